@@ -1,0 +1,54 @@
+# Entry point for building, testing and demonstrating the installer.
+#   make deps   install every Debian package the build and the tests need
+#   make build  build/OstraneInstaller.exe and everything else
+#   make test   deps + build + the whole test suite under Wine
+#   make demo   deps + build + a real unattended installation under Wine
+#   make bench  the payload benchmark
+BUILD ?= build
+JOBS ?= $(shell nproc)
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+DEB_PACKAGES := cmake make mingw-w64 g++ lzma-dev libz-mingw-w64-dev zlib1g-dev googletest \
+                wine wine32:i386 wine64 xvfb imagemagick xz-utils time
+HOST_DIR := $(BUILD)/host
+PREFIX := $(abspath $(BUILD))/wineprefix
+WINE_ENV := WINEPREFIX=$(PREFIX) WINEDEBUG=-all
+
+.PHONY: deps build test demo bench prefix clean
+
+deps:
+	@missing=$$(for p in $(DEB_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing: $$missing"; \
+	  $(SUDO) dpkg --add-architecture i386 && \
+	  $(SUDO) apt-get update -q && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q --no-install-recommends $$missing; \
+	fi
+
+build:
+	cmake -S tools -B $(HOST_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(HOST_DIR) -j $(JOBS)
+	cmake -S . -B $(BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release \
+	      -DOSTRANE_HOST_TOOLS_DIR=$(abspath $(HOST_DIR)) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+# One Wine prefix per build directory, made once.
+prefix: $(PREFIX)/.ready
+$(PREFIX)/.ready:
+	rm -rf $(PREFIX)
+	$(WINE_ENV) wineboot -i
+	$(WINE_ENV) wineserver -w
+	touch $@
+
+test: deps build prefix
+	BUILD=$(BUILD) tests/run-suite.sh
+
+demo: deps build prefix
+	BUILD=$(BUILD) tests/demo.sh
+
+bench: deps build prefix
+	BUILD=$(BUILD) bench/run.sh
+
+clean:
+	-$(WINE_ENV) wineserver -k
+	rm -rf $(BUILD)

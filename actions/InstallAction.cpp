@@ -1,0 +1,8 @@
+#include "actions/InstallAction.h"
+
+#include "installer/InstallSettings.h"
+
+bool InstallAction::ShouldUndo(bool done) const
+{
+    return done && !m_committed && !g_settings.noRollback;
+}

@@ -1,0 +1,26 @@
+// Base of every install action. The constructor of a concrete action does its
+// step; its destructor undoes the step unless the action was committed, the
+// run has -noRollback, or the step changed nothing. Actions are scoped
+// objects of the driver, so an exception unwinds them newest first. Undo
+// never throws: it reports on the console and falls back to deletion at the
+// next restart.
+#pragma once
+
+class InstallAction {
+public:
+    InstallAction() = default;
+    InstallAction(const InstallAction&) = delete;
+    InstallAction& operator=(const InstallAction&) = delete;
+
+    virtual void Commit() { m_committed = true; }
+    bool IsCommitted() const { return m_committed; }
+
+protected:
+    // Not virtual: every action is destroyed as its own concrete type.
+    ~InstallAction() = default;
+
+    // True when the destructor of a concrete action should undo its work.
+    bool ShouldUndo(bool done) const;
+
+    bool m_committed = false;
+};

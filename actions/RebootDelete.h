@@ -1,0 +1,12 @@
+// Deletion of files and empty directories at the next restart, and the
+// cancelling of such deletions for paths the installer writes anew.
+// NT: MoveFileExA(MOVEFILE_DELAY_UNTIL_REBOOT) and "PendingFileRenameOperations";
+// Windows 9x: the "Rename" section of WININIT.INI.
+#pragma once
+
+#include <string>
+
+// True on success; false with the last error set by the failing call.
+bool ScheduleDeleteOnReboot(const std::string& path);
+// True when something was removed and the list written back. Never throws.
+bool CancelDeleteOnReboot(const std::string& path);

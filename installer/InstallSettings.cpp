@@ -1,0 +1,3 @@
+#include "installer/InstallSettings.h"
+
+InstallSettings g_settings;

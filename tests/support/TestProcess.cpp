@@ -1,0 +1,85 @@
+#include "tests/support/TestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+std::string WindowsPathOf(const std::string& unixPath)
+{
+    std::string path = "Z:" + unixPath;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+// Drains one pipe on its own thread, so a child that fills both pipes cannot
+// block on the one not being read.
+void ReadAll(HANDLE pipe, std::string* into)
+{
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        into->append(buffer, got);
+}
+
+}  // namespace
+
+std::string BuildPath(const std::string& relative) { return WindowsPathOf(OSTRANE_BUILD_DIR "/" + relative); }
+
+std::string SourcePath(const std::string& relative) { return WindowsPathOf(OSTRANE_SOURCE_DIR "/" + relative); }
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+ProcessOutput RunCapture(const std::string& commandLine, DWORD timeoutMs)
+{
+    ProcessOutput result;
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE outRead, outWrite, errRead, errWrite;
+    if (!CreatePipe(&outRead, &outWrite, &inherit, 0) || !CreatePipe(&errRead, &errWrite, &inherit, 0)) {
+        ADD_FAILURE() << "CreatePipe failed";
+        return result;
+    }
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    HANDLE nul = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                             nullptr);
+
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = nul;
+    si.hStdOutput = outWrite;
+    si.hStdError = errWrite;
+    PROCESS_INFORMATION pi = {};
+    std::string buffer = commandLine;
+    BOOL started = CreateProcessA(nullptr, &buffer[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    DWORD startError = GetLastError();
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+    CloseHandle(nul);
+    if (!started) {
+        CloseHandle(outRead);
+        CloseHandle(errRead);
+        ADD_FAILURE() << "CreateProcessA failed with " << startError << " for " << commandLine;
+        result.exitCode = ~0u;
+        return result;
+    }
+    std::thread outReader(ReadAll, outRead, &result.out);
+    std::thread errReader(ReadAll, errRead, &result.err);
+    if (WaitForSingleObject(pi.hProcess, timeoutMs) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "timed out after " << timeoutMs << " ms: " << commandLine;
+        TerminateProcess(pi.hProcess, 9999);
+        WaitForSingleObject(pi.hProcess, INFINITE);
+    }
+    GetExitCodeProcess(pi.hProcess, &result.exitCode);
+    outReader.join();
+    errReader.join();
+    CloseHandle(outRead);
+    CloseHandle(errRead);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return result;
+}

@@ -1,0 +1,25 @@
+// Running the built programs from a test: the exact command line goes to
+// CreateProcessA (Wine would re-quote an argv), and standard output and
+// standard error come back separately, with the exit code.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+struct ProcessOutput {
+    DWORD exitCode = 0;
+    std::string out;
+    std::string err;
+};
+
+// Runs commandLine with its own pipes for output and error and an empty
+// standard input; fails the test (and kills the child) after timeoutMs.
+ProcessOutput RunCapture(const std::string& commandLine, DWORD timeoutMs = 180000);
+
+// Windows path of a file in the build directory, e.g. BuildPath("OstraneInstaller.exe").
+std::string BuildPath(const std::string& relative);
+// Windows path of a file in the source tree.
+std::string SourcePath(const std::string& relative);
+// The path in double quotes, ready to start a command line.
+std::string Quoted(const std::string& path);
