@@ -36,7 +36,7 @@ build:
 prefix: $(PREFIX)/.ready
 $(PREFIX)/.ready:
 	rm -rf $(PREFIX)
-	$(WINE_ENV) wineboot -i
+	$(WINE_ENV) WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i </dev/null
 	$(WINE_ENV) wineserver -w
 	touch $@
 
