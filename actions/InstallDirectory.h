@@ -1,0 +1,38 @@
+// The installation directory and its security: the directory is created (or
+// found) with a protected access control list of its own (LocalSystem and
+// Administrators full access, authenticated users read and execute), and
+// every problem securing it goes through one failure policy (exit code 108),
+// reported only once.
+#pragma once
+
+#include "actions/DirectoryAction.h"
+
+#include <memory>
+#include <string>
+
+// Contract: works on g_settings.installDir. CheckFileSystem may run before
+// Create; Create makes the directory action (with the protected descriptor
+// unless securing has already failed) and secures a directory that already
+// existed. Destroying it undoes the directory action unless committed.
+class InstallDirectory {
+public:
+    InstallDirectory() = default;
+    InstallDirectory(const InstallDirectory&) = delete;
+    InstallDirectory& operator=(const InstallDirectory&) = delete;
+
+    // Reports a volume without persistent access control lists.
+    void CheckFileSystem();
+    void Create();
+    void Commit();
+
+    bool SecuringFailed() const { return m_securingFailed; }
+    DirectoryAction* Action() const { return m_action.get(); }
+
+private:
+    void CreateSecured();
+    void SecureExisting();
+    void ReportSecuringFailure(const std::string& text);
+
+    bool m_securingFailed = false;
+    std::unique_ptr<DirectoryAction> m_action;
+};
