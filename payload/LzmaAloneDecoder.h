@@ -1,0 +1,34 @@
+// Incremental decoding of an LZMA-alone stream (13-byte header, then LZMA
+// data without end marker) held in memory. The decoded bytes come out in
+// chunks of at most LzmaOutputChunkSize; memory stays at the dictionary the
+// header declares plus the decoder's probability table and one chunk.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+constexpr std::size_t LzmaHeaderSize = 13;
+constexpr std::size_t LzmaOutputChunkSize = 131072;
+
+// The header fields, read from bytes 0 to 12.
+struct LzmaAloneHeader {
+    BYTE properties[5];     // properties byte and little-endian dictionary size
+    uint32_t dictionarySize;
+    uint64_t decodedSize;
+};
+
+// Throws InstallError with the writer's texts for a stream shorter than the
+// header, bad properties and a size left undeclared.
+LzmaAloneHeader ReadLzmaAloneHeader(const BYTE* stream, std::size_t size);
+
+// Called once per decoded chunk; the bytes are valid during the call only.
+using LzmaChunkConsumer = std::function<void(const BYTE* bytes, std::size_t count)>;
+
+// Decodes the whole stream and hands every chunk to `consumer`. Returns when
+// the declared size has been produced. Throws InstallError "LzmaDecode()
+// failed: error <code>" for damaged data, and also when the decoder stops
+// making progress before the declared size (code 6, input ended).
+void DecodeLzmaAlone(const BYTE* stream, std::size_t size, const LzmaChunkConsumer& consumer);

@@ -1,0 +1,54 @@
+// The install action that unpacks the package: it decodes the payload
+// resource chunk by chunk and writes every file the stream describes into
+// the installation directory while it decodes, so the package is never held
+// whole in memory. Each file it creates is recorded; a rollback removes
+// them again, the last one first. Files that existed before are overwritten
+// only by the existing-file policy and are never removed.
+#pragma once
+
+#include "actions/InstallAction.h"
+#include "payload/PayloadFraming.h"
+#include "rudaz/Handles.h"
+
+#include <windows.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Contract: construct (does nothing), call WriteFiles once, then Commit or
+// let the destructor roll back. After WriteFiles returns or throws, no file
+// handle of the writer is open. Failures throw InstallError; a refused
+// overwrite throws SilentExit(104).
+class WriteFilesFromLzmaStream : public InstallAction, private PayloadMessageSink {
+public:
+    WriteFilesFromLzmaStream() = default;
+    ~WriteFilesFromLzmaStream();
+
+    // Decodes the "BINARY" resource `resourceId` of the program.
+    void WriteFiles(WORD resourceId, const std::string& targetDirectory);
+    // The same for an LZMA-alone stream in memory (read in place).
+    void WriteFiles(const BYTE* stream, std::size_t size, const std::string& targetDirectory);
+
+    // Full paths of the files this writer created, in creation order.
+    const std::vector<std::string>& CreatedFiles() const { return m_createdFiles; }
+
+private:
+    enum class FilePhase { None, Headers, Opened };
+
+    void ProcessHeader(BYTE type, const BYTE* body, uint32_t length) override;
+    void ProcessData(const BYTE* bytes, uint32_t count) override;
+    void OpenCurrentFile();
+    void CloseCurrentFile();
+    bool IsPlatformSelected() const;
+
+    std::string m_targetDirectory;
+    std::vector<std::string> m_createdFiles;
+
+    FilePhase m_phase = FilePhase::None;
+    RIDez::UniqueFile m_file;              // none for a skipped file
+    std::string m_fileName;                // kept from one file to the next
+    bool m_isUninstaller = false;
+    BYTE m_platformMask = 3;
+    std::string m_targetPath;
+};
