@@ -87,6 +87,11 @@ struct MapViewTraits {
     static Type Invalid() { return nullptr; }
     static void Close(Type h) { UnmapViewOfFile(h); }
 };
+struct ServiceHandleTraits {
+    using Type = SC_HANDLE;
+    static Type Invalid() { return nullptr; }
+    static void Close(Type h) { CloseServiceHandle(h); }
+};
 struct LocalMemoryTraits {
     using Type = HLOCAL;
     static Type Invalid() { return nullptr; }
@@ -102,5 +107,7 @@ using UniqueRegKey = UniqueAny<RegKeyTraits>;
 using UniqueModule = UniqueAny<ModuleTraits>;
 using UniqueMapView = UniqueAny<MapViewTraits>;
 using UniqueLocal = UniqueAny<LocalMemoryTraits>;
+// Service Control Manager and service handles.
+using UniqueServiceHandle = UniqueAny<ServiceHandleTraits>;
 
 }  // namespace RIDez
