@@ -4,14 +4,20 @@
 #include "installer/Console.h"
 #include "installer/InstallSettings.h"
 
-void ApplyFailurePolicy(const StepFailure& step, const std::string& interactiveText,
-                        const std::string& unattendedText)
+namespace {
+
+const char* OrEmpty(const char* text) { return text ? text : ""; }
+
+}  // namespace
+
+void ApplyFailurePolicy(const StepFailure& step, const FailureTexts& texts)
 {
     if (g_settings.interactive) {
         if (step.warnAlsoInteractive)
-            WriteLine("Warning: " + unattendedText);
+            WriteLine("Warning: " + texts.warning);
         UINT style = MB_YESNO | MB_ICONWARNING | (step.defaultNo ? MB_DEFBUTTON2 : 0);
-        std::string text = interactiveText + (step.question ? step.question : "");
+        std::string text = texts.interactive + OrEmpty(step.question);
+        // Only an explicit Yes is consent; a box that could not be shown is a refusal.
         if (MessageBoxA(nullptr, text.c_str(), step.caption, style) == IDYES)
             return;
         if (step.cancelReason)
@@ -19,19 +25,32 @@ void ApplyFailurePolicy(const StepFailure& step, const std::string& interactiveT
         throw SilentExit(step.exitCode);
     }
     if (g_settings.force) {
-        WriteLine("Warning: " + unattendedText);
+        WriteLine("Warning: " + texts.warning);
         return;
     }
-    WriteLine(unattendedText + (step.abortSuffix ? step.abortSuffix : ""));
+    WriteLine(texts.abort + OrEmpty(step.abortSuffix));
     throw SilentExit(step.exitCode);
+}
+
+void ApplyFailurePolicy(const StepFailure& step, const std::string& interactiveText,
+                        const std::string& unattendedText)
+{
+    ApplyFailurePolicy(step, FailureTexts{interactiveText, unattendedText, unattendedText});
+}
+
+void ReportFatal(const FatalFailure& failure, const std::string& interactiveText, const std::string& line)
+{
+    if (!g_settings.interactive || failure.lineAlsoInteractive)
+        WriteLine(line);
+    if (g_settings.interactive) {
+        MessageBoxA(nullptr, interactiveText.c_str(), failure.caption, failure.boxIcon);
+        throw SilentExit(failure.interactiveExitCode);
+    }
+    throw SilentExit(failure.unattendedExitCode);
 }
 
 void ReportFatal(const char* caption, const std::string& interactiveText, const std::string& unattendedText,
                  DWORD exitCode)
 {
-    if (g_settings.interactive)
-        MessageBoxA(nullptr, interactiveText.c_str(), caption, MB_ICONERROR);
-    else
-        WriteLine(unattendedText);
-    throw SilentExit(exitCode);
+    ReportFatal(FatalFailure{caption, exitCode, exitCode}, interactiveText, unattendedText);
 }

@@ -1,0 +1,34 @@
+// Every exit code the installer can end with. Scripts that run the installer
+// unattended branch on these, so a value never changes meaning. Any other
+// non-zero code is the server executable's own set-up result, passed through.
+#pragma once
+
+#include <windows.h>
+
+namespace ExitCode {
+
+constexpr DWORD Completed = 0;
+// The target directory codes depend on the mode as well as on the failure.
+constexpr DWORD DirectoryCreationFailedInteractive = 101;
+constexpr DWORD TargetNotDirectoryUnattended = 101;
+constexpr DWORD DirectoryCreationFailedUnattended = 102;
+constexpr DWORD TargetNotDirectoryInteractive = 103;
+constexpr DWORD TargetFileExists = 104;
+constexpr DWORD ShortcutFailed = 105;
+constexpr DWORD ProductKeyFailed = 106;
+constexpr DWORD UninstallationFailed = 107;
+constexpr DWORD SecuringDirectoryFailed = 108;
+// 109 is not used.
+constexpr DWORD ServiceRegistrationFailed = 110;
+constexpr DWORD ServerRegistrationFailed = 111;
+constexpr DWORD FileAssociationFailed = 112;
+constexpr DWORD UninstallerRegistrationFailed = 113;
+constexpr DWORD UnsupportedWindows = 130;
+constexpr DWORD NotAdministrator = 131;
+constexpr DWORD MissingAcceptEula = 140;
+constexpr DWORD UnexpectedError = 150;
+constexpr DWORD HelpRequested = 200;
+constexpr DWORD CommandLineError = 201;
+constexpr DWORD WindowClosed = 202;
+
+}  // namespace ExitCode

@@ -1,0 +1,22 @@
+// The constants that make this installer the installer of one product: its
+// names, its version, the stem of its site names and the files of the package
+// the installer refers to by name.
+#pragma once
+
+inline constexpr char ProductName[] = "Tessaro Ostrane";
+inline constexpr char ProductVersion[] = "4.26";
+// The default site is named exactly this; named sites are this, "-" and a name.
+inline constexpr char BaseSiteName[] = "Ostrane";
+// Start-menu folder and uninstall display name: the prefix and the site name.
+inline constexpr char MakerPrefix[] = "Tessaro ";
+// Under HKEY_LOCAL_MACHINE; one subkey per installed site, named like the site.
+inline constexpr char UninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+inline constexpr char MainExeName[] = "Ostrane.exe";
+inline constexpr char UninstallerName[] = "uninst.exe";
+inline constexpr char ControlPanelName[] = "ostrctrl.exe";
+inline constexpr char SettingsToolName[] = "ostrstgs.exe";
+inline constexpr char ConfigServerName[] = "OstraneCfgManip.dll";
+
+// Shown in the usage text.
+inline constexpr char ProductWebAddress[] = "https://www.tessaro.example/ostrane/";
