@@ -4,6 +4,8 @@
 
 #include "actions/InstallAction.h"
 
+#include <windows.h>
+
 #include <string>
 
 // Contract: the constructor appends the file's uninstall command, applies the
@@ -13,7 +15,7 @@
 class FileAction : public InstallAction {
 public:
     // An empty path means g_settings.uninstallerPath.
-    FileAction(int resourceId, const std::string& path);
+    FileAction(WORD resourceId, const std::string& path);
     ~FileAction();
 
     const std::string& Path() const { return m_path; }

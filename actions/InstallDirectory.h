@@ -7,8 +7,15 @@
 
 #include "actions/DirectoryAction.h"
 
+#include <windows.h>
+
 #include <memory>
 #include <string>
+
+// The volume query behind CheckFileSystem, replaceable by tests: no volume
+// they can reach lacks persistent access control lists.
+using VolumeFlagsQuery = DWORD (*)(const std::string& path);
+extern VolumeFlagsQuery g_volumeFlagsQuery;
 
 // Contract: works on g_settings.installDir. CheckFileSystem may run before
 // Create; Create makes the directory action (with the protected descriptor

@@ -1,0 +1,91 @@
+#include "actions/ActionTexts.h"
+
+namespace ActionTexts {
+
+const char* const InvalidTargetDirectoryCaption = "Invalid Target Directory";
+const char* const DirectoryCreationFailedCaption = "Directory Creation Failed";
+const char* const DirectoryDeletionFailedCaption = "Directory Deletion Failed";
+const char* const TargetFileExistsCaption = "Target File Exists";
+const char* const FileDeletionFailedCaption = "File Deletion Failed";
+const char* const SecuringFailureCaption = "Securing installation directory failure";
+const char* const SecuringFailureQuestion = "\nDo you want to continue with the installation anyway?";
+const char* const SecuringFailureCancelReason = "securing installation directory failure";
+const char* const SecuringFailureAbortSuffix = " (use /Force flag to override); aborting";
+const char* const FileExistsCancelReason = "file already exists";
+const char* const NoPersistentAcls = "Access control is not supported by the underlaying file system.";
+const char* const SchedulingDirectory = "Scheduling removing directory on reboot";
+const char* const SchedulingDirectoryFailed = "Scheduling removing directory failed";
+const char* const SchedulingFile = "Scheduling file deletion on reboot";
+const char* const SchedulingFileFailed = "Scheduling file deletion failed";
+
+namespace {
+const char* const NotADirectoryReason = "The specified target path already exists and is not a directory";
+}
+
+std::string NotADirectoryBox(const std::string& path)
+{
+    return "Unable to create target directory '" + path + "': " + NotADirectoryReason + ".";
+}
+
+std::string NotADirectoryLine(const std::string& consolePath)
+{
+    return "Unable to create target directory '" + consolePath + "': " + NotADirectoryReason + ", aborting";
+}
+
+std::string CreateDirectoryFailed(const std::string& path, const std::string& errorText)
+{
+    return "Unable to create target directory '" + path + "': " + errorText;
+}
+
+std::string RollbackRemoving(const std::string& consolePath)
+{
+    return "Rollback: removing previously created " + consolePath;
+}
+
+std::string RollbackDirectoryError(const std::string& consoleErrorText)
+{
+    return "Rollback: error removing directory: " + consoleErrorText;
+}
+
+std::string DirectoryDeletionFailedBox(const std::string& path, const std::string& errorText)
+{
+    return "Unable to remove previously created '" + path + "'.\nReason: " + errorText + "\n" +
+           "The directory will be scheduled for removal on reboot.";
+}
+
+std::string SecuringFailed(const std::string& text)
+{
+    return "Securing intallation directory failed: " + text;
+}
+
+std::string FileExistsQuestion(const std::string& path)
+{
+    return "Warning: '" + path +
+           "' already exists.\nDo you want it to be overwritten?\nClicking 'Yes' will overwrite the file, "
+           "clicking 'No' will abort the installation.";
+}
+
+std::string FileExistsAbort(const std::string& consolePath)
+{
+    return "Target file '" + consolePath + "' already exists, aborting";
+}
+
+std::string FileExistsOverwrite(const std::string& consolePath)
+{
+    return "'" + consolePath + "' already exists, will be overwritten";
+}
+
+std::string Installing(const std::string& consolePath) { return "Installing " + consolePath; }
+
+std::string FileDeletionFailed(const std::string& consoleErrorText)
+{
+    return "File deletion failed: " + consoleErrorText;
+}
+
+std::string FileDeletionFailedBox(const std::string& path, const std::string& errorText)
+{
+    return "Unable to remove previously created '" + path + "'.\nReason: " + errorText + "\n" +
+           "The file will be scheduled for deletion on reboot.";
+}
+
+}  // namespace ActionTexts

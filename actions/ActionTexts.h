@@ -1,0 +1,45 @@
+// Every message text and caption of the file and directory actions, in one
+// place: they are the installer's interface to scripts and users, so they
+// are compared byte for byte and must not drift between call sites. A
+// "console path" has already passed through ToConsoleText.
+#pragma once
+
+#include <string>
+
+namespace ActionTexts {
+
+extern const char* const InvalidTargetDirectoryCaption;
+extern const char* const DirectoryCreationFailedCaption;
+extern const char* const DirectoryDeletionFailedCaption;
+extern const char* const TargetFileExistsCaption;
+extern const char* const FileDeletionFailedCaption;
+extern const char* const SecuringFailureCaption;
+extern const char* const SecuringFailureQuestion;
+extern const char* const SecuringFailureCancelReason;
+extern const char* const SecuringFailureAbortSuffix;
+extern const char* const FileExistsCancelReason;
+extern const char* const NoPersistentAcls;
+
+std::string NotADirectoryBox(const std::string& path);
+std::string NotADirectoryLine(const std::string& consolePath);
+std::string CreateDirectoryFailed(const std::string& path, const std::string& errorText);
+
+std::string RollbackRemoving(const std::string& consolePath);
+std::string RollbackDirectoryError(const std::string& consoleErrorText);
+std::string DirectoryDeletionFailedBox(const std::string& path, const std::string& errorText);
+extern const char* const SchedulingDirectory;
+extern const char* const SchedulingDirectoryFailed;
+
+std::string SecuringFailed(const std::string& text);
+
+std::string FileExistsQuestion(const std::string& path);
+std::string FileExistsAbort(const std::string& consolePath);
+// Follows "Warning: " on the -force line.
+std::string FileExistsOverwrite(const std::string& consolePath);
+std::string Installing(const std::string& consolePath);
+std::string FileDeletionFailed(const std::string& consoleErrorText);
+std::string FileDeletionFailedBox(const std::string& path, const std::string& errorText);
+extern const char* const SchedulingFile;
+extern const char* const SchedulingFileFailed;
+
+}  // namespace ActionTexts

@@ -1,0 +1,93 @@
+#include "actions/DirectoryAction.h"
+
+#include "ZeDezOva/WinErrorText.h"
+#include "actions/ActionTexts.h"
+#include "actions/PathUtil.h"
+#include "actions/RebootDelete.h"
+#include "actions/UninstallParams.h"
+#include "installer/Console.h"
+#include "installer/FailurePolicy.h"
+#include "installer/InstallSettings.h"
+
+std::string ParentDirectoryOf(const std::string& path)
+{
+    std::string trimmed = path;
+    if (!trimmed.empty() && trimmed.back() == '\\')
+        trimmed.pop_back();
+    std::string::size_type slash = trimmed.rfind('\\');
+    if (slash == std::string::npos)
+        return std::string();
+    std::string parent = trimmed.substr(0, slash);
+    if (parent.empty() || parent == path)
+        return std::string();
+    if (parent.size() == 2 && parent[1] == ':')
+        return std::string();
+    if (parent.size() > 2 && parent.compare(0, 2, "\\\\") == 0 && parent.find('\\', 2) == std::string::npos)
+        return std::string();
+    return parent;
+}
+
+DirectoryAction::DirectoryAction(const std::string& path, SECURITY_ATTRIBUTES* attributes) : m_path(path)
+{
+    // Written before the parent's action exists, so that the uninstaller
+    // meets the child first.
+    AppendUninstallCommand("delDir", m_path);
+
+    std::string parent = ParentDirectoryOf(m_path);
+    if (!parent.empty()) {
+        DWORD parentAttributes = GetFileAttributesA(parent.c_str());
+        if (parentAttributes == INVALID_FILE_ATTRIBUTES || !(parentAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            m_parent.reset(new DirectoryAction(parent));
+    }
+
+    if (PathExists(m_path)) {
+        Commit();
+        if (!IsDirectory(m_path))
+            ReportFatal(ActionTexts::InvalidTargetDirectoryCaption, ActionTexts::NotADirectoryBox(m_path),
+                        ActionTexts::NotADirectoryLine(ToConsoleText(m_path)), g_settings.interactive ? 103 : 101);
+    } else {
+        if (!CreateDirectoryA(m_path.c_str(), attributes)) {
+            std::string reason = WinErrorText(GetLastError());
+            ReportFatal(ActionTexts::DirectoryCreationFailedCaption,
+                        ActionTexts::CreateDirectoryFailed(m_path, reason),
+                        ActionTexts::CreateDirectoryFailed(ToConsoleText(m_path), reason),
+                        g_settings.interactive ? 101 : 102);
+        }
+        m_created = true;
+    }
+    // A failed uninstallation may have queued the directory for removal.
+    CancelDeleteOnReboot(m_path);
+}
+
+DirectoryAction::~DirectoryAction()
+{
+    // The parent is a member, so it is undone after this directory.
+    if (ShouldUndo(m_created))
+        Undo();
+}
+
+void DirectoryAction::Commit()
+{
+    InstallAction::Commit();
+    if (m_parent)
+        m_parent->Commit();
+}
+
+void DirectoryAction::Undo() noexcept
+{
+    try {
+        WriteLine(ActionTexts::RollbackRemoving(ToConsoleText(m_path)));
+        if (RemoveDirectoryA(m_path.c_str()))
+            return;
+        std::string reason = WinErrorText(GetLastError());
+        WriteLine(ActionTexts::RollbackDirectoryError(ToConsoleText(reason)));
+        if (g_settings.interactive)
+            MessageBoxA(nullptr, ActionTexts::DirectoryDeletionFailedBox(m_path, reason).c_str(),
+                        ActionTexts::DirectoryDeletionFailedCaption, MB_ICONERROR | MB_OK);
+        WriteLine(ActionTexts::SchedulingDirectory);
+        if (!ScheduleDeleteOnReboot(m_path))
+            WriteLine(ActionTexts::SchedulingDirectoryFailed);
+    } catch (...) {
+        // Runs while the driver unwinds: nothing may escape.
+    }
+}

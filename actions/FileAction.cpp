@@ -1,0 +1,31 @@
+#include "actions/FileAction.h"
+
+#include "actions/ActionTexts.h"
+#include "actions/InstalledFile.h"
+#include "actions/PathUtil.h"
+#include "actions/RebootDelete.h"
+#include "installer/Console.h"
+#include "installer/InstallSettings.h"
+#include "payload/ZlibExtract.h"
+
+FileAction::FileAction(WORD resourceId, const std::string& path)
+    : m_path(path.empty() ? g_settings.uninstallerPath : path)
+{
+    AppendFileUninstallCommand(m_path);
+    if (PathExists(m_path)) {
+        // Overwritten, but never removed: it was not ours to begin with.
+        m_committed = true;
+        ConfirmOverwrite(m_path);
+    }
+    WriteLine(ActionTexts::Installing(ToConsoleText(m_path)));
+    ExtractZlibResource(m_path, resourceId);
+    // An earlier failed uninstallation may have queued this very path.
+    CancelDeleteOnReboot(m_path);
+    m_written = true;
+}
+
+FileAction::~FileAction()
+{
+    if (ShouldUndo(m_written))
+        RemoveInstalledFile(m_path);
+}

@@ -1,0 +1,141 @@
+#include "actions/InstallDirectory.h"
+
+#include "ZeDezOva/Exceptions.h"
+#include "actions/ActionTexts.h"
+#include "actions/ProtectedDirectoryAcl.h"
+#include "installer/FailurePolicy.h"
+#include "installer/InstallSettings.h"
+#include "rudaz/Handles.h"
+#include "rudaz/WinSecurity.h"
+
+#include <aclapi.h>
+
+#include <exception>
+
+VolumeFlagsQuery g_volumeFlagsQuery = RIDez::GetVolumeFlags;
+
+namespace {
+
+const StepFailure SecuringStep = {
+    ActionTexts::SecuringFailureCaption,
+    ActionTexts::SecuringFailureQuestion,
+    ActionTexts::SecuringFailureCancelReason,
+    ActionTexts::SecuringFailureAbortSuffix,
+    108,
+    true,  // No is the default
+    true,  // the warning goes to the console in interactive mode too
+};
+
+}  // namespace
+
+void InstallDirectory::CheckFileSystem()
+{
+    if (m_securingFailed)
+        return;
+    DWORD flags = 0;
+    try {
+        flags = g_volumeFlagsQuery(g_settings.installDir);
+    } catch (const std::exception&) {
+        // A volume we cannot ask about is given the benefit of the doubt;
+        // securing the directory will tell.
+        return;
+    }
+    if (!(flags & FS_PERSISTENT_ACLS))
+        ReportSecuringFailure(ActionTexts::NoPersistentAcls);
+}
+
+void InstallDirectory::Create()
+{
+    CheckFileSystem();
+    m_action.reset();
+    if (!m_securingFailed) {
+        try {
+            CreateSecured();
+        } catch (const std::exception& e) {
+            ReportSecuringFailure(e.what());
+        }
+    }
+    if (!m_action)
+        m_action.reset(new DirectoryAction(g_settings.installDir));
+    SecureExisting();
+}
+
+void InstallDirectory::Commit()
+{
+    if (m_action)
+        m_action->Commit();
+}
+
+void InstallDirectory::CreateSecured()
+{
+    RIDez::Acl acl;
+    FillProtectedDirectoryAcl(acl);
+    RIDez::SecurityDescriptor descriptor;
+    descriptor.SetDacl(true, acl.Get(), false);
+    descriptor.SetControl(SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+    SECURITY_ATTRIBUTES attributes = RIDez::MakeSecurityAttributes(descriptor.Get(), false);
+    m_action.reset(new DirectoryAction(g_settings.installDir, &attributes));
+}
+
+void InstallDirectory::SecureExisting()
+{
+    if (m_securingFailed)
+        return;
+    // The security functions take a non-const path.
+    std::string path = g_settings.installDir;
+    // A directory that already has a list of its own (explicit entries, or a
+    // protected list) was set up by someone on purpose and is left alone.
+    bool apply = true;
+    try {
+        PACL dacl = nullptr;
+        PSECURITY_DESCRIPTOR raw = nullptr;
+        DWORD result = GetNamedSecurityInfoA(&path[0], SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                             nullptr, &dacl, nullptr, &raw);
+        if (result != ERROR_SUCCESS)
+            throw SystemError("GetNamedSecurityInfoA()", result);
+        RIDez::UniqueLocal owner(raw);
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        try {
+            RIDez::SecurityDescriptor(raw).GetControl(&control);
+        } catch (const std::exception&) {
+            control = 0;
+        }
+        if (control & SE_DACL_AUTO_INHERITED) {
+            if (control & SE_DACL_PROTECTED) {
+                apply = false;
+            } else if (dacl) {
+                ULONG count = 0;
+                PEXPLICIT_ACCESS_A entries = nullptr;
+                result = GetExplicitEntriesFromAclA(dacl, &count, &entries);
+                if (result != ERROR_SUCCESS)
+                    throw SystemError("GetExplicitEntriesFromAcl()", result);
+                RIDez::UniqueLocal entriesOwner(entries);
+                if (count > 0)
+                    apply = false;
+            }
+        }
+    } catch (const std::exception&) {
+        // An unreadable list is replaced like an inherited one.
+    }
+    if (!apply)
+        return;
+    try {
+        RIDez::Acl acl;
+        FillProtectedDirectoryAcl(acl);
+        DWORD result = SetNamedSecurityInfoA(&path[0], SE_FILE_OBJECT,
+                                             DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                             nullptr, nullptr, acl.Get(), nullptr);
+        if (result != ERROR_SUCCESS)
+            throw SystemError("SetNamedSecurityInfoA()", result);
+    } catch (const std::exception& e) {
+        ReportSecuringFailure(e.what());
+    }
+}
+
+void InstallDirectory::ReportSecuringFailure(const std::string& text)
+{
+    if (m_securingFailed)
+        return;
+    m_securingFailed = true;
+    ApplyFailurePolicy(SecuringStep, ActionTexts::SecuringFailed(text));
+}

@@ -1,0 +1,79 @@
+#include "actions/InstalledFile.h"
+
+#include "ZeDezOva/WinErrorText.h"
+#include "actions/ActionTexts.h"
+#include "actions/PathUtil.h"
+#include "actions/RebootDelete.h"
+#include "actions/UninstallParams.h"
+#include "installer/Console.h"
+#include "installer/FailurePolicy.h"
+#include "installer/InstallSettings.h"
+
+#include <windows.h>
+
+namespace {
+
+// Byte-wise and ASCII letters only: a locale-aware comparison could fold a
+// trail byte of a multibyte character and match a different path.
+bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::string::size_type i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+const StepFailure FileExistsStep = {
+    ActionTexts::TargetFileExistsCaption,
+    nullptr,  // the question is part of the box text
+    ActionTexts::FileExistsCancelReason,
+    nullptr,
+    104,
+};
+
+}  // namespace
+
+void AppendFileUninstallCommand(const std::string& path)
+{
+    AppendUninstallCommand(EqualIgnoringAsciiCase(path, g_settings.mainExePath) ? "delMainFile" : "delFile",
+                           path);
+}
+
+void ConfirmOverwrite(const std::string& path)
+{
+    // The abort line is not the warning line with a suffix, so this branch
+    // is written out; the other two are the common policy.
+    if (!g_settings.interactive && !g_settings.force)
+        ReportFatal(ActionTexts::TargetFileExistsCaption, std::string(),
+                    ActionTexts::FileExistsAbort(ToConsoleText(path)), FileExistsStep.exitCode);
+    ApplyFailurePolicy(FileExistsStep, ActionTexts::FileExistsQuestion(path),
+                       ActionTexts::FileExistsOverwrite(ToConsoleText(path)));
+}
+
+void RemoveInstalledFile(const std::string& path) noexcept
+{
+    try {
+        WriteLine(ActionTexts::RollbackRemoving(ToConsoleText(path)));
+        if (DeleteFileA(path.c_str()))
+            return;
+        std::string reason = WinErrorText(GetLastError());
+        WriteLine(ActionTexts::FileDeletionFailed(ToConsoleText(reason)));
+        if (g_settings.interactive)
+            MessageBoxA(nullptr, ActionTexts::FileDeletionFailedBox(path, reason).c_str(),
+                        ActionTexts::FileDeletionFailedCaption, MB_ICONERROR | MB_OK);
+        WriteLine(ActionTexts::SchedulingFile);
+        if (!ScheduleDeleteOnReboot(path))
+            WriteLine(ActionTexts::SchedulingFileFailed);
+    } catch (...) {
+        // Runs while the driver unwinds: nothing may escape.
+    }
+}
