@@ -97,6 +97,11 @@ struct LocalMemoryTraits {
     static Type Invalid() { return nullptr; }
     static void Close(Type h) { LocalFree(h); }
 };
+struct GlobalMemoryTraits {
+    using Type = HGLOBAL;
+    static Type Invalid() { return nullptr; }
+    static void Close(Type h) { GlobalFree(h); }
+};
 
 // Files and pipes from CreateFile: INVALID_HANDLE_VALUE when invalid.
 using UniqueFile = UniqueAny<FileHandleTraits>;
@@ -107,6 +112,7 @@ using UniqueRegKey = UniqueAny<RegKeyTraits>;
 using UniqueModule = UniqueAny<ModuleTraits>;
 using UniqueMapView = UniqueAny<MapViewTraits>;
 using UniqueLocal = UniqueAny<LocalMemoryTraits>;
+using UniqueGlobal = UniqueAny<GlobalMemoryTraits>;
 // Service Control Manager and service handles.
 using UniqueServiceHandle = UniqueAny<ServiceHandleTraits>;
 
