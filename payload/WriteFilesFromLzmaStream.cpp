@@ -1,0 +1,129 @@
+#include "payload/WriteFilesFromLzmaStream.h"
+
+#include "ZeDezOva/Exceptions.h"
+#include "actions/InstalledFile.h"
+#include "actions/PathUtil.h"
+#include "actions/RebootDelete.h"
+#include "installer/Console.h"
+#include "installer/InstallSettings.h"
+#include "installer/Paths.h"
+#include "installer/WindowsInfo.h"
+#include "payload/LzmaAloneDecoder.h"
+#include "payload/PayloadErrorTexts.h"
+#include "payload/PayloadFileName.h"
+#include "payload/Resources.h"
+
+WriteFilesFromLzmaStream::~WriteFilesFromLzmaStream()
+{
+    CloseCurrentFile();
+    if (!ShouldUndo(!m_createdFiles.empty()))
+        return;
+    for (auto path = m_createdFiles.rbegin(); path != m_createdFiles.rend(); ++path)
+        RemoveInstalledFile(*path);
+}
+
+void WriteFilesFromLzmaStream::WriteFiles(WORD resourceId, const std::string& targetDirectory)
+{
+    ResourceData resource = GetResourceData(resourceId, "BINARY");
+    WriteFiles(resource.data, resource.size, targetDirectory);
+}
+
+void WriteFilesFromLzmaStream::WriteFiles(const BYTE* stream, std::size_t size,
+                                          const std::string& targetDirectory)
+{
+    m_phase = FilePhase::None;
+    m_isUninstaller = false;
+    m_platformMask = 3;
+    m_fileName.clear();
+    m_targetDirectory = targetDirectory;
+
+    // The file being written is closed on every way out, so that a rollback
+    // can delete it at once.
+    struct CloseOnExit {
+        WriteFilesFromLzmaStream& writer;
+        ~CloseOnExit() { writer.CloseCurrentFile(); }
+    } closeOnExit{*this};
+
+    PayloadFramer framer(*this);
+    DecodeLzmaAlone(stream, size,
+                    [&framer](const BYTE* bytes, std::size_t count) { framer.ProcessOutBytes(bytes, count); });
+}
+
+void WriteFilesFromLzmaStream::ProcessHeader(BYTE type, const BYTE* body, uint32_t length)
+{
+    if (m_phase != FilePhase::Headers) {
+        // The first header after data begins the next file; its name stays
+        // unless the new headers name it, so a later file may reuse it.
+        CloseCurrentFile();
+        m_phase = FilePhase::Headers;
+        m_isUninstaller = false;
+        m_platformMask = 3;
+    }
+    switch (type) {
+    case PayloadMessage::FileName:
+        m_fileName.assign(reinterpret_cast<const char*>(body), length);
+        break;
+    case PayloadMessage::Uninstaller:
+        m_isUninstaller = true;
+        break;
+    case PayloadMessage::Platform:
+        if (length != 0)
+            m_platformMask = body[0];
+        break;
+    default:
+        throw InstallError(PayloadText::UnsupportedHeaderType(type));
+    }
+}
+
+void WriteFilesFromLzmaStream::ProcessData(const BYTE* bytes, uint32_t count)
+{
+    if (m_phase != FilePhase::Opened)
+        OpenCurrentFile();
+    if (!m_file)
+        return;
+    DWORD written = 0;
+    if (!::WriteFile(m_file.get(), bytes, count, &written, nullptr))
+        throw InstallError(PayloadText::WriteFileFailed(m_targetPath, GetLastError()));
+    if (written != count)
+        throw InstallError(PayloadText::WriteFileShort(m_targetPath, written, count));
+}
+
+bool WriteFilesFromLzmaStream::IsPlatformSelected() const
+{
+    BYTE bit = WindowsInfo::Instance().IsPlatformNT() ? 1 : 2;
+    return (m_platformMask & bit) != 0;
+}
+
+void WriteFilesFromLzmaStream::OpenCurrentFile()
+{
+    m_phase = FilePhase::Opened;
+    if (!IsPlatformSelected())
+        return;  // skipped: its data is consumed, nothing is recorded or shown
+
+    if (m_isUninstaller) {
+        m_targetPath = g_settings.uninstallerPath;
+    } else {
+        if (m_fileName.empty())
+            throw InstallError(PayloadText::FileHasNoName());
+        if (!IsContainedFileName(m_fileName))
+            throw InstallError(PayloadText::FileNameOutsideTarget(m_fileName));
+        m_targetPath = JoinPath(m_targetDirectory, m_fileName);
+    }
+
+    AppendFileUninstallCommand(m_targetPath);
+    if (PathExists(m_targetPath))
+        ConfirmOverwrite(m_targetPath);
+    else
+        m_createdFiles.push_back(m_targetPath);  // before creation: a failed create is still cleaned up
+    WriteLine("Installing " + ToConsoleText(m_targetPath));
+    // A deletion left queued by an earlier uninstallation would remove the
+    // new file at the next restart.
+    CancelDeleteOnReboot(m_targetPath);
+
+    m_file.reset(CreateFileA(m_targetPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!m_file)
+        throw InstallError(PayloadText::CreateFileFailed(m_targetPath, GetLastError()));
+}
+
+void WriteFilesFromLzmaStream::CloseCurrentFile() { m_file.reset(); }

@@ -1,0 +1,123 @@
+// The host packer: makes the installer's "BINARY" resources at build time.
+//
+//   ostrane-pack payload OUTPUT DIRECTORY
+//       every regular file below DIRECTORY, named by its path relative to it
+//       (components joined with backslashes), in byte order of those names
+//   ostrane-pack payload OUTPUT --files FILE...
+//       each FILE under its own base name
+//   ostrane-pack zlib OUTPUT INPUT
+//       INPUT as one zlib stream
+#include "tools/packer/PayloadWriter.h"
+#include "tools/packer/ZlibWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Packer::Bytes ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot open " + path.string());
+    Packer::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw std::runtime_error("cannot read " + path.string());
+    return bytes;
+}
+
+void WriteFile(const fs::path& path, const Packer::Bytes& bytes)
+{
+    fs::path partial = path;
+    partial += ".partial";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out)
+            throw std::runtime_error("cannot write " + partial.string());
+    }
+    // A build interrupted while writing must not leave a half resource that
+    // looks up to date.
+    fs::rename(partial, path);
+}
+
+std::string PayloadName(const fs::path& relative)
+{
+    std::string name;
+    for (const fs::path& component : relative) {
+        if (!name.empty())
+            name += '\\';
+        name += component.string();
+    }
+    return name;
+}
+
+// (name in the package, file on disk)
+using FileList = std::vector<std::pair<std::string, fs::path>>;
+
+FileList ListDirectory(const fs::path& root)
+{
+    if (!fs::is_directory(root))
+        throw std::runtime_error(root.string() + " is not a directory");
+    FileList files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files.emplace_back(PayloadName(fs::relative(entry.path(), root)), entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+int Usage()
+{
+    std::cerr << "usage: ostrane-pack payload OUTPUT DIRECTORY\n"
+                 "       ostrane-pack payload OUTPUT --files FILE...\n"
+                 "       ostrane-pack zlib OUTPUT INPUT\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        std::vector<std::string> args(argv + 1, argv + argc);
+        if (args.size() >= 3 && args[0] == "payload") {
+            FileList files;
+            if (args[2] == "--files") {
+                for (std::size_t i = 3; i < args.size(); ++i)
+                    files.emplace_back(fs::path(args[i]).filename().string(), args[i]);
+            } else if (args.size() == 3) {
+                files = ListDirectory(args[2]);
+            } else {
+                return Usage();
+            }
+            Packer::Bytes stream;
+            for (const auto& [name, path] : files)
+                Packer::AppendFile(stream, name, ReadFile(path));
+            Packer::Bytes packed = Packer::CompressLzmaAlone(stream);
+            WriteFile(args[1], packed);
+            std::cout << args[1] << ": " << files.size() << " files, " << stream.size() << " bytes, packed to "
+                      << packed.size() << "\n";
+            return 0;
+        }
+        if (args.size() == 3 && args[0] == "zlib") {
+            WriteFile(args[1], Packer::CompressZlib(ReadFile(args[2])));
+            return 0;
+        }
+        return Usage();
+    } catch (const std::exception& e) {
+        std::cerr << "ostrane-pack: " << e.what() << "\n";
+        return 1;
+    }
+}
