@@ -74,6 +74,7 @@ private:
     void AddToken(DWORD start, DWORD end);
     std::wstring Unescape(DWORD start, DWORD end) const;
     const Entry* FindOption(const std::wstring& name) const;
+    Entry* FindOption(const std::wstring& name);
 
     std::wstring m_source;
     DWORD m_flags;

@@ -2,6 +2,7 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "installer/Console.h"
+#include "installer/FrontEndTexts.h"
 #include "installer/InstallSettings.h"
 
 namespace {
@@ -21,7 +22,7 @@ void ApplyFailurePolicy(const StepFailure& step, const FailureTexts& texts)
         if (MessageBoxA(nullptr, text.c_str(), step.caption, style) == IDYES)
             return;
         if (step.cancelReason)
-            WriteLine(std::string("Installation canceled by user (") + step.cancelReason + ")");
+            WriteLine(CanceledByUserText(step.cancelReason));
         throw SilentExit(step.exitCode);
     }
     if (g_settings.force) {

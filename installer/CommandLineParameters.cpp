@@ -1,0 +1,44 @@
+#include "installer/CommandLineParameters.h"
+
+#include "ZeDezOva/Exceptions.h"
+#include "installer/CmdLine.h"
+#include "installer/ExitCodes.h"
+#include "installer/FrontEndTexts.h"
+#include "installer/InstallSettings.h"
+#include "installer/SiteName.h"
+
+void DecideMode(CmdLine& cmdLine, InstallSettings& settings)
+{
+    settings.cmdLine = &cmdLine;
+    // A misspelt option or a stray word still means unattended mode, where it is reported.
+    settings.interactive = !(cmdLine.PositionalCount() > 1 || cmdLine.HasAnyOption());
+}
+
+std::string ParseInstallParameters(InstallSettings& settings, const std::string& baseSite)
+{
+    CmdLine& cmdLine = *settings.cmdLine;
+    // Help wins over every parameter error.
+    if (cmdLine.IsHelpRequested())
+        throw SilentExit(ExitCode::HelpRequested);
+
+    settings.force = cmdLine.HasSwitch("force", true);
+    settings.noRollback = cmdLine.HasSwitch("noRollback", true);
+    settings.acceptEULA = cmdLine.HasSwitch("acceptEULA", true);
+
+    std::string installDir;
+    if (cmdLine.GetParam("installDir", installDir, true))
+        settings.installDir = installDir;
+
+    std::string site;
+    if (!baseSite.empty())
+        cmdLine.GetParam("site", site, true);
+
+    if (!site.empty() && !installDir.empty()) {
+        if (!SameSiteName(SiteFromDirectory(baseSite, installDir), site))
+            throw CmdLine::Err(MismatchingDirectoryAndSiteText());
+    } else if (site.empty() && installDir.empty()) {
+        throw CmdLine::Err(MissingDirectoryText(!baseSite.empty()));
+    }
+    // A site without a directory: the driver resolves the site's directory next.
+    return site;
+}

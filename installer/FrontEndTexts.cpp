@@ -1,0 +1,32 @@
+#include "installer/FrontEndTexts.h"
+
+#include "installer/Product.h"
+
+std::wstring InvalidCommandOptionText(const std::wstring& word) { return L"Invalid command option: " + word + L"."; }
+
+// The text always shows "-", also for an option given with "/".
+std::wstring InvalidCommandParameterText(const std::wstring& name, bool hasValue, const std::wstring& value)
+{
+    return L"Invalid command parameter: -" + name + (hasValue ? L"=" + value : std::wstring()) + L".";
+}
+
+std::string MismatchingDirectoryAndSiteText() { return "Mismatching '-installDir' and '-site' parameters."; }
+
+std::string MissingDirectoryText(bool siteAllowed)
+{
+    return std::string("Missing '-installDir'") + (siteAllowed ? " or '-site'" : "") + " parameter.";
+}
+
+std::string StdExceptionText(const char* what) { return std::string("std::exception caught: ") + (what ? what : ""); }
+
+std::string UnrecognizedExceptionText() { return "Unrecognized exception caught"; }
+
+// The literal maker and product name, also for named sites.
+std::string CompletionLine() { return std::string("Tessaro Ostrane ") + ProductVersion + " installation completed."; }
+
+std::string CompletionBoxText() { return CompletionLine() + "\n"; }
+
+std::string CanceledByUserText(const char* reason)
+{
+    return std::string("Installation canceled by user (") + reason + ")";
+}

@@ -1,0 +1,27 @@
+// The front end's own messages, built here and nowhere else: command-line
+// errors, the top-level lines and the completion message. Scripts and users
+// read these texts, so their wording is part of the interface.
+#pragma once
+
+#include <string>
+
+// CheckAllUsed, one line per unused word or option.
+std::wstring InvalidCommandOptionText(const std::wstring& word);
+std::wstring InvalidCommandParameterText(const std::wstring& name, bool hasValue, const std::wstring& value);
+
+// ParseInstallParameters.
+std::string MismatchingDirectoryAndSiteText();
+std::string MissingDirectoryText(bool siteAllowed);
+
+// Top-level handlers.
+std::string StdExceptionText(const char* what);
+std::string UnrecognizedExceptionText();
+inline constexpr char ExceptionCaption[] = "Exception";
+
+// Completion: the box text carries a line break of its own, the line does not.
+std::string CompletionLine();
+std::string CompletionBoxText();
+inline constexpr char CompletionCaption[] = "Installation Completed";
+
+// The failure policy's refusal line.
+std::string CanceledByUserText(const char* reason);
