@@ -1,0 +1,14 @@
+// The installation proper, from the -acceptEULA check to the commit: the
+// steps that follow the reading of the command line and the environment
+// checks. Every install action is a local object here, so leaving through an
+// exception undoes the completed ones newest first.
+#pragma once
+
+#include <string>
+
+// Steps from the -acceptEULA check on; settingsFile is the -settings value.
+void RunInstallationSteps(const std::string& settingsFile);
+
+// The server's set-up command line: the quoted main executable, " -install",
+// then " -force", " -interactive" and " -settingsFile=" as the run requires.
+std::string ServerInstallCommandLine(const std::string& settingsFile);
