@@ -5,6 +5,7 @@
 // registry failure has the same description text.
 #pragma once
 
+#include "rudaz/Handles.h"
 #include "rudaz/OperationResult.h"
 #include "rudaz/RegistryKeyPath.h"
 
@@ -74,7 +75,7 @@ public:
     HKEY Root() const { return m_root; }
     const std::string& SubkeyPath() const { return m_subkeyPath; }
     bool IsOpen() const { return m_open; }
-    HKEY Handle() const { return m_handle; }
+    HKEY Handle() const { return m_key.get(); }
     ErrorMode Mode() const { return m_mode; }
     DWORD ValueType() const { return m_valueType; }
     const std::vector<BYTE>& Data() const { return m_data; }
@@ -85,15 +86,14 @@ public:
 private:
     // Records the call and, in throwing mode, throws when it failed.
     bool Check(const wchar_t* operationName, DWORD code);
-    void Close();
-    bool QueryRaw(const std::string& valueName);
+    bool QueryRaw(const std::string& valueName, DWORD wantedType, DWORD otherWantedType);
     bool EnumerateOpen(unsigned flags, std::vector<RegEntry>& entries);
     bool DeleteAllValues();
 
     HKEY m_root;
     std::string m_subkeyPath;
     bool m_open = false;
-    HKEY m_handle = nullptr;
+    UniqueRegKey m_key;
     ErrorMode m_mode;
     DWORD m_valueType = 0;
     std::vector<BYTE> m_data;
