@@ -5,6 +5,7 @@
 #include "installer/ExitCodes.h"
 #include "installer/FrontEndTexts.h"
 #include "installer/InstallSettings.h"
+#include "installer/Product.h"
 #include "installer/SiteName.h"
 
 void DecideMode(CmdLine& cmdLine, InstallSettings& settings)
@@ -41,4 +42,13 @@ std::string ParseInstallParameters(InstallSettings& settings, const std::string&
     }
     // A site without a directory: the driver resolves the site's directory next.
     return site;
+}
+
+UnattendedParameters ReadUnattendedParameters(InstallSettings& settings)
+{
+    UnattendedParameters parameters;
+    parameters.site = ParseInstallParameters(settings, BaseSiteName);
+    settings.cmdLine->GetParam("settings", parameters.settingsFile, true);
+    settings.cmdLine->CheckAllUsed(false);
+    return parameters;
 }

@@ -17,3 +17,13 @@ void DecideMode(CmdLine& cmdLine, InstallSettings& settings);
 // acceptEULA and installDir and returns the -site value (empty when absent).
 // An empty baseSite disables -site.
 std::string ParseInstallParameters(InstallSettings& settings, const std::string& baseSite);
+
+// What step 3 of an unattended run keeps for later steps.
+struct UnattendedParameters {
+    std::string site;          // the -site value, empty when absent
+    std::string settingsFile;  // the -settings value, empty when absent
+};
+
+// The whole unattended reading, in its order: ParseInstallParameters with
+// BaseSiteName, then -settings, then the check that nothing was left unused.
+UnattendedParameters ReadUnattendedParameters(InstallSettings& settings);
