@@ -5,7 +5,6 @@
 #include "installer/CmdLine.h"
 #include "installer/CommandLineParameters.h"
 #include "installer/InstallSettings.h"
-#include "installer/Product.h"
 #include "installer/TopLevel.h"
 
 #include <windows.h>
@@ -28,13 +27,9 @@ void RunInstallation()
     DecideMode(cmdLine, g_settings);
 
     // Step 3: help, then missing or mismatching parameters, then leftovers.
-    std::string site;
-    std::string settingsFile;
-    if (!g_settings.interactive) {
-        site = ParseInstallParameters(g_settings, BaseSiteName);
-        cmdLine.GetParam("settings", settingsFile, true);
-        cmdLine.CheckAllUsed(false);
-    }
+    UnattendedParameters parameters;
+    if (!g_settings.interactive)
+        parameters = ReadUnattendedParameters(g_settings);
 
     // ---- Installation steps 4 onwards go here (the directory of a -site
     // without -installDir first, then the environment checks). Until they are
