@@ -4,6 +4,7 @@
 #include "ZeDezOva/StructuredException.h"
 #include "installer/CmdLine.h"
 #include "installer/CommandLineParameters.h"
+#include "installer/EnvironmentChecks.h"
 #include "installer/InstallSettings.h"
 #include "installer/TopLevel.h"
 
@@ -34,6 +35,8 @@ void RunInstallation()
     // ---- Installation steps 4 onwards go here (the directory of a -site
     // without -installDir first, then the environment checks). Until they are
     // in, no run may claim an installation happened.
+    CheckAdministrator();
+    CheckWindowsVersion();
     throw InstallError("The installation steps are not available in this build.");
 }
 

@@ -15,6 +15,22 @@ constexpr DWORD PowerUsersRid = DOMAIN_ALIAS_RID_POWER_USERS;  // 547
 // buffer cannot be allocated.
 bool IsGroupMember(DWORD rid);
 
+// The advapi32 entry points behind IsGroupMember, all taken by name from the
+// library each time the test runs.
+struct TokenGroupApi {
+    BOOL(WINAPI* allocateAndInitializeSid)(PSID_IDENTIFIER_AUTHORITY, BYTE, DWORD, DWORD, DWORD, DWORD,
+                                           DWORD, DWORD, DWORD, DWORD, PSID*);
+    BOOL(WINAPI* isValidSid)(PSID);
+    PVOID(WINAPI* freeSid)(PSID);
+    BOOL(WINAPI* openProcessToken)(HANDLE, DWORD, PHANDLE);
+    BOOL(WINAPI* getTokenInformation)(HANDLE, TOKEN_INFORMATION_CLASS, LPVOID, DWORD, PDWORD);
+    BOOL(WINAPI* equalSid)(PSID, PSID);
+};
+// Called with the looked-up entry points before they are used; null in the
+// product. Lets a test stand in for a token query that Wine never fails.
+using TokenGroupApiHook = void (*)(TokenGroupApi&);
+extern TokenGroupApiHook g_tokenGroupApiHook;
+
 // IsGroupMember(544), or fallback when the test itself fails.
 bool IsAdministrator(bool fallback);
 
