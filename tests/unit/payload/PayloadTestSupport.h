@@ -1,0 +1,53 @@
+// What the payload tests share: a scratch directory, the captured console
+// output of the code under test, and the process-wide settings put back
+// after each test.
+#pragma once
+
+#include "installer/InstallSettings.h"
+#include "tools/packer/PayloadWriter.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// A fresh, empty directory under the temporary folder, removed with its
+// files on destruction.
+class ScratchDirectory {
+public:
+    explicit ScratchDirectory(const std::string& name);
+    ~ScratchDirectory();
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "\\" + name; }
+
+private:
+    std::string m_path;
+};
+
+// Standard output (file descriptor 1) goes to a temporary file while the
+// capture is alive; Lines() flushes and returns what was written so far.
+class StdoutCapture {
+public:
+    StdoutCapture();
+    ~StdoutCapture();
+    std::vector<std::string> Lines();
+
+private:
+    int m_savedFd = -1;
+    std::string m_file;
+};
+
+// Saves g_settings and puts it back.
+class SettingsRestorer {
+public:
+    SettingsRestorer() : m_saved(g_settings) {}
+    ~SettingsRestorer() { g_settings = m_saved; }
+
+private:
+    InstallSettings m_saved;
+};
+
+Packer::Bytes ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const Packer::Bytes& bytes);
+// Bytes that compress a little but not to nothing.
+Packer::Bytes PatternBytes(std::size_t size, unsigned seed);

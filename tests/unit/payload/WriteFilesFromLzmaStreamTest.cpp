@@ -1,0 +1,362 @@
+// The payload writer against a scratch directory: what it writes, what it
+// prints, what it records for the uninstaller, and how it fails and rolls
+// back.
+#include "ZeDezOva/Exceptions.h"
+#include "ZeDezOva/WinErrorText.h"
+#include "actions/PathUtil.h"
+#include "actions/RebootDelete.h"
+#include "payload/WriteFilesFromLzmaStream.h"
+#include "tests/unit/payload/PayloadTestSupport.h"
+#include "tools/packer/PayloadWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Packer::Bytes;
+
+// Small dictionaries keep the encoder quick; the decoder does not care.
+Bytes Compress(const Bytes& stream) { return Packer::CompressLzmaAlone(stream, 1u << 16); }
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+class PayloadWriterTest : public ::testing::Test {
+protected:
+    PayloadWriterTest() : m_dir("payload-writer")
+    {
+        g_settings.interactive = false;
+        g_settings.force = false;
+        g_settings.noRollback = false;
+        g_settings.installDir = m_dir.Path();
+        g_settings.mainExePath = m_dir.File("Ostrane.exe");
+        g_settings.uninstallerPath = m_dir.File("uninst.exe");
+        g_settings.uninstallParams.clear();
+    }
+
+    std::string Installing(const std::string& name) { return "Installing " + m_dir.File(name); }
+    std::string RollingBack(const std::string& name)
+    {
+        return "Rollback: removing previously created " + m_dir.File(name);
+    }
+
+    SettingsRestorer m_restorer;
+    ScratchDirectory m_dir;
+};
+
+TEST_F(PayloadWriterTest, WritesEveryFileByteIdenticalWithOneInstallingLineEach)
+{
+    const Bytes big = PatternBytes(300000, 1);  // spans three decoder chunks
+    const Bytes small = Text("small file\r\n");
+    Bytes stream;
+    Packer::AppendFile(stream, "Ostrane.exe", big);
+    Packer::AppendFile(stream, "empty.dat", {});  // an empty body followed by more messages
+    Packer::AppendMessage(stream, Packer::UninstallerMessage, "");
+    Packer::AppendMessage(stream, Packer::FileNameMessage, "not-used-for-the-uninstaller");
+    Packer::AppendMessage(stream, Packer::DataMessage, small.data(), small.size());
+    Packer::AppendFile(stream, "readme.txt", small);
+    const Bytes payload = Compress(stream);
+
+    StdoutCapture capture;
+    {
+        WriteFilesFromLzmaStream writer;
+        writer.WriteFiles(payload.data(), payload.size(), m_dir.Path());
+        EXPECT_EQ(writer.CreatedFiles(), (std::vector<std::string>{m_dir.File("Ostrane.exe"), m_dir.File("empty.dat"),
+                                                                   m_dir.File("uninst.exe"), m_dir.File("readme.txt")}));
+        writer.Commit();
+    }
+    EXPECT_EQ(capture.Lines(), (std::vector<std::string>{Installing("Ostrane.exe"), Installing("empty.dat"),
+                                                         Installing("uninst.exe"), Installing("readme.txt")}));
+    EXPECT_EQ(ReadWholeFile(m_dir.File("Ostrane.exe")), big);
+    EXPECT_EQ(ReadWholeFile(m_dir.File("empty.dat")), Bytes{});
+    EXPECT_TRUE(PathExists(m_dir.File("empty.dat")));
+    EXPECT_EQ(ReadWholeFile(m_dir.File("uninst.exe")), small);
+    EXPECT_EQ(ReadWholeFile(m_dir.File("readme.txt")), small);
+    EXPECT_FALSE(PathExists(m_dir.File("not-used-for-the-uninstaller")));
+    EXPECT_EQ(g_settings.uninstallParams, " \"-delMainFile=" + m_dir.File("Ostrane.exe") + "\"" +
+                                              " \"-delFile=" + m_dir.File("empty.dat") + "\"" +
+                                              " \"-delFile=" + m_dir.File("uninst.exe") + "\"" +
+                                              " \"-delFile=" + m_dir.File("readme.txt") + "\"");
+}
+
+TEST_F(PayloadWriterTest, RollbackRemovesCreatedFilesLastFirstAndKeepsOverwrittenOnes)
+{
+    g_settings.force = true;
+    WriteWholeFile(m_dir.File("keep.txt"), Text("old"));
+    Bytes stream;
+    Packer::AppendFile(stream, "a.txt", Text("a"));
+    Packer::AppendFile(stream, "keep.txt", Text("new"));
+    Packer::AppendFile(stream, "b.txt", Text("b"));
+    const Bytes payload = Compress(stream);
+
+    StdoutCapture capture;
+    {
+        WriteFilesFromLzmaStream writer;
+        writer.WriteFiles(payload.data(), payload.size(), m_dir.Path());
+    }
+    EXPECT_EQ(capture.Lines(),
+              (std::vector<std::string>{Installing("a.txt"),
+                                        "Warning: '" + m_dir.File("keep.txt") + "' already exists, will be overwritten",
+                                        Installing("keep.txt"), Installing("b.txt"), RollingBack("b.txt"),
+                                        RollingBack("a.txt")}));
+    EXPECT_FALSE(PathExists(m_dir.File("a.txt")));
+    EXPECT_FALSE(PathExists(m_dir.File("b.txt")));
+    EXPECT_EQ(ReadWholeFile(m_dir.File("keep.txt")), Text("new"));
+}
+
+TEST_F(PayloadWriterTest, NoRollbackLeavesCreatedFiles)
+{
+    g_settings.noRollback = true;
+    Bytes stream;
+    Packer::AppendFile(stream, "a.txt", Text("a"));
+    const Bytes payload = Compress(stream);
+    StdoutCapture capture;
+    {
+        WriteFilesFromLzmaStream writer;
+        writer.WriteFiles(payload.data(), payload.size(), m_dir.Path());
+    }
+    EXPECT_EQ(capture.Lines(), std::vector<std::string>{Installing("a.txt")});
+    EXPECT_TRUE(PathExists(m_dir.File("a.txt")));
+}
+
+TEST_F(PayloadWriterTest, ExistingFileWithoutForceEndsTheRunWith104AndRollsBack)
+{
+    WriteWholeFile(m_dir.File("keep.txt"), Text("old"));
+    Bytes stream;
+    Packer::AppendFile(stream, "a.txt", Text("a"));
+    Packer::AppendFile(stream, "keep.txt", Text("new"));
+    const Bytes payload = Compress(stream);
+
+    StdoutCapture capture;
+    try {
+        WriteFilesFromLzmaStream writer;
+        writer.WriteFiles(payload.data(), payload.size(), m_dir.Path());
+        FAIL() << "no exception";
+    } catch (const SilentExit& e) {
+        EXPECT_EQ(e.ExitCode(), 104u);
+    }
+    EXPECT_EQ(capture.Lines(),
+              (std::vector<std::string>{Installing("a.txt"),
+                                        "Target file '" + m_dir.File("keep.txt") + "' already exists, aborting",
+                                        RollingBack("a.txt")}));
+    EXPECT_EQ(ReadWholeFile(m_dir.File("keep.txt")), Text("old"));
+}
+
+TEST_F(PayloadWriterTest, StreamsThatWriteNothingOrSkipSucceed)
+{
+    struct Case {
+        const char* what;
+        Bytes payload;
+        std::vector<std::string> lines;
+    };
+    Bytes skipped;
+    Packer::AppendMessage(skipped, Packer::PlatformMessage, std::string("\x02", 1));
+    Packer::AppendFile(skipped, "shared.txt", Text("for other platforms"));
+    Packer::AppendMessage(skipped, Packer::PlatformMessage, std::string("\x01", 1));
+    Packer::AppendMessage(skipped, Packer::DataMessage, "for NT");
+    const Bytes emptySize = {0x5D, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const Bytes props224 = {224, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const Case cases[] = {
+        // a header declaring nothing and no data at all
+        {"13 bytes, size 0", emptySize, {}},
+        // the largest properties byte the format allows
+        {"properties 224", props224, {}},
+        // platform mask 2 skips on NT; the next file reuses the skipped file's name
+        {"mask 2 then name reuse", Compress(skipped), {Installing("shared.txt")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_settings.uninstallParams.clear();
+        StdoutCapture capture;
+        WriteFilesFromLzmaStream writer;
+        writer.WriteFiles(c.payload.data(), c.payload.size(), m_dir.Path());
+        EXPECT_EQ(capture.Lines(), c.lines);
+        writer.Commit();
+    }
+    EXPECT_EQ(ReadWholeFile(m_dir.File("shared.txt")), Text("for NT"));
+    EXPECT_EQ(g_settings.uninstallParams, " \"-delFile=" + m_dir.File("shared.txt") + "\"");
+}
+
+TEST_F(PayloadWriterTest, MessagesSplitAcrossDecoderChunksAreWrittenIntact)
+{
+    // Offsets in the decoded stream: the second name message's type byte is
+    // the last byte of the first 131072-byte chunk, and the third name
+    // message's length field straddles the end of the second chunk.
+    const Bytes first = PatternBytes(131060, 2);
+    const Bytes second = PatternBytes(131060, 3);
+    const Bytes third = PatternBytes(5000, 4);
+    Bytes stream;
+    Packer::AppendFile(stream, "1", first);
+    ASSERT_EQ(stream.size(), 131071u);
+    Packer::AppendFile(stream, "2", second);
+    ASSERT_EQ(stream.size(), 262142u);
+    Packer::AppendFile(stream, "3", third);
+    const Bytes payload = Compress(stream);
+
+    StdoutCapture capture;
+    WriteFilesFromLzmaStream writer;
+    writer.WriteFiles(payload.data(), payload.size(), m_dir.Path());
+    writer.Commit();
+    EXPECT_EQ(ReadWholeFile(m_dir.File("1")), first);
+    EXPECT_EQ(ReadWholeFile(m_dir.File("2")), second);
+    EXPECT_EQ(ReadWholeFile(m_dir.File("3")), third);
+    EXPECT_EQ(capture.Lines().size(), 3u);
+}
+
+struct DamagedCase {
+    const char* what;
+    std::function<Bytes()> payload;
+    std::string text;
+};
+
+Bytes RawHeader(uint8_t properties, uint8_t sizeByte)
+{
+    Bytes header(13, sizeByte);
+    header[0] = properties;
+    header[1] = header[2] = header[4] = 0;
+    header[3] = 1;  // a 64 KiB dictionary
+    return header;
+}
+
+Bytes OneFileNamed(const std::string& name)
+{
+    Bytes stream;
+    Packer::AppendFile(stream, name, Text("x"));
+    return Compress(stream);
+}
+
+std::string OutsideText(const std::string& name)
+{
+    return "WriteFilesFromLzmaStream::ProcessData() - file name '" + name +
+           "' leads outside the installation directory";
+}
+
+const char* const NoName = "WriteFilesFromLzmaStream::ProcessData() - file to write has no name";
+
+const DamagedCase DamagedCases[] = {
+    // one byte short of the header
+    {"12 bytes", [] { return Bytes(12, 0); }, "WriteFilesFromLzmaStream: insufficient stream length"},
+    // lc/lp/pb out of range
+    {"properties 225", [] { return RawHeader(225, 0); }, "LzmaDecodeProperties() failed: incorrect stream properties"},
+    // the size is left to an end marker
+    {"size all ones", [] { return RawHeader(0x5D, 0xFF); }, "WriteFilesFromLzmaStream: end-of-stream marker not supported"},
+    // one byte over the header limit
+    {"4097-byte header",
+     [] {
+         Bytes s;
+         Packer::AppendMessage(s, Packer::FileNameMessage, std::string(4097, 'n'));
+         return Compress(s);
+     },
+     "WriteFilesFromLzmaStream::ProcessOutBytes(): unsupported header message size 4097, maximum: 4096"},
+    // an unknown header type, after a file that was already written
+    {"header type 4",
+     [] {
+         Bytes s;
+         Packer::AppendFile(s, "before.txt", PatternBytes(200000, 5));
+         Packer::AppendMessage(s, 4, "body");
+         return Compress(s);
+     },
+     "WriteFilesFromLzmaStream::ProcessHeader() - unsupported header message type 4"},
+    // headers without any file name message
+    {"no name message",
+     [] {
+         Bytes s;
+         Packer::AppendMessage(s, Packer::PlatformMessage, std::string("\x03", 1));
+         Packer::AppendMessage(s, Packer::DataMessage, "x");
+         return Compress(s);
+     },
+     NoName},
+    // a file name message with an empty body
+    {"empty name", [] { return OneFileNamed(""); }, NoName},
+    // names that would write outside the installation directory
+    {"parent", [] { return OneFileNamed("..\\evil.txt"); }, OutsideText("..\\evil.txt")},
+    {"parent after a subdirectory", [] { return OneFileNamed("sub\\..\\..\\evil.txt"); },
+     OutsideText("sub\\..\\..\\evil.txt")},
+    {"parent with slashes", [] { return OneFileNamed("sub/../../evil.txt"); }, OutsideText("sub/../../evil.txt")},
+    {"parent with a trailing blank", [] { return OneFileNamed(".. \\evil.txt"); }, OutsideText(".. \\evil.txt")},
+    {"rooted", [] { return OneFileNamed("\\evil.txt"); }, OutsideText("\\evil.txt")},
+    {"absolute", [] { return OneFileNamed("C:\\evil.txt"); }, OutsideText("C:\\evil.txt")},
+    {"drive-relative", [] { return OneFileNamed("C:evil.txt"); }, OutsideText("C:evil.txt")},
+    {"UNC", [] { return OneFileNamed("\\\\server\\share\\evil.txt"); }, OutsideText("\\\\server\\share\\evil.txt")},
+    // the compressed data stops early: the decoder runs dry
+    {"truncated data",
+     [] {
+         Bytes s;
+         Packer::AppendFile(s, "big.txt", PatternBytes(300000, 6));
+         Bytes p = Compress(s);
+         p.resize(p.size() / 2);
+         return p;
+     },
+     "LzmaDecode() failed: error 6"},
+    // the range coder's first byte must be zero
+    {"corrupt data",
+     [] {
+         Bytes p = OneFileNamed("a.txt");
+         p[13] = 0xFF;
+         return p;
+     },
+     "LzmaDecode() failed: error 1"},
+};
+
+TEST_F(PayloadWriterTest, DamagedPayloadsFailWithTheirTextAndLeaveNothingBehind)
+{
+    for (const DamagedCase& c : DamagedCases) {
+        SCOPED_TRACE(c.what);
+        const Bytes payload = c.payload();
+        StdoutCapture capture;
+        {
+            WriteFilesFromLzmaStream writer;
+            try {
+                writer.WriteFiles(payload.data(), payload.size(), m_dir.Path());
+                ADD_FAILURE() << "no exception";
+            } catch (const InstallError& e) {
+                EXPECT_EQ(std::string(e.what()), c.text);
+            }
+        }
+        // Every file handle was closed, so the rollback removed everything.
+        for (const std::string& line : capture.Lines())
+            EXPECT_EQ(line.find("File deletion failed"), std::string::npos) << line;
+        WIN32_FIND_DATAA entry;
+        HANDLE find = FindFirstFileA((m_dir.Path() + "\\*.*").c_str(), &entry);
+        int entries = 0;
+        if (find != INVALID_HANDLE_VALUE) {
+            do
+                ++entries;
+            while (FindNextFileA(find, &entry));
+            FindClose(find);
+        }
+        EXPECT_EQ(entries, 2) << "only . and .. may remain";
+    }
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    EXPECT_FALSE(PathExists(std::string(temp) + "evil.txt"));
+}
+
+TEST_F(PayloadWriterTest, CreateFileFailureNamesThePathAndFallsBackToRebootDeletion)
+{
+    const std::string target = m_dir.File("missing\\a.txt");
+    StdoutCapture capture;
+    {
+        const Bytes payload = OneFileNamed("missing\\a.txt");
+        WriteFilesFromLzmaStream writer;
+        try {
+            writer.WriteFiles(payload.data(), payload.size(), m_dir.Path());
+            ADD_FAILURE() << "no exception";
+        } catch (const InstallError& e) {
+            EXPECT_EQ(std::string(e.what()), "Error creating target installation file '" + target +
+                                                 "' - CreateFile() failed with the following error: " +
+                                                 WinErrorText(ERROR_PATH_NOT_FOUND));
+        }
+    }
+    std::vector<std::string> lines = capture.Lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Installing " + target);
+    EXPECT_EQ(lines[1], "Rollback: removing previously created " + target);
+    EXPECT_EQ(lines[2].rfind("File deletion failed: ", 0), 0u) << lines[2];
+    CancelDeleteOnReboot(target);
+}
+
+}  // namespace
