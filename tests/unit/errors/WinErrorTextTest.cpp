@@ -1,5 +1,7 @@
 #include "ZeDezOva/WinErrorText.h"
 
+#include "tests/unit/errors/AssertionCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -37,6 +39,7 @@ DWORD WINAPI FakeFormatMessageA(DWORD flags, LPCVOID, DWORD, DWORD, LPSTR buffer
 }
 
 FormatMessageAFunction LookUpFake() { return &FakeFormatMessageA; }
+FormatMessageAFunction LookUpNothing() { return nullptr; }
 
 // Puts the fake in place of the system's FormatMessageA for one test.
 class WinErrorTextWithFakeSystem : public ::testing::Test {
@@ -136,4 +139,12 @@ TEST_F(WinErrorTextWithFakeSystem, FailedLookupKeepsTheCallersLastError)
     SetLastError(4321);
     WinErrorText(7);
     EXPECT_EQ(GetLastError(), 4321u);
+}
+
+TEST_F(WinErrorTextWithFakeSystem, MissingFormatMessageFailsTheCheck)
+{
+    g_lookUpFormatMessageA = &LookUpNothing;
+    CapturedAssertion captured = RunOnCheckedThread([] { WinErrorMessage(5); });
+    EXPECT_EQ(captured.text, ExpectedAssertionText("formatMessage", "ZeDezOva/WinErrorMessage", 33));
+    EXPECT_EQ(captured.threadExitCode, AssertionExitCode);
 }
