@@ -67,7 +67,7 @@ std::string FileExistsQuestion(const std::string& path)
 
 std::string FileExistsAbort(const std::string& consolePath)
 {
-    return "Target file '" + consolePath + "' already exists, aborting";
+    return "Target file '" + consolePath + "' already exists";
 }
 
 std::string FileExistsOverwrite(const std::string& consolePath)

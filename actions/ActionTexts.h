@@ -33,6 +33,7 @@ extern const char* const SchedulingDirectoryFailed;
 std::string SecuringFailed(const std::string& text);
 
 std::string FileExistsQuestion(const std::string& path);
+// Followed by ", aborting".
 std::string FileExistsAbort(const std::string& consolePath);
 // Follows "Warning: " on the -force line.
 std::string FileExistsOverwrite(const std::string& consolePath);

@@ -6,8 +6,20 @@
 #include "actions/RebootDelete.h"
 #include "actions/UninstallParams.h"
 #include "installer/Console.h"
+#include "installer/ExitCodes.h"
 #include "installer/FailurePolicy.h"
 #include "installer/InstallSettings.h"
+
+namespace {
+
+const FatalFailure NotADirectory = {ActionTexts::InvalidTargetDirectoryCaption,
+                                    ExitCode::TargetNotDirectoryInteractive,
+                                    ExitCode::TargetNotDirectoryUnattended};
+const FatalFailure CreationFailed = {ActionTexts::DirectoryCreationFailedCaption,
+                                     ExitCode::DirectoryCreationFailedInteractive,
+                                     ExitCode::DirectoryCreationFailedUnattended};
+
+}  // namespace
 
 std::string ParentDirectoryOf(const std::string& path)
 {
@@ -43,15 +55,13 @@ DirectoryAction::DirectoryAction(const std::string& path, SECURITY_ATTRIBUTES* a
     if (PathExists(m_path)) {
         Commit();
         if (!IsDirectory(m_path))
-            ReportFatal(ActionTexts::InvalidTargetDirectoryCaption, ActionTexts::NotADirectoryBox(m_path),
-                        ActionTexts::NotADirectoryLine(ToConsoleText(m_path)), g_settings.interactive ? 103 : 101);
+            ReportFatal(NotADirectory, ActionTexts::NotADirectoryBox(m_path),
+                        ActionTexts::NotADirectoryLine(ToConsoleText(m_path)));
     } else {
         if (!CreateDirectoryA(m_path.c_str(), attributes)) {
             std::string reason = WinErrorText(GetLastError());
-            ReportFatal(ActionTexts::DirectoryCreationFailedCaption,
-                        ActionTexts::CreateDirectoryFailed(m_path, reason),
-                        ActionTexts::CreateDirectoryFailed(ToConsoleText(m_path), reason),
-                        g_settings.interactive ? 101 : 102);
+            ReportFatal(CreationFailed, ActionTexts::CreateDirectoryFailed(m_path, reason),
+                        ActionTexts::CreateDirectoryFailed(ToConsoleText(m_path), reason));
         }
         m_created = true;
     }

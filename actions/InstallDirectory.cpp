@@ -3,6 +3,7 @@
 #include "ZeDezOva/Exceptions.h"
 #include "actions/ActionTexts.h"
 #include "actions/ProtectedDirectoryAcl.h"
+#include "installer/ExitCodes.h"
 #include "installer/FailurePolicy.h"
 #include "installer/InstallSettings.h"
 #include "rudaz/Handles.h"
@@ -21,7 +22,7 @@ const StepFailure SecuringStep = {
     ActionTexts::SecuringFailureQuestion,
     ActionTexts::SecuringFailureCancelReason,
     ActionTexts::SecuringFailureAbortSuffix,
-    108,
+    ExitCode::SecuringDirectoryFailed,
     true,  // No is the default
     true,  // the warning goes to the console in interactive mode too
 };
@@ -48,6 +49,7 @@ void InstallDirectory::Create()
 {
     CheckFileSystem();
     m_action.reset();
+    m_securedAtCreation = false;
     if (!m_securingFailed) {
         try {
             CreateSecured();
@@ -57,7 +59,12 @@ void InstallDirectory::Create()
     }
     if (!m_action)
         m_action.reset(new DirectoryAction(g_settings.installDir));
-    SecureExisting();
+    // A directory made just now with the descriptor already has the list.
+    // Its control word cannot tell us so everywhere (Windows NT 4.0 has no
+    // protected flag to read back, and setting it there would fail), so it
+    // is not asked.
+    if (!(m_securedAtCreation && m_action->Created()))
+        SecureExisting();
 }
 
 void InstallDirectory::Commit()
@@ -75,6 +82,7 @@ void InstallDirectory::CreateSecured()
     descriptor.SetControl(SE_DACL_PROTECTED, SE_DACL_PROTECTED);
     SECURITY_ATTRIBUTES attributes = RIDez::MakeSecurityAttributes(descriptor.Get(), false);
     m_action.reset(new DirectoryAction(g_settings.installDir, &attributes));
+    m_securedAtCreation = true;
 }
 
 void InstallDirectory::SecureExisting()

@@ -19,8 +19,10 @@ extern VolumeFlagsQuery g_volumeFlagsQuery;
 
 // Contract: works on g_settings.installDir. CheckFileSystem may run before
 // Create; Create makes the directory action (with the protected descriptor
-// unless securing has already failed) and secures a directory that already
-// existed. Destroying it undoes the directory action unless committed.
+// unless securing has already failed) and gives a directory that already
+// existed the protected list, unless it has explicit entries or a protected
+// list of its own. Destroying it undoes the directory action unless
+// committed.
 class InstallDirectory {
 public:
     InstallDirectory() = default;
@@ -41,5 +43,6 @@ private:
     void ReportSecuringFailure(const std::string& text);
 
     bool m_securingFailed = false;
+    bool m_securedAtCreation = false;  // the action was given the protected descriptor
     std::unique_ptr<DirectoryAction> m_action;
 };

@@ -6,6 +6,7 @@
 #include "actions/RebootDelete.h"
 #include "actions/UninstallParams.h"
 #include "installer/Console.h"
+#include "installer/ExitCodes.h"
 #include "installer/FailurePolicy.h"
 #include "installer/InstallSettings.h"
 
@@ -36,8 +37,8 @@ const StepFailure FileExistsStep = {
     ActionTexts::TargetFileExistsCaption,
     nullptr,  // the question is part of the box text
     ActionTexts::FileExistsCancelReason,
-    nullptr,
-    104,
+    ", aborting",
+    ExitCode::TargetFileExists,
 };
 
 }  // namespace
@@ -50,13 +51,11 @@ void AppendFileUninstallCommand(const std::string& path)
 
 void ConfirmOverwrite(const std::string& path)
 {
-    // The abort line is not the warning line with a suffix, so this branch
-    // is written out; the other two are the common policy.
-    if (!g_settings.interactive && !g_settings.force)
-        ReportFatal(ActionTexts::TargetFileExistsCaption, std::string(),
-                    ActionTexts::FileExistsAbort(ToConsoleText(path)), FileExistsStep.exitCode);
-    ApplyFailurePolicy(FileExistsStep, ActionTexts::FileExistsQuestion(path),
-                       ActionTexts::FileExistsOverwrite(ToConsoleText(path)));
+    // The box shows the ANSI path, the console lines the converted one.
+    std::string consolePath = ToConsoleText(path);
+    ApplyFailurePolicy(FileExistsStep, FailureTexts{ActionTexts::FileExistsQuestion(path),
+                                                    ActionTexts::FileExistsOverwrite(consolePath),
+                                                    ActionTexts::FileExistsAbort(consolePath)});
 }
 
 void RemoveInstalledFile(const std::string& path) noexcept

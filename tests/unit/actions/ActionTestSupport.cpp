@@ -1,0 +1,169 @@
+#include "tests/unit/actions/ActionTestSupport.h"
+
+#include "installer/InstallSettings.h"
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+const char* const ScratchRoot = "C:\\OstraneActionTests";
+
+namespace {
+const char* const SessionManagerKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+const char* const PendingValue = "PendingFileRenameOperations";
+}  // namespace
+
+void RemoveTree(const std::string& path)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return;
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        DeleteFileA(path.c_str());
+        return;
+    }
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = data.cFileName;
+            if (name != "." && name != "..")
+                RemoveTree(path + "\\" + name);
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+void WriteTextFile(const std::string& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string ReadTextFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void ActionTest::SetUp()
+{
+    g_settings = InstallSettings();
+    RemoveTree(ScratchRoot);
+    ASSERT_TRUE(CreateDirectoryA(ScratchRoot, nullptr)) << GetLastError();
+}
+
+void ActionTest::TearDown()
+{
+    RemoveTree(ScratchRoot);
+    g_settings = InstallSettings();
+}
+
+std::string ActionTest::Scratch(const std::string& relative) { return std::string(ScratchRoot) + "\\" + relative; }
+
+CapturedOutput::CapturedOutput()
+{
+    char directory[MAX_PATH];
+    char name[MAX_PATH];
+    GetTempPathA(MAX_PATH, directory);
+    GetTempFileNameA(directory, "out", 0, name);
+    m_file = name;
+    std::fflush(stdout);
+    m_savedFd = _dup(1);
+    int fd = _open(m_file.c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY);
+    _dup2(fd, 1);
+    _close(fd);
+}
+
+CapturedOutput::~CapturedOutput() { Stop(); }
+
+void CapturedOutput::Stop()
+{
+    if (m_savedFd < 0)
+        return;
+    std::fflush(stdout);
+    _dup2(m_savedFd, 1);
+    _close(m_savedFd);
+    m_savedFd = -1;
+    m_text = ReadTextFile(m_file);
+    DeleteFileA(m_file.c_str());
+}
+
+std::vector<std::string> CapturedOutput::Lines()
+{
+    Stop();
+    std::vector<std::string> lines;
+    std::string::size_type start = 0;
+    while (start < m_text.size()) {
+        std::string::size_type end = m_text.find('\n', start);
+        if (end == std::string::npos)
+            end = m_text.size();
+        std::string line = m_text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+PendingDeletionsGuard::PendingDeletionsGuard()
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SessionManagerKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return;
+    DWORD size = 0;
+    if (RegQueryValueExA(key, PendingValue, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
+        m_value.resize(size);
+        m_existed = RegQueryValueExA(key, PendingValue, nullptr, nullptr,
+                                     reinterpret_cast<BYTE*>(m_value.data()), &size) == ERROR_SUCCESS;
+    }
+    RegCloseKey(key);
+}
+
+PendingDeletionsGuard::~PendingDeletionsGuard()
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SessionManagerKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return;
+    if (m_existed)
+        RegSetValueExA(key, PendingValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(m_value.data()),
+                       static_cast<DWORD>(m_value.size()));
+    else
+        RegDeleteValueA(key, PendingValue);
+    RegCloseKey(key);
+}
+
+bool PendingDeletionsGuard::HasDeletionOf(const std::string& path)
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SessionManagerKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD size = 0;
+    std::vector<char> value;
+    if (RegQueryValueExA(key, PendingValue, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
+        value.resize(size);
+        RegQueryValueExA(key, PendingValue, nullptr, nullptr, reinterpret_cast<BYTE*>(value.data()), &size);
+        value.resize(size);
+    }
+    RegCloseKey(key);
+    std::vector<std::string> strings;
+    for (std::string::size_type pos = 0; pos < value.size();) {
+        std::string::size_type end = pos;
+        while (end < value.size() && value[end] != '\0')
+            ++end;
+        strings.emplace_back(value.data() + pos, end - pos);
+        pos = end + 1;
+    }
+    std::string wanted = "\\??\\" + path;
+    for (std::size_t i = 0; i + 1 < strings.size(); i += 2)
+        if (lstrcmpiA(strings[i].c_str(), wanted.c_str()) == 0 && strings[i + 1].empty())
+            return true;
+    return false;
+}

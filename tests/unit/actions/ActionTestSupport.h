@@ -1,0 +1,75 @@
+// What the action tests share: a scratch folder on drive C cleaned before
+// and after each test, the settings of a fresh unattended run, the console
+// lines an action writes, and the system's pending-deletion list saved and
+// put back.
+#pragma once
+
+#include "ZeDezOva/Exceptions.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+extern const char* const ScratchRoot;  // C:\OstraneActionTests
+
+// Deletes a file or a directory tree; missing paths are fine.
+void RemoveTree(const std::string& path);
+void WriteTextFile(const std::string& path, const std::string& content);
+std::string ReadTextFile(const std::string& path);
+
+// Fixture: empty scratch folder, default settings (unattended, no flags).
+class ActionTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    static std::string Scratch(const std::string& relative);
+};
+
+// Collects everything written to standard output (file descriptor 1, which
+// WriteLine uses) between construction and Lines().
+class CapturedOutput {
+public:
+    CapturedOutput();
+    ~CapturedOutput();
+    CapturedOutput(const CapturedOutput&) = delete;
+    CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+    // Stops capturing (once) and returns the lines without their breaks.
+    std::vector<std::string> Lines();
+
+private:
+    void Stop();
+    std::string m_file;
+    int m_savedFd = -1;
+    std::string m_text;
+};
+
+// The value "PendingFileRenameOperations" as found at construction, put back
+// at destruction; Entries() reads the current list.
+class PendingDeletionsGuard {
+public:
+    PendingDeletionsGuard();
+    ~PendingDeletionsGuard();
+    // True when the list holds a deletion (empty target) of path.
+    static bool HasDeletionOf(const std::string& path);
+
+private:
+    bool m_existed = false;
+    std::vector<char> m_value;
+};
+
+// Runs body and returns the code of the SilentExit it throws, or -1 when it
+// returns normally.
+template <typename Body>
+long ExitCodeOf(Body body)
+{
+    try {
+        body();
+    } catch (const SilentExit& e) {
+        return static_cast<long>(e.ExitCode());
+    }
+    return -1;
+}

@@ -1,0 +1,143 @@
+// The directory action against real directories: what it creates, what it
+// records for the uninstaller and what a rollback removes.
+#include "actions/DirectoryAction.h"
+#include "ZeDezOva/WinErrorText.h"
+#include "installer/InstallSettings.h"
+#include "tests/unit/actions/ActionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class DirectoryActionTest : public ActionTest {};
+
+std::string Rollback(const std::string& path) { return "Rollback: removing previously created " + path; }
+
+std::string NotADirectory(const std::string& path)
+{
+    return "Unable to create target directory '" + path +
+           "': The specified target path already exists and is not a directory, aborting";
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+TEST_F(DirectoryActionTest, FailureRollsBackCompletedActionsNewestFirst)
+{
+    WriteTextFile(Scratch("file"), "x");
+    CapturedOutput out;
+    long code = ExitCodeOf([] {
+        DirectoryAction first(Scratch("one"));
+        DirectoryAction second(Scratch("two"));
+        DirectoryAction third(Scratch("three"));
+        DirectoryAction fourth(Scratch("file"));
+    });
+    EXPECT_EQ(code, 101);
+    EXPECT_EQ(out.Lines(), (Lines{NotADirectory(Scratch("file")), Rollback(Scratch("three")), Rollback(Scratch("two")),
+                                  Rollback(Scratch("one"))}));
+    for (const char* name : {"one", "two", "three"})
+        EXPECT_FALSE(Exists(Scratch(name))) << name;
+    EXPECT_TRUE(Exists(Scratch("file")));
+}
+
+TEST_F(DirectoryActionTest, NoRollbackLeavesCompletedActionsAndWritesNothing)
+{
+    g_settings.noRollback = true;
+    WriteTextFile(Scratch("file"), "x");
+    CapturedOutput out;
+    long code = ExitCodeOf([] {
+        DirectoryAction first(Scratch("one"));
+        DirectoryAction second(Scratch("two"));
+        DirectoryAction third(Scratch("three"));
+        DirectoryAction fourth(Scratch("file"));
+    });
+    EXPECT_EQ(code, 101);
+    EXPECT_EQ(out.Lines(), (Lines{NotADirectory(Scratch("file"))}));
+    for (const char* name : {"one", "two", "three"})
+        EXPECT_TRUE(Exists(Scratch(name))) << name;
+}
+
+TEST_F(DirectoryActionTest, ExistingDirectoryIsRecordedButNeverRemoved)
+{
+    ASSERT_TRUE(CreateDirectoryA(Scratch("present").c_str(), nullptr));
+    CapturedOutput out;
+    {
+        DirectoryAction action(Scratch("present"));
+        EXPECT_TRUE(action.IsCommitted());
+        EXPECT_FALSE(action.Created());
+    }
+    EXPECT_EQ(out.Lines(), Lines{});
+    EXPECT_EQ(g_settings.uninstallParams, " \"-delDir=" + Scratch("present") + "\"");
+    EXPECT_TRUE(Exists(Scratch("present")));
+}
+
+TEST_F(DirectoryActionTest, MissingParentsAreCreatedAndRemovedChildFirst)
+{
+    CapturedOutput out;
+    {
+        DirectoryAction action(Scratch("a\\b\\c"));
+        EXPECT_TRUE(Exists(Scratch("a\\b\\c")));
+    }
+    EXPECT_EQ(g_settings.uninstallParams, " \"-delDir=" + Scratch("a\\b\\c") + "\" \"-delDir=" + Scratch("a\\b") +
+                                              "\" \"-delDir=" + Scratch("a") + "\"");
+    EXPECT_EQ(out.Lines(), (Lines{Rollback(Scratch("a\\b\\c")), Rollback(Scratch("a\\b")), Rollback(Scratch("a"))}));
+    EXPECT_FALSE(Exists(Scratch("a")));
+}
+
+TEST_F(DirectoryActionTest, CommitKeepsTheWholeChain)
+{
+    CapturedOutput out;
+    {
+        DirectoryAction action(Scratch("a\\b\\c"));
+        action.Commit();
+    }
+    EXPECT_EQ(out.Lines(), Lines{});
+    EXPECT_TRUE(Exists(Scratch("a\\b\\c")));
+}
+
+TEST_F(DirectoryActionTest, FailedCreationRemovesTheParentsItMade)
+{
+    // '<' is not allowed in a name, so the directory itself cannot be made
+    // after its missing parent was.
+    std::string bad = Scratch("new\\bad<name");
+    CapturedOutput out;
+    long code = ExitCodeOf([&] { DirectoryAction action(bad); });
+    Lines lines = out.Lines();
+    EXPECT_EQ(code, 102);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Unable to create target directory '" + bad + "': " + WinErrorText(ERROR_INVALID_NAME));
+    EXPECT_EQ(lines[1], Rollback(Scratch("new")));
+    EXPECT_FALSE(Exists(Scratch("new")));
+}
+
+TEST_F(DirectoryActionTest, DirectoryThatCannotBeRemovedIsQueuedForRestart)
+{
+    PendingDeletionsGuard pending;
+    std::string busy = Scratch("busy");
+    CapturedOutput out;
+    {
+        DirectoryAction action(busy);
+        WriteTextFile(busy + "\\left-behind.txt", "x");
+    }
+    EXPECT_EQ(out.Lines(), (Lines{Rollback(busy), "Rollback: error removing directory: " + WinErrorText(ERROR_DIR_NOT_EMPTY),
+                                  "Scheduling removing directory on reboot"}));
+    EXPECT_TRUE(Exists(busy));
+    EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(busy));
+}
+
+TEST_F(DirectoryActionTest, CreatedDirectoryIsTakenOffThePendingDeletions)
+{
+    PendingDeletionsGuard pending;
+    std::string path = Scratch("queued");
+    ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
+    ASSERT_TRUE(MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+    ASSERT_TRUE(RemoveDirectoryA(path.c_str()));
+    ASSERT_TRUE(PendingDeletionsGuard::HasDeletionOf(path));
+
+    DirectoryAction action(path);
+    action.Commit();
+    EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(path));
+}
+
+}  // namespace

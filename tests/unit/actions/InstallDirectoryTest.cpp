@@ -1,0 +1,189 @@
+// The installation directory's own access control list, read back from the
+// directory, and the securing-failure policy.
+#include "actions/InstallDirectory.h"
+#include "actions/ProtectedDirectoryAcl.h"
+#include "installer/InstallSettings.h"
+#include "rudaz/WinSecurity.h"
+#include "tests/unit/actions/ActionTestSupport.h"
+
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct AceSeen {
+    std::string sid;
+    DWORD mask;
+    BYTE flags;
+};
+
+struct DaclSeen {
+    bool read = false;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    std::vector<AceSeen> entries;
+};
+
+std::vector<AceSeen> EntriesOf(PACL dacl)
+{
+    std::vector<AceSeen> entries;
+    for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
+        ACCESS_ALLOWED_ACE* ace = nullptr;
+        if (!GetAce(dacl, i, reinterpret_cast<void**>(&ace)))
+            continue;
+        char* text = nullptr;
+        ConvertSidToStringSidA(&ace->SidStart, &text);
+        entries.push_back({text ? text : "", ace->Mask, ace->Header.AceFlags});
+        LocalFree(text);
+    }
+    return entries;
+}
+
+DaclSeen ReadDacl(const std::string& path)
+{
+    DaclSeen seen;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    std::string name = path;
+    if (GetNamedSecurityInfoA(&name[0], SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                              nullptr, &descriptor) != ERROR_SUCCESS)
+        return seen;
+    seen.read = true;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(descriptor, &seen.control, &revision);
+    seen.entries = EntriesOf(dacl);
+    LocalFree(descriptor);
+    return seen;
+}
+
+bool operator==(const AceSeen& a, const AceSeen& b)
+{
+    return a.sid == b.sid && a.mask == b.mask && a.flags == b.flags;
+}
+
+std::ostream& operator<<(std::ostream& out, const AceSeen& ace)
+{
+    return out << ace.sid << " 0x" << std::hex << ace.mask << " flags 0x" << int(ace.flags) << std::dec;
+}
+
+const BYTE Inherited = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
+const std::vector<AceSeen> ProtectedEntries = {
+    // LocalSystem: everything
+    {"S-1-5-18", 0x001F01FF, Inherited},
+    // Administrators: everything
+    {"S-1-5-32-544", 0x001F01FF, Inherited},
+    // Authenticated Users: read and execute
+    {"S-1-5-11", 0xA0000000, Inherited},
+};
+
+// Wine keeps no security descriptor on a file: it turns the list into Unix
+// mode bits and reads back a list made from them. What a directory really
+// got can only be read back on Windows.
+bool OnWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
+
+void ExpectProtectedList(const std::string& path)
+{
+    DaclSeen seen = ReadDacl(path);
+    ASSERT_TRUE(seen.read) << path;
+    EXPECT_EQ(seen.entries, ProtectedEntries) << path;
+    EXPECT_TRUE(seen.control & SE_DACL_PROTECTED) << std::hex << seen.control;
+}
+
+DWORD NoPersistentAcls(const std::string&) { return FILE_CASE_PRESERVED_NAMES; }
+
+class InstallDirectoryTest : public ActionTest {
+protected:
+    void TearDown() override
+    {
+        g_volumeFlagsQuery = RIDez::GetVolumeFlags;
+        ActionTest::TearDown();
+    }
+};
+
+TEST(ProtectedDirectoryAcl, ThreeInheritableEntriesInOrder)
+{
+    RIDez::Acl acl;
+    FillProtectedDirectoryAcl(acl);
+    ASSERT_NE(acl.Get(), nullptr);
+    EXPECT_EQ(EntriesOf(acl.Get()), ProtectedEntries);
+}
+
+TEST_F(InstallDirectoryTest, CreatedDirectoryGetsTheProtectedListAndItsParentDoesNot)
+{
+    g_settings.installDir = Scratch("a\\Ostrane");
+    std::unique_ptr<InstallDirectory> directory(new InstallDirectory);
+    directory->CheckFileSystem();
+    directory->Create();
+    EXPECT_FALSE(directory->SecuringFailed());
+    if (!OnWine()) {
+        ExpectProtectedList(Scratch("a\\Ostrane"));
+        EXPECT_NE(ReadDacl(Scratch("a")).entries, ProtectedEntries);
+    }
+
+    CapturedOutput out;
+    directory.reset();
+    EXPECT_EQ(out.Lines(), (Lines{"Rollback: removing previously created " + Scratch("a\\Ostrane"),
+                                  "Rollback: removing previously created " + Scratch("a")}));
+    EXPECT_EQ(GetFileAttributesA(Scratch("a").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(InstallDirectoryTest, ExistingDirectoryIsSecuredAndKept)
+{
+    g_settings.installDir = Scratch("Ostrane");
+    ASSERT_TRUE(CreateDirectoryA(g_settings.installDir.c_str(), nullptr));
+    std::unique_ptr<InstallDirectory> directory(new InstallDirectory);
+    CapturedOutput out;
+    directory->Create();
+    directory.reset();
+    EXPECT_EQ(out.Lines(), Lines{});
+    EXPECT_NE(GetFileAttributesA(g_settings.installDir.c_str()), INVALID_FILE_ATTRIBUTES);
+    if (!OnWine()) {
+        ExpectProtectedList(g_settings.installDir);
+    }
+}
+
+TEST_F(InstallDirectoryTest, VolumeWithoutAclsIsReportedOnce)
+{
+    const std::string message = "Securing intallation directory failed: Access control is not supported by the "
+                                "underlaying file system.";
+    struct Case {
+        bool force;
+        long exitCode;
+        Lines lines;
+        bool created;
+    } cases[] = {
+        // unattended: the run ends with 108 before anything is created
+        {false, 108, {message + " (use /Force flag to override); aborting"}, false},
+        // -force: one warning although both checks see the volume; the
+        // directory is still made, without the list
+        {true, -1, {"Warning: " + message}, true},
+    };
+    for (const Case& c : cases) {
+        RemoveTree(Scratch("Ostrane"));
+        g_settings.force = c.force;
+        g_settings.installDir = Scratch("Ostrane");
+        g_volumeFlagsQuery = NoPersistentAcls;
+        CapturedOutput out;
+        InstallDirectory directory;
+        long code = ExitCodeOf([&] {
+            directory.CheckFileSystem();
+            directory.Create();
+        });
+        EXPECT_EQ(code, c.exitCode) << "force " << c.force;
+        EXPECT_TRUE(directory.SecuringFailed());
+        EXPECT_EQ(GetFileAttributesA(g_settings.installDir.c_str()) != INVALID_FILE_ATTRIBUTES, c.created);
+        if (c.created) {
+            EXPECT_FALSE(ReadDacl(g_settings.installDir).control & SE_DACL_PROTECTED);
+        }
+        directory.Commit();
+        EXPECT_EQ(out.Lines(), c.lines) << "force " << c.force;
+    }
+}
+
+}  // namespace

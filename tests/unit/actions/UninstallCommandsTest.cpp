@@ -1,0 +1,118 @@
+// The uninstall parameter string and the small path rules the actions rely
+// on.
+#include "actions/DirectoryAction.h"
+#include "actions/InstalledFile.h"
+#include "actions/PathUtil.h"
+#include "actions/UninstallParams.h"
+#include "installer/InstallSettings.h"
+#include "tests/unit/actions/ActionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(UninstallParams, CommandsAppendWithLeadingBlankAfterWhateverIsThere)
+{
+    struct Case {
+        const char* initial;
+        const char* expected;
+    } cases[] = {
+        // a named site: the string starts with the blank of its first command
+        {"", " \"-delDir=C:\\Srv\\Ostrane-Lab\" \"-delFile=C:\\Srv\\Ostrane-Lab\\a b.txt\""},
+        // the default site: the sharing command stands first, without a blank
+        {"\"-shareResWith=Quellmere\"",
+         "\"-shareResWith=Quellmere\" \"-delDir=C:\\Srv\\Ostrane-Lab\" \"-delFile=C:\\Srv\\Ostrane-Lab\\a b.txt\""},
+    };
+    for (const Case& c : cases) {
+        g_settings = InstallSettings();
+        g_settings.uninstallParams = c.initial;
+        AppendUninstallCommand("delDir", "C:\\Srv\\Ostrane-Lab");
+        AppendUninstallCommand("delFile", "C:\\Srv\\Ostrane-Lab\\a b.txt");
+        EXPECT_EQ(g_settings.uninstallParams, c.expected) << "initial: " << c.initial;
+    }
+    g_settings = InstallSettings();
+}
+
+TEST(UninstallParams, MainExecutableIsRecognisedWithoutRegardToLetterCase)
+{
+    struct Case {
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        // the main executable itself
+        {"C:\\Srv\\Ostrane\\Ostrane.exe", " \"-delMainFile=C:\\Srv\\Ostrane\\Ostrane.exe\""},
+        // the same path in other letter case still is the main executable
+        {"c:\\srv\\OSTRANE\\ostrane.EXE", " \"-delMainFile=c:\\srv\\OSTRANE\\ostrane.EXE\""},
+        // a longer name that starts like it is an ordinary file
+        {"C:\\Srv\\Ostrane\\Ostrane.exe.bak", " \"-delFile=C:\\Srv\\Ostrane\\Ostrane.exe.bak\""},
+        // another file of the installation
+        {"C:\\Srv\\Ostrane\\uninst.exe", " \"-delFile=C:\\Srv\\Ostrane\\uninst.exe\""},
+    };
+    for (const Case& c : cases) {
+        g_settings = InstallSettings();
+        g_settings.mainExePath = "C:\\Srv\\Ostrane\\Ostrane.exe";
+        AppendFileUninstallCommand(c.path);
+        EXPECT_EQ(g_settings.uninstallParams, c.expected) << c.path;
+    }
+    g_settings = InstallSettings();
+}
+
+TEST(PathRules, ParentDirectoryStopsAtDrivesAndServers)
+{
+    struct Case {
+        const char* path;
+        const char* parent;
+    } cases[] = {
+        // an ordinary nested directory
+        {"C:\\Srv\\Ostrane", "C:\\Srv"},
+        // a trailing backslash does not count as the last one
+        {"C:\\Srv\\Ostrane\\", "C:\\Srv"},
+        // directly below a drive root: the drive is never created
+        {"C:\\Ostrane", ""},
+        // the drive root itself
+        {"C:\\", ""},
+        // a share: the server part is not a directory to create
+        {"\\\\server\\share", ""},
+        // below a share: the share is the parent
+        {"\\\\server\\share\\Ostrane", "\\\\server\\share"},
+        // a bare name has no parent
+        {"Ostrane", ""},
+        // a path rooted on the current drive
+        {"\\Ostrane", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParentDirectoryOf(c.path), c.parent) << c.path;
+}
+
+TEST(PathRules, ExistenceAndDirectoryTests)
+{
+    RemoveTree(ScratchRoot);
+    ASSERT_TRUE(CreateDirectoryA(ScratchRoot, nullptr));
+    std::string file = std::string(ScratchRoot) + "\\file.txt";
+    WriteTextFile(file, "x");
+    struct Case {
+        std::string path;
+        bool exists;
+        bool directory;
+    } cases[] = {
+        // a directory
+        {ScratchRoot, true, true},
+        // a file
+        {file, true, false},
+        // nothing: GetFileAttributesA's failure value has the directory bit
+        {std::string(ScratchRoot) + "\\missing", false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PathExists(c.path), c.exists) << c.path;
+        EXPECT_EQ(IsDirectory(c.path), c.directory) << c.path;
+    }
+    RemoveTree(ScratchRoot);
+}
+
+TEST(PathRules, ConsoleTextKeepsPlainAsciiPaths)
+{
+    EXPECT_EQ(ToConsoleText("C:\\Program Files\\Tessaro Ostrane"), "C:\\Program Files\\Tessaro Ostrane");
+    EXPECT_EQ(ToConsoleText(""), "");
+}
+
+}  // namespace
