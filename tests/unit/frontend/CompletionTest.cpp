@@ -1,0 +1,14 @@
+#include "installer/Completion.h"
+
+#include "installer/InstallSettings.h"
+#include "tests/unit/frontend/StdoutCapture.h"
+
+#include <gtest/gtest.h>
+
+TEST(Completion, UnattendedRunWritesTheOneCompletionLine)
+{
+    g_settings = InstallSettings();
+    StdoutCapture capture;
+    ReportCompletion();
+    EXPECT_EQ(capture.Stop(), "Tessaro Ostrane 4.26 installation completed.\r\n");
+}
