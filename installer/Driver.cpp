@@ -6,6 +6,7 @@
 #include "installer/CommandLineParameters.h"
 #include "installer/EnvironmentChecks.h"
 #include "installer/InstallSettings.h"
+#include "installer/InstallationSequence.h"
 #include "installer/TopLevel.h"
 
 #include <windows.h>
@@ -32,12 +33,23 @@ void RunInstallation()
     if (!g_settings.interactive)
         parameters = ReadUnattendedParameters(g_settings);
 
-    // ---- Installation steps 4 onwards go here (the directory of a -site
-    // without -installDir first, then the environment checks). Until they are
-    // in, no run may claim an installation happened.
+    // Step 3a: a site named without its directory is found among the
+    // installed sites, which this build cannot list yet; say so rather than
+    // guess a directory.
+    if (!parameters.site.empty() && g_settings.installDir.empty())
+        throw InstallError("Installing a site by its name alone is not supported by this installer build; "
+                           "give its directory with -installDir.");
+
+    // Step 4.
     CheckAdministrator();
     CheckWindowsVersion();
-    throw InstallError("The installation steps are not available in this build.");
+
+    // Step 5: the installer window of an interactive run is not in this build.
+    if (g_settings.interactive)
+        throw InstallError("The interactive installation is not available in this installer build; "
+                           "run it with -installDir and -acceptEULA.");
+
+    RunInstallationSteps(parameters.settingsFile);
 }
 
 }  // namespace
