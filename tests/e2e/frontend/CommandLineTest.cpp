@@ -84,14 +84,3 @@ TEST(InstallerCommandLine, EachErrorPrintsItsMessageAnEmptyLineAndTheUsageText)
         EXPECT_EQ(run.err, "") << c.arguments;
     }
 }
-
-// Until the installation steps are built in, a valid command line must end as
-// an unexpected error and never as a completed installation. This case goes
-// when the steps land.
-TEST(InstallerCommandLine, ValidCommandLineEndsAtTheMissingStepsWithExitCode150)
-{
-    ProcessOutput run = RunInstaller("-installDir=C:\\OstraneFrontEndTest -acceptEULA -settings=\"C:\\a b\\s.osf\"");
-    EXPECT_EQ(run.exitCode, 150u);
-    EXPECT_EQ(run.out, "std::exception caught: The installation steps are not available in this build.\r\n");
-    EXPECT_EQ(run.err, "");
-}
