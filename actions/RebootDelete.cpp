@@ -72,40 +72,38 @@ bool SourceMatches(std::string source, const std::string& shortPath)
     return SameText(plain, shortPath.c_str());
 }
 
+// A missing list (or key) raises from ReadRegMultiString and is the
+// caller's "nothing removed".
 bool CancelOnNT(const std::string& path)
 {
-    try {
-        std::vector<std::string> pending =
-            ReadRegMultiString(HKEY_LOCAL_MACHINE, kSessionManagerKey, kPendingRenamesValue);
-        std::string shortPath;
-        if (!ShortPath(path, shortPath))
-            return false;
-        bool removed = false;
-        for (size_t i = 0; i + 1 < pending.size();) {
-            // Only deletions (empty target) are ours to take back; a rename
-            // belongs to whoever scheduled it.
-            if (pending[i + 1].empty() && SourceMatches(pending[i], shortPath)) {
-                pending.erase(pending.begin() + i, pending.begin() + i + 2);
-                removed = true;
-            } else {
-                i += 2;
-            }
-        }
-        if (!removed)
-            return false;
-        if (pending.empty()) {
-            // An empty list would be stored as two zeros, and MoveFileExA
-            // appends after only one of them: every later pair would then be
-            // read one string out of step. No value is what the system
-            // itself leaves when nothing is pending.
-            RIDez::RegKey(HKEY_LOCAL_MACHINE, kSessionManagerKey).DeleteValue(kPendingRenamesValue);
-            return true;
-        }
-        WriteRegMultiString(HKEY_LOCAL_MACHINE, kSessionManagerKey, kPendingRenamesValue, pending);
-        return true;
-    } catch (const std::exception&) {
+    std::vector<std::string> pending =
+        ReadRegMultiString(HKEY_LOCAL_MACHINE, kSessionManagerKey, kPendingRenamesValue);
+    std::string shortPath;
+    if (!ShortPath(path, shortPath))
         return false;
+    bool removed = false;
+    for (size_t i = 0; i + 1 < pending.size();) {
+        // Only deletions (empty target) are ours to take back; a rename
+        // belongs to whoever scheduled it.
+        if (pending[i + 1].empty() && SourceMatches(pending[i], shortPath)) {
+            pending.erase(pending.begin() + i, pending.begin() + i + 2);
+            removed = true;
+        } else {
+            i += 2;
+        }
     }
+    if (!removed)
+        return false;
+    if (pending.empty()) {
+        // An empty list would be stored as two zeros, and MoveFileExA
+        // appends after only one of them: every later pair would then be
+        // read one string out of step. No value is what the system
+        // itself leaves when nothing is pending.
+        RIDez::RegKey(HKEY_LOCAL_MACHINE, kSessionManagerKey).DeleteValue(kPendingRenamesValue);
+        return true;
+    }
+    WriteRegMultiString(HKEY_LOCAL_MACHINE, kSessionManagerKey, kPendingRenamesValue, pending);
+    return true;
 }
 
 // ---- Windows 9x: "NUL=" entries in the "Rename" section of WININIT.INI ----
@@ -206,5 +204,11 @@ bool ScheduleDeleteOnReboot(const std::string& path)
 
 bool CancelDeleteOnReboot(const std::string& path)
 {
-    return WindowsInfo::Instance().IsPlatformNT() ? CancelOnNT(path) : CancelOn9x(path);
+    // Callers cancel on their way to writing a path and ignore the outcome:
+    // a list that cannot be read or rewritten simply stays as it was.
+    try {
+        return WindowsInfo::Instance().IsPlatformNT() ? CancelOnNT(path) : CancelOn9x(path);
+    } catch (const std::exception&) {
+        return false;
+    }
 }

@@ -11,9 +11,8 @@ struct RootName {
     HKEY root;
 };
 
-// Searched in this order. HKCR has no short form on purpose: key texts are
-// written with full names, and only the two roots the installer writes below
-// may be abbreviated.
+// Searched in this order. Only HKLM and HKCU have short forms, so a text
+// beginning "HKCR" names no root and fails on its first call.
 const RootName kRootNames[] = {
     {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
     {"HKEY_CURRENT_CONFIG", HKEY_CURRENT_CONFIG},
