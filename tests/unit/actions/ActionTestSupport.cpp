@@ -167,3 +167,77 @@ bool PendingDeletionsGuard::HasDeletionOf(const std::string& path)
             return true;
     return false;
 }
+
+namespace {
+
+struct FoundBox {
+    HWND window = nullptr;
+};
+
+BOOL CALLBACK FindOwnDialog(HWND window, LPARAM param)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (process == GetCurrentProcessId() && lstrcmpA(className, "#32770") == 0 && IsWindowVisible(window)) {
+        reinterpret_cast<FoundBox*>(param)->window = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::string WindowText(HWND window)
+{
+    char text[2048] = {};
+    if (window)
+        GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+BoxAnswerer::BoxAnswerer()
+{
+    InitializeCriticalSection(&m_lock);
+    m_stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_thread = CreateThread(nullptr, 0, Watch, this, 0, nullptr);
+}
+
+BoxAnswerer::~BoxAnswerer()
+{
+    SetEvent(m_stop);
+    WaitForSingleObject(m_thread, INFINITE);
+    CloseHandle(m_thread);
+    CloseHandle(m_stop);
+    DeleteCriticalSection(&m_lock);
+}
+
+std::vector<BoxAnswerer::Box> BoxAnswerer::Boxes()
+{
+    EnterCriticalSection(&m_lock);
+    std::vector<Box> boxes = m_boxes;
+    LeaveCriticalSection(&m_lock);
+    return boxes;
+}
+
+DWORD WINAPI BoxAnswerer::Watch(void* self)
+{
+    BoxAnswerer* answerer = static_cast<BoxAnswerer*>(self);
+    HWND answered = nullptr;
+    while (WaitForSingleObject(answerer->m_stop, 20) == WAIT_TIMEOUT) {
+        FoundBox found;
+        EnumWindows(FindOwnDialog, reinterpret_cast<LPARAM>(&found));
+        if (!found.window || found.window == answered)
+            continue;
+        answered = found.window;
+        // The message text is the box's static control with id 0xFFFF.
+        Box box{WindowText(found.window), WindowText(GetDlgItem(found.window, 0xFFFF))};
+        EnterCriticalSection(&answerer->m_lock);
+        answerer->m_boxes.push_back(box);
+        LeaveCriticalSection(&answerer->m_lock);
+        WORD answer = GetDlgItem(found.window, IDNO) ? IDNO : IDOK;
+        PostMessageA(found.window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+    }
+    return 0;
+}

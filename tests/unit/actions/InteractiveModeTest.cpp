@@ -1,0 +1,137 @@
+// The same failures in interactive mode: message boxes instead of abort
+// lines, the exit codes of that mode, and the cancel lines of refused
+// questions. Boxes are answered No (or OK) as they appear; where there is no
+// display, Wine shows none and the run goes on as after a refusal, so the
+// box texts are checked only where boxes were seen.
+#include "actions/DirectoryAction.h"
+#include "actions/InstallDirectory.h"
+#include "actions/InstalledFile.h"
+#include "ZeDezOva/WinErrorText.h"
+#include "installer/InstallSettings.h"
+#include "rudaz/WinSecurity.h"
+#include "tests/unit/actions/ActionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+DWORD NoPersistentAcls(const std::string&) { return FILE_CASE_PRESERVED_NAMES; }
+
+class InteractiveModeTest : public ActionTest {
+protected:
+    void SetUp() override
+    {
+        ActionTest::SetUp();
+        g_settings.interactive = true;
+    }
+    void TearDown() override
+    {
+        g_volumeFlagsQuery = RIDez::GetVolumeFlags;
+        ActionTest::TearDown();
+    }
+};
+
+TEST_F(InteractiveModeTest, FailuresShowTheirBoxAndEndWithTheInteractiveCode)
+{
+    const std::string file = Scratch("file");
+    const std::string bad = Scratch("bad<name");
+    const std::string securing = "Securing intallation directory failed: Access control is not supported by the "
+                                 "underlaying file system.";
+    struct Case {
+        const char* name;
+        std::function<void()> step;
+        long exitCode;
+        Lines lines;
+        BoxAnswerer::Box box;
+    } cases[] = {
+        // the target directory names a file: 103, not the unattended 101
+        {"not a directory", [&] { DirectoryAction action(file); }, 103, {},
+         {"Invalid Target Directory", "Unable to create target directory '" + file +
+                                          "': The specified target path already exists and is not a directory."}},
+        // the directory cannot be created: 101, not the unattended 102
+        {"creation failed", [&] { DirectoryAction action(bad); }, 101, {},
+         {"Directory Creation Failed",
+          "Unable to create target directory '" + bad + "': " + WinErrorText(ERROR_INVALID_NAME)}},
+        // a refused overwrite: only the cancel line reaches the console
+        {"file exists", [&] { ConfirmOverwrite(file); }, 104, {"Installation canceled by user (file already exists)"},
+         {"Target File Exists",
+          "Warning: '" + file +
+              "' already exists.\nDo you want it to be overwritten?\nClicking 'Yes' will overwrite the file, "
+              "clicking 'No' will abort the installation."}},
+        // a refused securing failure: the warning line comes before the box
+        {"securing",
+         [&] {
+             g_settings.installDir = Scratch("Ostrane");
+             g_volumeFlagsQuery = NoPersistentAcls;
+             InstallDirectory directory;
+             directory.CheckFileSystem();
+         },
+         108,
+         {"Warning: " + securing, "Installation canceled by user (securing installation directory failure)"},
+         {"Securing installation directory failure",
+          securing + "\nDo you want to continue with the installation anyway?"}},
+    };
+    for (const Case& c : cases) {
+        WriteTextFile(file, "x");
+        BoxAnswerer answerer;
+        CapturedOutput out;
+        long code = ExitCodeOf(c.step);
+        Lines lines = out.Lines();
+        EXPECT_EQ(code, c.exitCode) << c.name;
+        EXPECT_EQ(lines, c.lines) << c.name;
+        std::vector<BoxAnswerer::Box> boxes = answerer.Boxes();
+        if (!boxes.empty()) {
+            ASSERT_EQ(boxes.size(), 1u) << c.name;
+            EXPECT_EQ(boxes[0].caption, c.box.caption) << c.name;
+            EXPECT_EQ(boxes[0].text, c.box.text) << c.name;
+        }
+    }
+}
+
+TEST_F(InteractiveModeTest, UndoFailuresShowABoxAndStillQueueTheDeletion)
+{
+    PendingDeletionsGuard pending;
+    const std::string file = Scratch("locked.dll");
+    const std::string directory = Scratch("busy");
+    WriteTextFile(file, "x");
+    HANDLE lock = CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    BoxAnswerer answerer;
+    Lines lines;
+    {
+        CapturedOutput out;
+        {
+            DirectoryAction action(directory);
+            WriteTextFile(directory + "\\left-behind.txt", "x");
+        }
+        RemoveInstalledFile(file);
+        lines = out.Lines();
+    }
+    CloseHandle(lock);
+    EXPECT_EQ(lines, (Lines{"Rollback: removing previously created " + directory,
+                            "Rollback: error removing directory: " + WinErrorText(ERROR_DIR_NOT_EMPTY),
+                            "Scheduling removing directory on reboot",
+                            "Rollback: removing previously created " + file,
+                            "File deletion failed: " + WinErrorText(ERROR_SHARING_VIOLATION),
+                            "Scheduling file deletion on reboot"}));
+    EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(directory));
+    EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(file));
+    std::vector<BoxAnswerer::Box> boxes = answerer.Boxes();
+    if (!boxes.empty()) {
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].caption, "Directory Deletion Failed");
+        EXPECT_EQ(boxes[0].text, "Unable to remove previously created '" + directory + "'.\nReason: " +
+                                     WinErrorText(ERROR_DIR_NOT_EMPTY) +
+                                     "\nThe directory will be scheduled for removal on reboot.");
+        EXPECT_EQ(boxes[1].caption, "File Deletion Failed");
+        EXPECT_EQ(boxes[1].text, "Unable to remove previously created '" + file + "'.\nReason: " +
+                                     WinErrorText(ERROR_SHARING_VIOLATION) +
+                                     "\nThe file will be scheduled for deletion on reboot.");
+    }
+}
+
+}  // namespace
