@@ -19,7 +19,7 @@ const char kSessionManagerKey[] = "SYSTEM\\CurrentControlSet\\Control\\Session M
 const char kPendingRenamesValue[] = "PendingFileRenameOperations";
 const char kWininit[] = "WININIT.INI";
 const char kRenameSection[] = "Rename";
-// The most the profile functions hand over for one section.
+// The most the Windows 9x profile functions hand over for one section.
 const DWORD kSectionBufferSize = 0x7FFF;
 const DWORD kShortPathBufferSize = 261;
 
@@ -28,8 +28,8 @@ bool SameText(const char* a, const char* b)
     return _mbsicmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b)) == 0;
 }
 
-// Both lists name their entries by short path, so that a long and a short
-// spelling of one file are the same entry.
+// Entries are compared by short path, so that a long and a short spelling
+// of one file are the same entry.
 bool ShortPath(const std::string& path, std::string& shortPath)
 {
     char buffer[kShortPathBufferSize];
@@ -44,8 +44,6 @@ bool ShortPath(const std::string& path, std::string& shortPath)
 
 bool ScheduleOnNT(const std::string& path)
 {
-    // Looked up by name: the 9x kernel has no working MoveFileExA, and this
-    // code is linked into the same program.
     RIDez::UniqueModule kernel(LoadLibraryA("kernel32.dll"));
     if (!kernel)
         return false;
