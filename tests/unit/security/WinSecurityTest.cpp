@@ -226,6 +226,26 @@ TEST(SecurityDescriptor, StartsEmptyAtRevisionOne)
     EXPECT_TRUE(IsValidSecurityDescriptor(descriptor.Get()));
 }
 
+TEST(SecurityDescriptor, FailedCallsNameTheCallAndTheError)
+{
+    // A descriptor of revision 0 has a revision Windows does not know.
+    SECURITY_DESCRIPTOR zeroed = {};
+    try {
+        SecurityDescriptor(&zeroed).SetDacl(true, nullptr, false);
+        ADD_FAILURE() << "no exception";
+    } catch (const WException& e) {
+        EXPECT_EQ("SetSecurityDescriptorDacl() failed: " + WinErrorText(ERROR_UNKNOWN_REVISION), e.what());
+    }
+    // Only the inheritance and protection bits may be set this way.
+    SecurityDescriptor descriptor;
+    try {
+        descriptor.SetControl(SE_OWNER_DEFAULTED, SE_OWNER_DEFAULTED);
+        ADD_FAILURE() << "no exception";
+    } catch (const WException& e) {
+        EXPECT_EQ("SetSecurityDescriptorControl() failed: " + WinErrorText(ERROR_INVALID_PARAMETER), e.what());
+    }
+}
+
 TEST(VolumeQueries, RootAndFlagsOfTheSystemDrive)
 {
     EXPECT_EQ("C:\\", RIDez::GetVolumeRootPath("C:\\windows\\system32"));
