@@ -8,6 +8,8 @@
 #include "installer/InstallSettings.h"
 #include "payload/ZlibExtract.h"
 
+#include <windows.h>
+
 FileAction::FileAction(WORD resourceId, const std::string& path)
     : m_path(path.empty() ? g_settings.uninstallerPath : path)
 {
@@ -18,7 +20,16 @@ FileAction::FileAction(WORD resourceId, const std::string& path)
         ConfirmOverwrite(m_path);
     }
     WriteLine(ActionTexts::Installing(ToConsoleText(m_path)));
-    ExtractZlibResource(m_path, resourceId);
+    try {
+        ExtractZlibResource(m_path, resourceId);
+    } catch (...) {
+        // This action will not exist to undo itself, and a half-written
+        // program left behind would also keep the rollback from removing
+        // the directory. A file that was there before is not ours to delete.
+        if (!m_committed && PathExists(m_path) && !DeleteFileA(m_path.c_str()))
+            RemoveInstalledFile(m_path);
+        throw;
+    }
     // An earlier failed uninstallation may have queued this very path.
     CancelDeleteOnReboot(m_path);
     m_written = true;

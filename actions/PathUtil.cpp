@@ -12,8 +12,14 @@ std::string ToConsoleText(const std::string& text)
 
 bool PathExists(const std::string& path)
 {
+    // FindFirstFileA finds nothing for a directory given with a trailing
+    // backslash, and the command line keeps one the user typed; an existing
+    // installation directory must not look missing because of it.
+    std::string name = path;
+    while (name.size() > 1 && name.back() == '\\' && name[name.size() - 2] != ':' && name[name.size() - 2] != '\\')
+        name.pop_back();
     WIN32_FIND_DATAA data;
-    RIDez::UniqueFind find(FindFirstFileA(path.c_str(), &data));
+    RIDez::UniqueFind find(FindFirstFileA(name.c_str(), &data));
     return static_cast<bool>(find);
 }
 

@@ -72,6 +72,22 @@ TEST_F(DirectoryActionTest, ExistingDirectoryIsRecordedButNeverRemoved)
     EXPECT_TRUE(Exists(Scratch("present")));
 }
 
+TEST_F(DirectoryActionTest, TrailingBackslashNamesTheSameDirectory)
+{
+    ASSERT_TRUE(CreateDirectoryA(Scratch("present").c_str(), nullptr));
+    CapturedOutput out;
+    long code = ExitCodeOf([] {
+        DirectoryAction present(Scratch("present\\"));
+        EXPECT_TRUE(present.IsCommitted());
+        DirectoryAction created(Scratch("new\\"));
+        EXPECT_TRUE(created.Created());
+    });
+    EXPECT_EQ(code, -1);
+    EXPECT_EQ(out.Lines(), Lines{Rollback(Scratch("new\\"))});
+    EXPECT_TRUE(Exists(Scratch("present")));
+    EXPECT_FALSE(Exists(Scratch("new")));
+}
+
 TEST_F(DirectoryActionTest, MissingParentsAreCreatedAndRemovedChildFirst)
 {
     CapturedOutput out;

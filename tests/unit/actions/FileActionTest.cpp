@@ -19,6 +19,7 @@ using Lines = std::vector<std::string>;
 
 const char* const InChildVariable = "OSTRANE_ACTIONS_FILE_CHILD";
 const WORD ResourceId = 110;
+const WORD DamagedResourceId = 111;  // the same stream with its checksum altered
 const std::string Content = "MZ pretend uninstaller\r\nwith a second line\r\n";
 
 std::string Installing(const std::string& path) { return "Installing " + path; }
@@ -44,6 +45,11 @@ TEST(FileAction, ScenariosPassInAProgramThatCarriesTheResource)
     ASSERT_NE(update, nullptr) << GetLastError();
     ASSERT_TRUE(UpdateResourceA(update, "BINARY", MAKEINTRESOURCEA(ResourceId),
                                 MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), compressed.data(), size));
+    ASSERT_GT(size, 4u);
+    std::vector<Bytef> damaged(compressed.begin(), compressed.begin() + size);
+    damaged[size - 1] ^= 0x5A;
+    ASSERT_TRUE(UpdateResourceA(update, "BINARY", MAKEINTRESOURCEA(DamagedResourceId),
+                                MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), damaged.data(), size));
     ASSERT_TRUE(EndUpdateResourceA(update, FALSE)) << GetLastError();
 
     SetEnvironmentVariableA(InChildVariable, "1");
@@ -130,18 +136,30 @@ TEST_F(FileActionInCopy, ExistingTargetWithForceIsOverwrittenAndSurvivesRollback
     EXPECT_EQ(ReadTextFile(path), Content);
 }
 
-TEST_F(FileActionInCopy, WriteFailureLeavesNothingToRollBack)
+TEST_F(FileActionInCopy, WriteFailureLeavesNoFileBehind)
 {
-    std::string path = Scratch("missing\\uninst.exe");
-    CapturedOutput out;
-    bool threw = false;
-    try {
-        FileAction action(ResourceId, path);
-    } catch (const std::exception&) {
-        threw = true;
+    struct Case {
+        const char* name;
+        WORD resourceId;
+        std::string path;
+    } cases[] = {
+        // the target cannot even be opened
+        {"missing directory", ResourceId, Scratch("missing\\uninst.exe")},
+        // the data fails its checksum after the file was written
+        {"damaged resource", DamagedResourceId, Scratch("uninst.exe")},
+    };
+    for (const Case& c : cases) {
+        CapturedOutput out;
+        bool threw = false;
+        try {
+            FileAction action(c.resourceId, c.path);
+        } catch (const std::exception&) {
+            threw = true;
+        }
+        EXPECT_TRUE(threw) << c.name;
+        EXPECT_EQ(out.Lines(), Lines{Installing(c.path)}) << c.name;
+        EXPECT_FALSE(Exists(c.path)) << c.name;
     }
-    EXPECT_TRUE(threw);
-    EXPECT_EQ(out.Lines(), Lines{Installing(path)});
 }
 
 TEST_F(FileActionInCopy, WrittenFileIsTakenOffThePendingDeletions)

@@ -97,6 +97,8 @@ TEST(PathRules, ExistenceAndDirectoryTests)
     } cases[] = {
         // a directory
         {ScratchRoot, true, true},
+        // the same directory with a trailing backslash, as a command line may give it
+        {std::string(ScratchRoot) + "\\", true, true},
         // a file
         {file, true, false},
         // nothing: GetFileAttributesA's failure value has the directory bit
