@@ -1,0 +1,41 @@
+// Every line the server executable writes, built in one place. Paths arrive
+// wide and leave in the console's code page, because the server shares the
+// installer's console.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace OstraneServer {
+
+// Console text of a wide string (console output code page).
+std::string ConsoleText(const std::wstring& text);
+
+// Normal progress on standard output, failures on standard error; one
+// flushed line each.
+void Say(const std::string& line);
+void Complain(const std::string& line);
+
+std::string UsageText();
+std::string UnknownOptionText(const std::wstring& option);
+std::string OptionNeedsValueText(const std::wstring& option);
+std::string ConflictingModesText();
+
+std::string SettingsCopiedText(const std::wstring& settingsFile, const std::wstring& configPath);
+std::string SettingsUnusableText(const std::wstring& settingsFile, const std::string& reason);
+std::string SettingsIgnoredWarningText(const std::wstring& settingsFile, const std::string& reason);
+std::string ConfigKeptText(const std::wstring& configPath);
+std::string ConfigWrittenText(const std::wstring& configPath);
+std::string ConfigNotWrittenText(const std::wstring& configPath, const std::string& reason);
+std::string SetupCompleteText(bool interactive);
+
+std::string ServiceRegisteredText(const std::string& serviceName, const std::wstring& directory);
+std::string ServiceUpdatedText(const std::string& serviceName);
+std::string ServiceTakenText(const std::string& serviceName, const std::wstring& otherBinary);
+std::string ServiceRemovedText(const std::string& serviceName);
+std::string ServiceAbsentText(const std::string& serviceName);
+std::string ServiceCallFailedText(const std::string& serviceName, const std::string& reason);
+std::string NotStartedByScmText();
+
+}  // namespace OstraneServer

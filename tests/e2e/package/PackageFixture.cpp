@@ -1,0 +1,248 @@
+#include "tests/e2e/package/PackageFixture.h"
+
+#include "tests/support/TestProcess.h"
+
+#include "rudaz/Handles.h"
+
+#include <gtest/gtest.h>
+
+namespace PackageTest {
+
+namespace {
+
+std::string TempRoot()
+{
+    char buffer[MAX_PATH + 1] = {};
+    GetTempPathA(sizeof buffer, buffer);
+    std::string root = std::string(buffer) + "ostrane-package-e2e";
+    CreateDirectoryA(root.c_str(), nullptr);
+    return root;
+}
+
+}  // namespace
+
+std::string StagedFile(const std::string& name) { return BuildPath("package-stage/" + name); }
+
+void RemoveTree(const std::string& path)
+{
+    WIN32_FIND_DATAA found;
+    RIDez::UniqueFind find(FindFirstFileA((path + "\\*").c_str(), &found));
+    if (find) {
+        do {
+            std::string name = found.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            std::string child = path + "\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(child);
+            } else {
+                SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(child.c_str());
+            }
+        } while (FindNextFileA(find.get(), &found));
+    }
+    find.reset();
+    RemoveDirectoryA(path.c_str());
+}
+
+std::string FreshDirectory(const std::string& name)
+{
+    std::string path = TempRoot() + "\\" + name;
+    RemoveTree(path);
+    EXPECT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << path;
+    return path;
+}
+
+void CopyStaged(const std::vector<std::string>& names, const std::string& directory)
+{
+    for (const std::string& name : names)
+        ASSERT_TRUE(CopyFileA(StagedFile(name).c_str(), (directory + "\\" + name).c_str(), FALSE))
+            << name << ": " << GetLastError();
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    RIDez::UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::string bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (file && ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
+        bytes.append(buffer, got);
+    return bytes;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    RIDez::UniqueFile file(
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file) << path;
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+}
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool ServiceExists(const std::string& name)
+{
+    RIDez::UniqueServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+    RIDez::UniqueServiceHandle service(OpenServiceA(manager.get(), name.c_str(), SERVICE_QUERY_STATUS));
+    return static_cast<bool>(service);
+}
+
+std::string ServiceBinaryPath(const std::string& name)
+{
+    RIDez::UniqueServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+    RIDez::UniqueServiceHandle service(OpenServiceA(manager.get(), name.c_str(), SERVICE_QUERY_CONFIG));
+    if (!service)
+        return "";
+    DWORD needed = 0;
+    QueryServiceConfigA(service.get(), nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed + sizeof(QUERY_SERVICE_CONFIGA));
+    auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGA*>(buffer.data());
+    if (!QueryServiceConfigA(service.get(), config, static_cast<DWORD>(buffer.size()), &needed))
+        return "";
+    return config->lpBinaryPathName;
+}
+
+void RemoveServiceIfPresent(const std::string& name)
+{
+    {
+        RIDez::UniqueServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+        RIDez::UniqueServiceHandle service(
+            OpenServiceA(manager.get(), name.c_str(), SERVICE_STOP | SERVICE_QUERY_STATUS | DELETE));
+        if (!service)
+            return;
+        SERVICE_STATUS status = {};
+        ControlService(service.get(), SERVICE_CONTROL_STOP, &status);
+        for (int i = 0; i < 100 && QueryServiceStatus(service.get(), &status) &&
+                        status.dwCurrentState != SERVICE_STOPPED;
+             ++i)
+            Sleep(100);
+        DeleteService(service.get());
+    }
+    for (int i = 0; i < 100 && ServiceExists(name); ++i)
+        Sleep(100);
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string::size_type start = 0;
+    while (start < text.size()) {
+        std::string::size_type end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+StartedProgram::StartedProgram(const std::string& commandLine)
+{
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    std::string buffer = commandLine;
+    if (CreateProcessA(nullptr, &buffer[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        CloseHandle(info.hThread);
+        m_process = info.hProcess;
+        m_processId = info.dwProcessId;
+    } else {
+        ADD_FAILURE() << "CreateProcessA failed with " << GetLastError() << " for " << commandLine;
+    }
+}
+
+StartedProgram::~StartedProgram()
+{
+    if (!m_process)
+        return;
+    if (WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(m_process, 9999);
+        WaitForSingleObject(m_process, 10000);
+    }
+    CloseHandle(m_process);
+}
+
+DWORD StartedProgram::WaitForExit(DWORD timeoutMs)
+{
+    DWORD code = STILL_ACTIVE;
+    if (m_process && WaitForSingleObject(m_process, timeoutMs) == WAIT_OBJECT_0)
+        GetExitCodeProcess(m_process, &code);
+    return code;
+}
+
+namespace {
+
+struct WindowSearch {
+    DWORD processId;
+    const char* className;
+    const char* title;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM context)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId || !IsWindowVisible(window))
+        return TRUE;
+    char text[512] = {};
+    if (search->className) {
+        GetClassNameA(window, text, sizeof text);
+        if (lstrcmpA(text, search->className) != 0)
+            return TRUE;
+    }
+    if (search->title) {
+        GetWindowTextA(window, text, sizeof text);
+        if (lstrcmpA(text, search->title) != 0)
+            return TRUE;
+    }
+    search->found = window;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND WaitForWindow(DWORD processId, const char* className, const char* title, DWORD timeoutMs)
+{
+    for (DWORD waited = 0; waited <= timeoutMs; waited += 100) {
+        WindowSearch search = {processId, className, title, nullptr};
+        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return search.found;
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+std::string WindowText(HWND window)
+{
+    // GetWindowText does not ask another process's controls for their text;
+    // WM_GETTEXT does.
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length))
+        return "";
+    std::string text(length + 1, '\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutA(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG, 5000,
+                        &copied);
+    text.resize(copied);
+    return text;
+}
+
+bool CanCreateWindows()
+{
+    HWND probe = CreateWindowExA(0, "STATIC", "probe", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    if (!probe)
+        return false;
+    DestroyWindow(probe);
+    return true;
+}
+
+}  // namespace PackageTest

@@ -1,0 +1,62 @@
+// Helpers for driving the package programs: scratch installation
+// directories filled from the staged package, file contents, services and
+// windows, each cleaned up before and after a test.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace PackageTest {
+
+// The staged copy of a package file ("Ostrane.exe").
+std::string StagedFile(const std::string& name);
+
+// A fresh, empty directory below the temporary folder, removed first if a
+// failed run left it behind.
+std::string FreshDirectory(const std::string& name);
+// Removes a directory and everything in it; missing is fine.
+void RemoveTree(const std::string& path);
+// Copies staged package files into a directory.
+void CopyStaged(const std::vector<std::string>& names, const std::string& directory);
+
+std::string ReadBytes(const std::string& path);  // empty when unreadable
+void WriteBytes(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+
+// Stops and deletes a service; absent is fine. Waits until the SCM no longer
+// knows the name, so the next test can create it again.
+void RemoveServiceIfPresent(const std::string& name);
+bool ServiceExists(const std::string& name);
+// The service's binary path; empty when it does not exist.
+std::string ServiceBinaryPath(const std::string& name);
+
+// Splits output into lines, CR LF or LF.
+std::vector<std::string> Lines(const std::string& text);
+
+// A program started without waiting, ended by the destructor if still
+// running.
+class StartedProgram {
+public:
+    explicit StartedProgram(const std::string& commandLine);
+    ~StartedProgram();
+    bool Started() const { return m_process != nullptr; }
+    DWORD ProcessId() const { return m_processId; }
+    // Exit code, or STILL_ACTIVE after timeoutMs.
+    DWORD WaitForExit(DWORD timeoutMs);
+
+private:
+    HANDLE m_process = nullptr;
+    DWORD m_processId = 0;
+};
+
+// The first visible top-level window of the process whose class and title
+// match (nullptr: any), waiting up to timeoutMs; null when none appears.
+HWND WaitForWindow(DWORD processId, const char* className, const char* title, DWORD timeoutMs);
+std::string WindowText(HWND window);
+
+// Window tests need a display; under Wine without one no window can be made.
+bool CanCreateWindows();
+
+}  // namespace PackageTest
