@@ -47,6 +47,7 @@ TokenGroupApi LoadTokenGroupApi(const RIDez::DllLoader& advapi)
 {
     TokenGroupApi api = {};
     try {
+        // Each by its SDK name, before anything is called.
         api.allocateAndInitializeSid =
             advapi.ProcAs<decltype(api.allocateAndInitializeSid)>("AllocateAndInitializeSid");
         api.isValidSid = advapi.ProcAs<decltype(api.isValidSid)>("IsValidSid");

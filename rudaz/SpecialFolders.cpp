@@ -2,7 +2,7 @@
 
 #include "installer/Paths.h"
 #include "installer/WindowsInfo.h"
-#include "rudaz/DllLoader.h"
+#include "rudaz/DllLoaderLibraries.h"
 #include "rudaz/Registry.h"
 
 #include <shlobj.h>
@@ -23,7 +23,7 @@ const char* const UserShellFoldersKey =
 bool ShellFolder(int csidl, std::string& folder)
 {
     try {
-        DllLoader shell32(true, "shell32.dll");
+        Shell32Loader shell32;
         if (WindowsInfo::Instance().IEVersion() < IE4_71_1712)
             return false;
         using ShellFolderPathFn = BOOL(WINAPI*)(HWND, LPSTR, int, BOOL);

@@ -3,7 +3,7 @@
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
 #include "installer/WindowsInfo.h"
-#include "rudaz/DllLoader.h"
+#include "rudaz/DllLoaderLibraries.h"
 
 namespace RIDez {
 
@@ -15,22 +15,13 @@ std::wstring FailedW(const wchar_t* operation, DWORD errorCode)
 }
 
 // The descriptor control functions first appeared in Windows 2000; they are
-// looked up by name so that the installer still starts on NT 4.0. One loader
-// for the whole process.
-const DllLoader& Advapi32()
-{
-    static DllLoader advapi(true, "Advapi32.dll");
-    return advapi;
-}
-
+// looked up by name so that the installer still starts on NT 4.0.
 bool HasDescriptorControl() { return WindowsInfo::Instance().AtLeast(Windows2000); }
 
-// GetVolumePathNameA exists from Windows 2000 on.
-using GetVolumePathNameAFn = BOOL(WINAPI*)(LPCSTR, LPSTR, DWORD);
-
-const DllLoader& Kernel32()
+// GetVolumePathNameA exists from Windows 2000 on; loaded when first needed.
+const Kernel32Loader& Kernel32()
 {
-    static DllLoader kernel(true, "Kernel32.dll");
+    static Kernel32Loader kernel;
     return kernel;
 }
 
@@ -180,10 +171,7 @@ void SecurityDescriptor::SetControl(SECURITY_DESCRIPTOR_CONTROL mask, SECURITY_D
 {
     if (!HasDescriptorControl())
         return;
-    using SetControlFn = BOOL(WINAPI*)(PSECURITY_DESCRIPTOR, SECURITY_DESCRIPTOR_CONTROL,
-                                       SECURITY_DESCRIPTOR_CONTROL);
-    auto setControl = Advapi32().ProcAs<SetControlFn>("SetSecurityDescriptorControl");
-    if (!setControl(m_sd, mask, bits)) {
+    if (!ProcessAdvapi32().SetSecurityDescriptorControl(m_sd, mask, bits)) {
         DWORD error = GetLastError();
         throw WException(FailedW(L"SetSecurityDescriptorControl()", error));
     }
@@ -193,10 +181,9 @@ void SecurityDescriptor::GetControl(SECURITY_DESCRIPTOR_CONTROL* control, DWORD*
 {
     if (!HasDescriptorControl())
         return;
-    using GetControlFn = BOOL(WINAPI*)(PSECURITY_DESCRIPTOR, PSECURITY_DESCRIPTOR_CONTROL, LPDWORD);
-    auto getControl = Advapi32().ProcAs<GetControlFn>("GetSecurityDescriptorControl");
     DWORD ignoredRevision = 0;
-    if (!getControl(m_sd, control, revision != nullptr ? revision : &ignoredRevision)) {
+    if (!ProcessAdvapi32().GetSecurityDescriptorControl(m_sd, control,
+                                                        revision != nullptr ? revision : &ignoredRevision)) {
         DWORD error = GetLastError();
         throw WException(FailedW(L"GetSecurityDescriptorControl()", error));
     }
@@ -215,8 +202,7 @@ std::string GetVolumeRootPath(const std::string& path)
 {
     char buffer[VolumePathSize] = {};
     if (WindowsInfo::Instance().AtLeast(Windows2000)) {
-        auto getVolumePathName = Kernel32().ProcAs<GetVolumePathNameAFn>("GetVolumePathNameA");
-        if (!getVolumePathName(path.c_str(), buffer, VolumePathSize)) {
+        if (!Kernel32().GetVolumePathNameA(path.c_str(), buffer, VolumePathSize)) {
             DWORD error = GetLastError();
             throw SystemError("GetVolumePathNameA()", error);
         }
