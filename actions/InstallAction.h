@@ -6,6 +6,9 @@
 // next restart.
 #pragma once
 
+// Contract: Commit (the one virtual operation) makes the action permanent;
+// a concrete action's destructor asks ShouldUndo with its own done flag and
+// undoes only then, without throwing.
 class InstallAction {
 public:
     InstallAction() = default;
@@ -22,5 +25,7 @@ protected:
     // True when the destructor of a concrete action should undo its work.
     bool ShouldUndo(bool done) const;
 
+    // Set by Commit, and by an action at once when the thing it was to make
+    // was already there: what the installation found is never reverted.
     bool m_committed = false;
 };

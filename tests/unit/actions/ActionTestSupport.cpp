@@ -1,6 +1,7 @@
 #include "tests/unit/actions/ActionTestSupport.h"
 
 #include "installer/InstallSettings.h"
+#include "rudaz/Handles.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -27,14 +28,13 @@ void RemoveTree(const std::string& path)
         return;
     }
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
+    RIDez::UniqueFind find(FindFirstFileA((path + "\\*").c_str(), &data));
+    if (find) {
         do {
             std::string name = data.cFileName;
             if (name != "." && name != "..")
                 RemoveTree(path + "\\" + name);
-        } while (FindNextFileA(find, &data));
-        FindClose(find);
+        } while (FindNextFileA(find.get(), &data));
     }
     RemoveDirectoryA(path.c_str());
 }
@@ -113,46 +113,50 @@ std::vector<std::string> CapturedOutput::Lines()
     return lines;
 }
 
+namespace {
+
+RIDez::UniqueRegKey OpenSessionManager(REGSAM access)
+{
+    RIDez::UniqueRegKey key;
+    RegOpenKeyExA(HKEY_LOCAL_MACHINE, SessionManagerKey, 0, access, key.put());
+    return key;
+}
+
+}  // namespace
+
 PendingDeletionsGuard::PendingDeletionsGuard()
 {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SessionManagerKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return;
+    RIDez::UniqueRegKey key = OpenSessionManager(KEY_QUERY_VALUE);
     DWORD size = 0;
-    if (RegQueryValueExA(key, PendingValue, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
+    if (key && RegQueryValueExA(key.get(), PendingValue, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
         m_value.resize(size);
-        m_existed = RegQueryValueExA(key, PendingValue, nullptr, nullptr,
+        m_existed = RegQueryValueExA(key.get(), PendingValue, nullptr, nullptr,
                                      reinterpret_cast<BYTE*>(m_value.data()), &size) == ERROR_SUCCESS;
     }
-    RegCloseKey(key);
 }
 
 PendingDeletionsGuard::~PendingDeletionsGuard()
 {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SessionManagerKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+    RIDez::UniqueRegKey key = OpenSessionManager(KEY_SET_VALUE);
+    if (!key)
         return;
     if (m_existed)
-        RegSetValueExA(key, PendingValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(m_value.data()),
+        RegSetValueExA(key.get(), PendingValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(m_value.data()),
                        static_cast<DWORD>(m_value.size()));
     else
-        RegDeleteValueA(key, PendingValue);
-    RegCloseKey(key);
+        RegDeleteValueA(key.get(), PendingValue);
 }
 
 bool PendingDeletionsGuard::HasDeletionOf(const std::string& path)
 {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SessionManagerKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return false;
+    RIDez::UniqueRegKey key = OpenSessionManager(KEY_QUERY_VALUE);
     DWORD size = 0;
     std::vector<char> value;
-    if (RegQueryValueExA(key, PendingValue, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
+    if (key && RegQueryValueExA(key.get(), PendingValue, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
         value.resize(size);
-        RegQueryValueExA(key, PendingValue, nullptr, nullptr, reinterpret_cast<BYTE*>(value.data()), &size);
+        RegQueryValueExA(key.get(), PendingValue, nullptr, nullptr, reinterpret_cast<BYTE*>(value.data()), &size);
         value.resize(size);
     }
-    RegCloseKey(key);
     std::vector<std::string> strings;
     for (std::string::size_type pos = 0; pos < value.size();) {
         std::string::size_type end = pos;
@@ -200,16 +204,15 @@ std::string WindowText(HWND window)
 BoxAnswerer::BoxAnswerer()
 {
     InitializeCriticalSection(&m_lock);
-    m_stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    m_thread = CreateThread(nullptr, 0, Watch, this, 0, nullptr);
+    m_stop.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    m_thread.reset(CreateThread(nullptr, 0, Watch, this, 0, nullptr));
 }
 
 BoxAnswerer::~BoxAnswerer()
 {
-    SetEvent(m_stop);
-    WaitForSingleObject(m_thread, INFINITE);
-    CloseHandle(m_thread);
-    CloseHandle(m_stop);
+    SetEvent(m_stop.get());
+    WaitForSingleObject(m_thread.get(), INFINITE);
+    m_thread.reset();
     DeleteCriticalSection(&m_lock);
 }
 
@@ -225,7 +228,7 @@ DWORD WINAPI BoxAnswerer::Watch(void* self)
 {
     BoxAnswerer* answerer = static_cast<BoxAnswerer*>(self);
     HWND answered = nullptr;
-    while (WaitForSingleObject(answerer->m_stop, 20) == WAIT_TIMEOUT) {
+    while (WaitForSingleObject(answerer->m_stop.get(), 20) == WAIT_TIMEOUT) {
         FoundBox found;
         EnumWindows(FindOwnDialog, reinterpret_cast<LPARAM>(&found));
         if (!found.window || found.window == answered)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ZeDezOva/Exceptions.h"
+#include "rudaz/Handles.h"
 
 #include <windows.h>
 
@@ -93,8 +94,8 @@ public:
 
 private:
     static DWORD WINAPI Watch(void* self);
-    HANDLE m_stop;
-    HANDLE m_thread;
+    RIDez::UniqueHandle m_stop;
+    RIDez::UniqueHandle m_thread;
     CRITICAL_SECTION m_lock;
     std::vector<Box> m_boxes;
 };

@@ -3,6 +3,7 @@
 #include "actions/InstallDirectory.h"
 #include "actions/ProtectedDirectoryAcl.h"
 #include "installer/InstallSettings.h"
+#include "rudaz/Handles.h"
 #include "rudaz/WinSecurity.h"
 #include "tests/unit/actions/ActionTestSupport.h"
 
@@ -39,8 +40,8 @@ std::vector<AceSeen> EntriesOf(PACL dacl)
             continue;
         char* text = nullptr;
         ConvertSidToStringSidA(&ace->SidStart, &text);
+        RIDez::UniqueLocal owner(text);
         entries.push_back({text ? text : "", ace->Mask, ace->Header.AceFlags});
-        LocalFree(text);
     }
     return entries;
 }
@@ -54,11 +55,11 @@ DaclSeen ReadDacl(const std::string& path)
     if (GetNamedSecurityInfoA(&name[0], SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
                               nullptr, &descriptor) != ERROR_SUCCESS)
         return seen;
+    RIDez::UniqueLocal owner(descriptor);
     seen.read = true;
     DWORD revision = 0;
     GetSecurityDescriptorControl(descriptor, &seen.control, &revision);
     seen.entries = EntriesOf(dacl);
-    LocalFree(descriptor);
     return seen;
 }
 

@@ -51,15 +51,15 @@ TEST_F(InstalledFileTest, FileInUseIsQueuedForDeletionAtRestart)
     WriteTextFile(path, "x");
     // No sharing at all: the deletion must fail as it does for a running
     // program's file.
-    HANDLE lock = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    RIDez::UniqueFile lock(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(lock);
     Lines lines;
     {
         CapturedOutput out;
         RemoveInstalledFile(path);
         lines = out.Lines();
     }
-    CloseHandle(lock);
+    lock.reset();
     EXPECT_EQ(lines, (Lines{"Rollback: removing previously created " + path,
                             "File deletion failed: " + WinErrorText(ERROR_SHARING_VIOLATION),
                             "Scheduling file deletion on reboot"}));

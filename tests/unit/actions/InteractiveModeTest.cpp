@@ -98,8 +98,8 @@ TEST_F(InteractiveModeTest, UndoFailuresShowABoxAndStillQueueTheDeletion)
     const std::string file = Scratch("locked.dll");
     const std::string directory = Scratch("busy");
     WriteTextFile(file, "x");
-    HANDLE lock = CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    RIDez::UniqueFile lock(CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(lock);
     BoxAnswerer answerer;
     Lines lines;
     {
@@ -111,7 +111,7 @@ TEST_F(InteractiveModeTest, UndoFailuresShowABoxAndStillQueueTheDeletion)
         RemoveInstalledFile(file);
         lines = out.Lines();
     }
-    CloseHandle(lock);
+    lock.reset();
     EXPECT_EQ(lines, (Lines{"Rollback: removing previously created " + directory,
                             "Rollback: error removing directory: " + WinErrorText(ERROR_DIR_NOT_EMPTY),
                             "Scheduling removing directory on reboot",
