@@ -282,6 +282,16 @@ TEST(AsOldWindows, VolumeRootIsCutFromTheFullPath)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.root, RIDez::GetVolumeRootPath(c.path)) << c.path;
+
+    // A full path longer than the buffer is a failure, not a root cut from
+    // whatever the buffer held. (Windows reports the size it would need;
+    // Wine refuses such a path outright.)
+    try {
+        RIDez::GetVolumeRootPath("\\\\" + std::string(300, 's') + "\\share");
+        ADD_FAILURE() << "no exception";
+    } catch (const SystemError& e) {
+        EXPECT_EQ(0, std::string(e.what()).rfind("GetFullPathNameA() failed: ", 0)) << e.what();
+    }
 }
 
 TEST(AsOldWindows, DescriptorControlIsASilentNoOp)
