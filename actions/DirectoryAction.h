@@ -17,7 +17,7 @@
 // directory, then the parent (which undoes its own parent in turn). Missing
 // parents get the default security; only the directory itself gets the
 // given attributes.
-class DirectoryAction : public InstallAction {
+class DirectoryAction final : public InstallAction {
 public:
     // Failures end the run with SilentExit (101/102/103).
     explicit DirectoryAction(const std::string& path, SECURITY_ATTRIBUTES* attributes = nullptr);

@@ -8,8 +8,6 @@
 #include "installer/InstallSettings.h"
 #include "payload/ZlibExtract.h"
 
-#include <windows.h>
-
 FileAction::FileAction(WORD resourceId, const std::string& path)
     : m_path(path.empty() ? g_settings.uninstallerPath : path)
 {
@@ -26,7 +24,7 @@ FileAction::FileAction(WORD resourceId, const std::string& path)
         // This action will not exist to undo itself, and a half-written
         // program left behind would also keep the rollback from removing
         // the directory. A file that was there before is not ours to delete.
-        if (!m_committed && PathExists(m_path) && !DeleteFileA(m_path.c_str()))
+        if (!m_committed && PathExists(m_path))
             RemoveInstalledFile(m_path);
         throw;
     }

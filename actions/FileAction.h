@@ -14,7 +14,7 @@
 // had begun to create is deleted before the failure travels on. Destruction
 // of an uncommitted action deletes the file (or queues it for deletion at
 // restart).
-class FileAction : public InstallAction {
+class FileAction final : public InstallAction {
 public:
     // An empty path means g_settings.uninstallerPath.
     FileAction(WORD resourceId, const std::string& path);

@@ -142,11 +142,13 @@ TEST_F(FileActionInCopy, WriteFailureLeavesNoFileBehind)
         const char* name;
         WORD resourceId;
         std::string path;
+        bool begun;
     } cases[] = {
-        // the target cannot even be opened
-        {"missing directory", ResourceId, Scratch("missing\\uninst.exe")},
-        // the data fails its checksum after the file was written
-        {"damaged resource", DamagedResourceId, Scratch("uninst.exe")},
+        // the target cannot even be opened: nothing to remove
+        {"missing directory", ResourceId, Scratch("missing\\uninst.exe"), false},
+        // the data fails its checksum after the file was written: removed
+        // like any rolled-back file
+        {"damaged resource", DamagedResourceId, Scratch("uninst.exe"), true},
     };
     for (const Case& c : cases) {
         CapturedOutput out;
@@ -157,7 +159,10 @@ TEST_F(FileActionInCopy, WriteFailureLeavesNoFileBehind)
             threw = true;
         }
         EXPECT_TRUE(threw) << c.name;
-        EXPECT_EQ(out.Lines(), Lines{Installing(c.path)}) << c.name;
+        Lines expected{Installing(c.path)};
+        if (c.begun)
+            expected.push_back(Rollback(c.path));
+        EXPECT_EQ(out.Lines(), expected) << c.name;
         EXPECT_FALSE(Exists(c.path)) << c.name;
     }
 }
