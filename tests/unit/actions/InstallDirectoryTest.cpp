@@ -3,8 +3,10 @@
 #include "actions/InstallDirectory.h"
 #include "actions/ProtectedDirectoryAcl.h"
 #include "installer/InstallSettings.h"
+#include "installer/WindowsInfo.h"
 #include "rudaz/Handles.h"
 #include "rudaz/WinSecurity.h"
+#include "tests/support/TestProcess.h"
 #include "tests/unit/actions/ActionTestSupport.h"
 
 #include <aclapi.h>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 
@@ -107,12 +110,49 @@ protected:
     }
 };
 
+// Set in a copy of this program that Wine runs as Windows NT 4.0.
+const char* const AsNt4Variable = "OSTRANE_ACTIONS_AS_NT4";
+
 TEST(ProtectedDirectoryAcl, ThreeInheritableEntriesInOrder)
 {
+    std::vector<AceSeen> expected = ProtectedEntries;
+    if (std::getenv(AsNt4Variable)) {
+        // Windows NT 4.0 has no Authenticated Users: Everyone reads instead.
+        ASSERT_EQ(WindowsInfo::Instance().Version(), WindowsNT4);
+        expected[2].sid = "S-1-1-0";
+    }
     RIDez::Acl acl;
     FillProtectedDirectoryAcl(acl);
     ASSERT_NE(acl.Get(), nullptr);
-    EXPECT_EQ(EntriesOf(acl.Get()), ProtectedEntries);
+    EXPECT_EQ(EntriesOf(acl.Get()), expected);
+}
+
+TEST(ProtectedDirectoryAcl, EveryoneTakesTheUsersEntryBeforeWindows2000)
+{
+    if (std::getenv(AsNt4Variable) || !OnWine())
+        GTEST_SKIP() << "needs Wine's per-program Windows version";
+    char self[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string name = "unit_actions_nt40.exe";
+    const std::string copy = std::string(temp) + name;
+    ASSERT_TRUE(CopyFileA(self, copy.c_str(), FALSE)) << GetLastError();
+    const std::string appKey = "Software\\Wine\\AppDefaults\\" + name;
+    {
+        RIDez::UniqueRegKey key;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, appKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                  key.put(), nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExA(key.get(), "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>("nt40"), 5);
+    }
+    SetEnvironmentVariableA(AsNt4Variable, "1");
+    ProcessOutput result = RunCapture(Quoted(copy) + " --gtest_filter=ProtectedDirectoryAcl.ThreeInheritableEntriesInOrder");
+    SetEnvironmentVariableA(AsNt4Variable, nullptr);
+    RegDeleteKeyA(HKEY_CURRENT_USER, appKey.c_str());
+    DeleteFileA(copy.c_str());
+    EXPECT_EQ(result.exitCode, 0u) << result.out << result.err;
+    EXPECT_NE(result.out.find("[  PASSED  ] 1 test."), std::string::npos) << result.out;
 }
 
 TEST_F(InstallDirectoryTest, CreatedDirectoryGetsTheProtectedListAndItsParentDoesNot)
