@@ -37,6 +37,8 @@ prefix: $(PREFIX)/.ready
 $(PREFIX)/.ready:
 	rm -rf $(PREFIX)
 	$(WINE_ENV) WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i </dev/null
+	# A crashing test program must end, not wait for a click on Wine's crash dialog.
+	$(WINE_ENV) wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null
 	$(WINE_ENV) wineserver -w
 	touch $@
 

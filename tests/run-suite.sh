@@ -1,14 +1,29 @@
 #!/usr/bin/env bash
 # Runs the whole suite under one Wine server. Wine's own background services
 # are started before ctest, so they do not inherit (and hold open) the output
-# pipes of the first test that would otherwise start them.
+# pipes of the first test that would otherwise start them. Window tests need
+# an X server: without a display, one Xvfb serves the whole run.
 set -u
 BUILD=${BUILD:-build}
 export WINEPREFIX=$(cd "$BUILD" && pwd)/wineprefix
 export WINEDEBUG=-all
+
+xvfb_pid=
+if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null 2>&1; then
+  for n in $(seq 90 140); do
+    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
+    Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+    export DISPLAY=:$n
+    break
+  done
+fi
+
 wineserver -p
 wine cmd /c exit </dev/null >/dev/null 2>&1
 ctest --test-dir "$BUILD" --output-on-failure "$@"
 status=$?
 wineserver -k
+[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
 exit $status

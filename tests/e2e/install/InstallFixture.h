@@ -1,0 +1,43 @@
+// Shared ground of the installation scenarios: a scratch folder on C:, an
+// installer variant whose payload a test composes from named files, and the
+// expected console lines of the steps every run shares.
+#pragma once
+
+#include "tests/support/InstallerVariant.h"
+#include "tests/support/TestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+constexpr char ScratchRoot[] = "C:\\OstraneInstallE2E";
+
+class InstallFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A payload of the server test double, installed as Ostrane.exe, and the
+    // given files, in this order after it. Ostrane.exitcodes in `files`
+    // tells the double what to answer.
+    void UseDoublePayload(const std::vector<std::pair<std::string, std::string>>& files);
+    // Replaces resource 110 (the compressed uninstaller) of the variant.
+    void ReplaceUninstaller(const std::vector<uint8_t>& data);
+
+    // Runs the installer (the variant once a payload was set, else the built
+    // one) with the given arguments after the program path.
+    ProcessOutput Install(const std::string& arguments);
+
+    std::string InstallerPath() const;
+
+    std::unique_ptr<InstallerVariant> m_variant;
+};
+
+// "Installing <dir>\<name>" for each name, in order.
+std::vector<std::string> InstallingLines(const std::string& dir, const std::vector<std::string>& names);
+// "Rollback: removing previously created <dir>\<name>" for each name, in order.
+std::vector<std::string> RollbackLines(const std::string& dir, const std::vector<std::string>& names);
+std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts);

@@ -1,0 +1,214 @@
+// Unattended installations through the real installer program under Wine:
+// every console line, the exit code, and what the run left on the machine.
+#include "tests/e2e/install/InstallFixture.h"
+
+#include "ZeDezOva/WinErrorText.h"
+#include "actions/RebootDelete.h"
+#include "tests/support/TestFiles.h"
+
+#include <windows.h>
+
+namespace {
+
+const std::string Site = "Ostrane-Lab";
+const std::string TargetDir = std::string(ScratchRoot) + "\\" + Site;
+const std::string Completed = "Tessaro Ostrane 4.26 installation completed.";
+
+std::string InstallArgs(const std::string& dir = TargetDir) { return "-installDir=" + dir + " -acceptEULA"; }
+
+// Directory rollback leaves the server's own output behind, so it ends in a
+// scheduled removal; the test takes that entry back off the list.
+std::vector<std::string> DirectoryNotEmptyLines()
+{
+    return {"Rollback: removing previously created " + TargetDir,
+            "Rollback: error removing directory: " + WinErrorText(ERROR_DIR_NOT_EMPTY),
+            "Scheduling removing directory on reboot"};
+}
+
+}  // namespace
+
+TEST_F(InstallFixture, TypicalRunInstallsThePackageAndSecuresTheDirectory)
+{
+    std::vector<std::string> packageFiles = ListFiles(BuildPath("package-stage"));
+    ASSERT_FALSE(packageFiles.empty());
+
+    ProcessOutput run = Install(InstallArgs());
+
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(SplitLines(run.out),
+              Concat({InstallingLines(TargetDir, packageFiles), InstallingLines(TargetDir, {"uninst.exe"}),
+                      {"Ostrane: default configuration written to " + TargetDir + "\\Ostrane.osf",
+                       "Ostrane: set-up complete.", Completed}}));
+
+    for (const auto& name : packageFiles)
+        EXPECT_EQ(ReadWholeFile(TargetDir + "\\" + name), ReadWholeFile(BuildPath("package-stage\\" + name)))
+            << name;
+    std::string uninstaller = ReadWholeFile(TargetDir + "\\uninst.exe");
+    EXPECT_EQ(uninstaller.substr(0, 2), "MZ");
+    EXPECT_EQ(uninstaller, ReadWholeFile(BuildPath("uninst.exe")));
+
+    // The directory's protected access list cannot be read back here: Wine
+    // keeps no security descriptors on files and answers with one made from
+    // the Unix mode. The list the installer builds is proven by the actions'
+    // own tests.
+}
+
+TEST_F(InstallFixture, FailingServerSetupRollsBackEverythingNewestFirst)
+{
+    for (DWORD code : {1u, 5u}) {
+        SCOPED_TRACE(code);
+        UseDoublePayload({{"Ostrane.exitcodes", "install=" + std::to_string(code) + "\r\n"}, {"notes.txt", "x"}});
+
+        ProcessOutput run = Install(InstallArgs());
+
+        EXPECT_EQ(run.exitCode, code);
+        EXPECT_EQ(SplitLines(run.out),
+                  Concat({InstallingLines(TargetDir, {"Ostrane.exe", "Ostrane.exitcodes", "notes.txt", "uninst.exe"}),
+                          RollbackLines(TargetDir, {"uninst.exe", "notes.txt", "Ostrane.exitcodes", "Ostrane.exe"}),
+                          DirectoryNotEmptyLines()}));
+        // Only what the server wrote itself is left, queued for removal.
+        EXPECT_EQ(ListFiles(TargetDir), std::vector<std::string>{"Ostrane.cmdline"});
+        EXPECT_TRUE(CancelDeleteOnReboot(TargetDir));
+        RemoveTree(TargetDir);
+    }
+}
+
+TEST_F(InstallFixture, NoRollbackLeavesEverythingInPlace)
+{
+    UseDoublePayload({{"Ostrane.exitcodes", "install=5\r\n"}});
+
+    ProcessOutput run = Install(InstallArgs() + " -noRollback");
+
+    EXPECT_EQ(run.exitCode, 5u);
+    EXPECT_EQ(SplitLines(run.out), InstallingLines(TargetDir, {"Ostrane.exe", "Ostrane.exitcodes", "uninst.exe"}));
+    EXPECT_EQ(ListFiles(TargetDir),
+              (std::vector<std::string>{"Ostrane.cmdline", "Ostrane.exe", "Ostrane.exitcodes", "uninst.exe"}));
+}
+
+TEST_F(InstallFixture, ServerSetupCommandLineCarriesForceAndQuotedSettings)
+{
+    const std::string exe = "\"" + TargetDir + "\\Ostrane.exe\"";
+    const struct {
+        const char* arguments;
+        std::string serverCommandLine;
+    } cases[] = {
+        // No options to pass on.
+        {"", exe + " -install"},
+        // -force goes on; a plain path stays unquoted.
+        {" -force -settings=C:\\cfg.osf", exe + " -install -force -settingsFile=C:\\cfg.osf"},
+        // Blanks and a double quote: the path in quotes, the quote escaped.
+        {" \"-settings=C:\\My Settings\\a\\\"b.osf\"", exe + " -install -settingsFile=\"C:\\My Settings\\a\\\"b.osf\""},
+    };
+    UseDoublePayload({});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        ProcessOutput run = Install(InstallArgs() + c.arguments);
+
+        EXPECT_EQ(run.exitCode, 0u);
+        EXPECT_EQ(SplitLines(run.out),
+                  Concat({InstallingLines(TargetDir, {"Ostrane.exe", "uninst.exe"}), {Completed}}));
+        EXPECT_EQ(ReadWholeFile(TargetDir + "\\Ostrane.cmdline"), c.serverCommandLine + "\r\n");
+        RemoveTree(TargetDir);
+    }
+}
+
+TEST_F(InstallFixture, MissingAcceptEulaStopsBeforeAnythingIsCreated)
+{
+    ProcessOutput run = Install("-installDir=" + TargetDir);
+
+    EXPECT_EQ(run.exitCode, 140u);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "Missing -acceptEULA parameter to indicate your acceptance of the Ostrane End-User License Agreement. "
+              "Please run this installer without parameters to read the EULA, then supply the -acceptEULA "
+              "parameter for unattended installation.\r\n");
+    EXPECT_FALSE(DirectoryExists(TargetDir));
+}
+
+TEST_F(InstallFixture, ExistingTargetFileAbortsUnlessForced)
+{
+    UseDoublePayload({{"Ostrane.exitcodes", "install=5\r\n"}});
+    ASSERT_TRUE(CreateDirectoryA(TargetDir.c_str(), nullptr));
+    WriteWholeFile(TargetDir + "\\Ostrane.exe", "old");
+
+    ProcessOutput refused = Install(InstallArgs());
+
+    EXPECT_EQ(refused.exitCode, 104u);
+    EXPECT_EQ(SplitLines(refused.out),
+              std::vector<std::string>{"Target file '" + TargetDir + "\\Ostrane.exe' already exists, aborting"});
+    EXPECT_EQ(ReadWholeFile(TargetDir + "\\Ostrane.exe"), "old");
+
+    // Forced, then rolled back by the failing server: the overwritten file
+    // and the directory that existed before both stay.
+    ProcessOutput forced = Install(InstallArgs() + " -force");
+
+    EXPECT_EQ(forced.exitCode, 5u);
+    EXPECT_EQ(SplitLines(forced.out),
+              Concat({{"Warning: '" + TargetDir + "\\Ostrane.exe' already exists, will be overwritten"},
+                      InstallingLines(TargetDir, {"Ostrane.exe", "Ostrane.exitcodes", "uninst.exe"}),
+                      RollbackLines(TargetDir, {"uninst.exe", "Ostrane.exitcodes"})}));
+    EXPECT_EQ(ReadWholeFile(TargetDir + "\\Ostrane.exe"), ReadWholeFile(BuildPath("OstraneDouble.exe")));
+}
+
+TEST_F(InstallFixture, TargetPathThatIsAFileAborts)
+{
+    WriteWholeFile(TargetDir, "not a directory");
+
+    ProcessOutput run = Install(InstallArgs());
+
+    EXPECT_EQ(run.exitCode, 101u);
+    EXPECT_EQ(SplitLines(run.out),
+              std::vector<std::string>{"Unable to create target directory '" + TargetDir +
+                                       "': The specified target path already exists and is not a directory, "
+                                       "aborting"});
+    EXPECT_EQ(ReadWholeFile(TargetDir), "not a directory");
+}
+
+TEST_F(InstallFixture, PayloadNameOutsideTheDirectoryRollsBackCreatedParentsChildFirst)
+{
+    const std::string parent = std::string(ScratchRoot) + "\\a";
+    const std::string dir = parent + "\\b\\" + Site;
+    UseDoublePayload({{"..\\escape.txt", "x"}});
+
+    ProcessOutput run = Install(InstallArgs(dir));
+
+    EXPECT_EQ(run.exitCode, 150u);
+    EXPECT_EQ(SplitLines(run.out),
+              Concat({InstallingLines(dir, {"Ostrane.exe"}),
+                      RollbackLines(dir, {"Ostrane.exe", ""}),
+                      RollbackLines(parent + "\\b", {""}),
+                      RollbackLines(parent, {""}),
+                      {"std::exception caught: WriteFilesFromLzmaStream::ProcessData() - file name "
+                       "'..\\escape.txt' leads outside the installation directory"}}));
+    EXPECT_FALSE(DirectoryExists(parent));
+    EXPECT_FALSE(FileExists(std::string(ScratchRoot) + "\\a\\b\\escape.txt"));
+}
+
+TEST_F(InstallFixture, DamagedUninstallerResourceRollsBackAndReportsTheChecksum)
+{
+    std::vector<uint8_t> uninstaller = ReadModuleResource(BuildPath("OstraneInstaller.exe"), "BINARY", 110);
+    ASSERT_GT(uninstaller.size(), 4u);
+    uninstaller.back() ^= 0xFF;  // the last byte of the Adler-32 trailer
+    UseDoublePayload({});
+    ReplaceUninstaller(uninstaller);
+
+    ProcessOutput run = Install(InstallArgs());
+
+    EXPECT_EQ(run.exitCode, 150u);
+    std::vector<std::string> lines = SplitLines(run.out);
+    // The half-written uninstaller goes first: the action that began it
+    // removes it before the failure travels on.
+    ASSERT_EQ(lines.size(), 6u) << run.out;
+    EXPECT_EQ(lines[0], "Installing " + TargetDir + "\\Ostrane.exe");
+    EXPECT_EQ(lines[1], "Installing " + TargetDir + "\\uninst.exe");
+    EXPECT_EQ(lines[2], "Rollback: removing previously created " + TargetDir + "\\uninst.exe");
+    EXPECT_EQ(lines[3], "Rollback: removing previously created " + TargetDir + "\\Ostrane.exe");
+    EXPECT_EQ(lines[4], "Rollback: removing previously created " + TargetDir);
+    EXPECT_EQ(lines[5].rfind("std::exception caught: Cannot extract '" + TargetDir +
+                                 "\\uninst.exe': Adler-32 mismatch: ",
+                             0),
+              0u)
+        << lines[5];
+    EXPECT_FALSE(DirectoryExists(TargetDir));
+}
