@@ -1,5 +1,7 @@
 #include "tests/support/TestFiles.h"
 
+#include "rudaz/Handles.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -12,8 +14,8 @@ void ListInto(const std::string& root, const std::string& relative, std::vector<
 {
     WIN32_FIND_DATAA data;
     std::string pattern = root + (relative.empty() ? "" : "\\" + relative) + "\\*";
-    HANDLE find = FindFirstFileA(pattern.c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
+    RIDez::UniqueFind find(FindFirstFileA(pattern.c_str(), &data));
+    if (!find)
         return;
     do {
         std::string name = data.cFileName;
@@ -24,8 +26,7 @@ void ListInto(const std::string& root, const std::string& relative, std::vector<
             ListInto(root, child, files);
         else
             files->push_back(child);
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
+    } while (FindNextFileA(find.get(), &data));
 }
 
 }  // namespace
@@ -41,14 +42,13 @@ void RemoveTree(const std::string& path)
         return;
     }
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
+    RIDez::UniqueFind find(FindFirstFileA((path + "\\*").c_str(), &data));
+    if (find) {
         do {
             std::string name = data.cFileName;
             if (name != "." && name != "..")
                 RemoveTree(path + "\\" + name);
-        } while (FindNextFileA(find, &data));
-        FindClose(find);
+        } while (FindNextFileA(find.get(), &data));
     }
     RemoveDirectoryA(path.c_str());
 }

@@ -7,8 +7,6 @@
 #include <io.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 const char* const ScratchRoot = "C:\\OstraneActionTests";
 
@@ -16,41 +14,6 @@ namespace {
 const char* const SessionManagerKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 const char* const PendingValue = "PendingFileRenameOperations";
 }  // namespace
-
-void RemoveTree(const std::string& path)
-{
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return;
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        DeleteFileA(path.c_str());
-        return;
-    }
-    WIN32_FIND_DATAA data;
-    RIDez::UniqueFind find(FindFirstFileA((path + "\\*").c_str(), &data));
-    if (find) {
-        do {
-            std::string name = data.cFileName;
-            if (name != "." && name != "..")
-                RemoveTree(path + "\\" + name);
-        } while (FindNextFileA(find.get(), &data));
-    }
-    RemoveDirectoryA(path.c_str());
-}
-
-void WriteTextFile(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string ReadTextFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void ActionTest::SetUp()
 {
@@ -91,7 +54,7 @@ void CapturedOutput::Stop()
     _dup2(m_savedFd, 1);
     _close(m_savedFd);
     m_savedFd = -1;
-    m_text = ReadTextFile(m_file);
+    m_text = ReadWholeFile(m_file);
     DeleteFileA(m_file.c_str());
 }
 

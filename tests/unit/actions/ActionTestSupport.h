@@ -6,6 +6,7 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "rudaz/Handles.h"
+#include "tests/support/TestFiles.h"
 
 #include <windows.h>
 
@@ -16,10 +17,6 @@
 
 extern const char* const ScratchRoot;  // C:\OstraneActionTests
 
-// Deletes a file or a directory tree; missing paths are fine.
-void RemoveTree(const std::string& path);
-void WriteTextFile(const std::string& path, const std::string& content);
-std::string ReadTextFile(const std::string& path);
 
 // Fixture: empty scratch folder, default settings (unattended, no flags).
 class ActionTest : public ::testing::Test {

@@ -25,7 +25,7 @@ bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) !
 
 TEST_F(DirectoryActionTest, FailureRollsBackCompletedActionsNewestFirst)
 {
-    WriteTextFile(Scratch("file"), "x");
+    WriteWholeFile(Scratch("file"), "x");
     CapturedOutput out;
     long code = ExitCodeOf([] {
         DirectoryAction first(Scratch("one"));
@@ -44,7 +44,7 @@ TEST_F(DirectoryActionTest, FailureRollsBackCompletedActionsNewestFirst)
 TEST_F(DirectoryActionTest, NoRollbackLeavesCompletedActionsAndWritesNothing)
 {
     g_settings.noRollback = true;
-    WriteTextFile(Scratch("file"), "x");
+    WriteWholeFile(Scratch("file"), "x");
     CapturedOutput out;
     long code = ExitCodeOf([] {
         DirectoryAction first(Scratch("one"));
@@ -134,7 +134,7 @@ TEST_F(DirectoryActionTest, DirectoryThatCannotBeRemovedIsQueuedForRestart)
     CapturedOutput out;
     {
         DirectoryAction action(busy);
-        WriteTextFile(busy + "\\left-behind.txt", "x");
+        WriteWholeFile(busy + "\\left-behind.txt", "x");
     }
     EXPECT_EQ(out.Lines(), (Lines{Rollback(busy), "Rollback: error removing directory: " + WinErrorText(ERROR_DIR_NOT_EMPTY),
                                   "Scheduling removing directory on reboot"}));

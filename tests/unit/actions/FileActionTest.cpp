@@ -96,7 +96,7 @@ TEST_F(FileActionInCopy, EmptyPathWritesTheUninstallerUnlessKept)
         {
             FileAction action(ResourceId, "");
             EXPECT_EQ(action.Path(), path);
-            EXPECT_EQ(ReadTextFile(path), Content);
+            EXPECT_EQ(ReadWholeFile(path), Content);
             if (c.commit)
                 action.Commit();
         }
@@ -112,12 +112,12 @@ TEST_F(FileActionInCopy, EmptyPathWritesTheUninstallerUnlessKept)
 TEST_F(FileActionInCopy, ExistingTargetAbortsWithoutForce)
 {
     std::string path = Scratch("uninst.exe");
-    WriteTextFile(path, "old");
+    WriteWholeFile(path, "old");
     CapturedOutput out;
     long code = ExitCodeOf([&] { FileAction action(ResourceId, path); });
     EXPECT_EQ(code, 104);
     EXPECT_EQ(out.Lines(), Lines{"Target file '" + path + "' already exists, aborting"});
-    EXPECT_EQ(ReadTextFile(path), "old");
+    EXPECT_EQ(ReadWholeFile(path), "old");
     // Appended before the question, discarded with the failed run.
     EXPECT_EQ(g_settings.uninstallParams, " \"-delFile=" + path + "\"");
 }
@@ -126,14 +126,14 @@ TEST_F(FileActionInCopy, ExistingTargetWithForceIsOverwrittenAndSurvivesRollback
 {
     g_settings.force = true;
     std::string path = Scratch("uninst.exe");
-    WriteTextFile(path, "old");
+    WriteWholeFile(path, "old");
     CapturedOutput out;
     {
         FileAction action(ResourceId, path);
         EXPECT_TRUE(action.IsCommitted());
     }
     EXPECT_EQ(out.Lines(), (Lines{"Warning: '" + path + "' already exists, will be overwritten", Installing(path)}));
-    EXPECT_EQ(ReadTextFile(path), Content);
+    EXPECT_EQ(ReadWholeFile(path), Content);
 }
 
 TEST_F(FileActionInCopy, WriteFailureLeavesNoFileBehind)
@@ -171,7 +171,7 @@ TEST_F(FileActionInCopy, WrittenFileIsTakenOffThePendingDeletions)
 {
     PendingDeletionsGuard pending;
     std::string path = Scratch("uninst.exe");
-    WriteTextFile(path, "old");
+    WriteWholeFile(path, "old");
     ASSERT_TRUE(MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
     ASSERT_TRUE(DeleteFileA(path.c_str()));
     ASSERT_TRUE(PendingDeletionsGuard::HasDeletionOf(path));

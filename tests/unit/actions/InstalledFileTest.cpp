@@ -37,7 +37,7 @@ TEST_F(InstalledFileTest, ExistingFilePolicyInUnattendedMode)
 TEST_F(InstalledFileTest, RemovingAFileDeletesIt)
 {
     std::string path = Scratch("plain.txt");
-    WriteTextFile(path, "x");
+    WriteWholeFile(path, "x");
     CapturedOutput out;
     RemoveInstalledFile(path);
     EXPECT_EQ(out.Lines(), Lines{"Rollback: removing previously created " + path});
@@ -48,7 +48,7 @@ TEST_F(InstalledFileTest, FileInUseIsQueuedForDeletionAtRestart)
 {
     PendingDeletionsGuard pending;
     std::string path = Scratch("locked.dll");
-    WriteTextFile(path, "x");
+    WriteWholeFile(path, "x");
     // No sharing at all: the deletion must fail as it does for a running
     // program's file.
     RIDez::UniqueFile lock(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));

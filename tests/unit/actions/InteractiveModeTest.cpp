@@ -76,7 +76,7 @@ TEST_F(InteractiveModeTest, FailuresShowTheirBoxAndEndWithTheInteractiveCode)
           securing + "\nDo you want to continue with the installation anyway?"}},
     };
     for (const Case& c : cases) {
-        WriteTextFile(file, "x");
+        WriteWholeFile(file, "x");
         BoxAnswerer answerer;
         CapturedOutput out;
         long code = ExitCodeOf(c.step);
@@ -97,7 +97,7 @@ TEST_F(InteractiveModeTest, UndoFailuresShowABoxAndStillQueueTheDeletion)
     PendingDeletionsGuard pending;
     const std::string file = Scratch("locked.dll");
     const std::string directory = Scratch("busy");
-    WriteTextFile(file, "x");
+    WriteWholeFile(file, "x");
     RIDez::UniqueFile lock(CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(lock);
     BoxAnswerer answerer;
@@ -106,7 +106,7 @@ TEST_F(InteractiveModeTest, UndoFailuresShowABoxAndStillQueueTheDeletion)
         CapturedOutput out;
         {
             DirectoryAction action(directory);
-            WriteTextFile(directory + "\\left-behind.txt", "x");
+            WriteWholeFile(directory + "\\left-behind.txt", "x");
         }
         RemoveInstalledFile(file);
         lines = out.Lines();

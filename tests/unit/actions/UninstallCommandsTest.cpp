@@ -89,7 +89,7 @@ TEST(PathRules, ExistenceAndDirectoryTests)
     RemoveTree(ScratchRoot);
     ASSERT_TRUE(CreateDirectoryA(ScratchRoot, nullptr));
     std::string file = std::string(ScratchRoot) + "\\file.txt";
-    WriteTextFile(file, "x");
+    WriteWholeFile(file, "x");
     struct Case {
         std::string path;
         bool exists;
