@@ -206,6 +206,24 @@ TEST_F(PayloadWriterTest, MessagesSplitAcrossDecoderChunksAreWrittenIntact)
     EXPECT_EQ(capture.Lines().size(), 3u);
 }
 
+TEST_F(PayloadWriterTest, NamesThatOnlyResembleParentsAreWritten)
+{
+    const std::vector<std::string> names = {"..data", "a..b.txt", "x..", "sub.dir"};
+    Bytes stream;
+    for (const std::string& name : names)
+        Packer::AppendFile(stream, name, Text(name));
+    const Bytes payload = Compress(stream);
+    StdoutCapture capture;
+    WriteFilesFromLzmaStream writer;
+    writer.WriteFiles(payload.data(), payload.size(), m_dir.Path());
+    writer.Commit();
+    EXPECT_EQ(capture.Lines().size(), names.size());
+    for (const char* name : {"..data", "a..b.txt", "sub.dir"})
+        EXPECT_EQ(ReadWholeFile(m_dir.File(name)), Text(name)) << name;
+    // Windows drops the trailing dots: the file lands inside as "x".
+    EXPECT_EQ(ReadWholeFile(m_dir.File("x")), Text("x.."));
+}
+
 struct DamagedCase {
     const char* what;
     std::function<Bytes()> payload;
