@@ -1,7 +1,6 @@
 #include "actions/PathUtil.h"
 
 #include "ZeDezOva/TextConversion.h"
-#include "rudaz/Handles.h"
 
 #include <windows.h>
 
@@ -12,15 +11,11 @@ std::string ToConsoleText(const std::string& text)
 
 bool PathExists(const std::string& path)
 {
-    // FindFirstFileA finds nothing for a directory given with a trailing
-    // backslash, and the command line keeps one the user typed; an existing
-    // installation directory must not look missing because of it.
-    std::string name = path;
-    while (name.size() > 1 && name.back() == '\\' && name[name.size() - 2] != ':' && name[name.size() - 2] != '\\')
-        name.pop_back();
-    WIN32_FIND_DATAA data;
-    RIDez::UniqueFind find(FindFirstFileA(name.c_str(), &data));
-    return static_cast<bool>(find);
+    // Asked by attributes, not by a directory search: a search takes "*" and
+    // "?" in a name as patterns, misses a drive root and a directory written
+    // with a trailing backslash, and scans the whole parent directory each
+    // time, which made every file of a large package cost a scan.
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool IsDirectory(const std::string& path)

@@ -8,8 +8,8 @@
 // system text written to the console (message boxes take the ANSI text).
 std::string ToConsoleText(const std::string& text);
 
-// True when FindFirstFileA finds the path, file or directory alike; a
-// trailing backslash is not part of the name looked for.
+// True when the path names an existing file or directory (a drive root and
+// a directory with a trailing backslash included); never a pattern match.
 bool PathExists(const std::string& path);
 
 // True when GetFileAttributesA reports a directory. Its failure value has

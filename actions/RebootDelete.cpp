@@ -70,12 +70,16 @@ bool SourceMatches(std::string source, const std::string& shortPath)
     return SameText(plain, shortPath.c_str());
 }
 
-// A missing list (or key) raises from ReadRegMultiString and is the
-// caller's "nothing removed".
+// A missing list (or key) is "nothing removed". It is the usual case and is
+// asked for every file the installer writes, so it is read without raising:
+// a failure's description looks up the system's message text, which costs
+// more than the whole query.
 bool CancelOnNT(const std::string& path)
 {
-    std::vector<std::string> pending =
-        ReadRegMultiString(HKEY_LOCAL_MACHINE, kSessionManagerKey, kPendingRenamesValue);
+    std::vector<std::string> pending;
+    RIDez::RegKey sessionManager(HKEY_LOCAL_MACHINE, kSessionManagerKey, RIDez::ErrorMode::Recording);
+    if (!sessionManager.QueryMultiString(kPendingRenamesValue, pending))
+        return false;
     std::string shortPath;
     if (!ShortPath(path, shortPath))
         return false;
