@@ -1,0 +1,45 @@
+// Answering the message boxes a test provokes, as a user would: a thread of
+// the test process watches for this process's dialog boxes, reads what each
+// one shows (caption, text, icon, buttons, default button) and clicks the
+// answer the test chose. Without a display Wine shows no box at all
+// (MessageBoxA fails, which the product takes as a refusal), so nothing is
+// recorded then; CanShowWindows() tells the two situations apart.
+#pragma once
+
+#include "rudaz/Handles.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// False when this process cannot create a window (no X display for Wine).
+bool CanShowWindows();
+
+class BoxAnswerer {
+public:
+    struct Box {
+        std::string caption;
+        std::string text;
+        UINT icon = 0;             // MB_ICONERROR, MB_ICONWARNING, MB_ICONINFORMATION, MB_ICONQUESTION or 0
+        std::vector<int> buttons;  // ids of the buttons shown (IDOK, IDYES, ...), ascending
+        int defaultId = 0;         // what DM_GETDEFID answers; 0 when the box has no default
+        int defPushButton = 0;     // the button drawn as default (BS_DEFPUSHBUTTON); 0 when none
+    };
+
+    // Clicks answer where the box has that button, OK otherwise.
+    explicit BoxAnswerer(int answer = IDNO);
+    ~BoxAnswerer();
+    BoxAnswerer(const BoxAnswerer&) = delete;
+    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+
+    std::vector<Box> Boxes();
+
+private:
+    static DWORD WINAPI Watch(void* self);
+    int m_answer;
+    RIDez::UniqueHandle m_stop;
+    RIDez::UniqueHandle m_thread;
+    CRITICAL_SECTION m_lock;
+    std::vector<Box> m_boxes;
+};
