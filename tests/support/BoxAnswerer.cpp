@@ -31,10 +31,10 @@ std::string WindowText(HWND window)
     return text;
 }
 
-LRESULT Query(HWND window, UINT message, WPARAM wParam = 0)
+LRESULT Query(HWND window, UINT message)
 {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(window, message, wParam, 0, SMTO_ABORTIFHUNG, QueryTimeoutMs, &result))
+    if (!SendMessageTimeoutA(window, message, 0, 0, SMTO_ABORTIFHUNG, QueryTimeoutMs, &result))
         return 0;
     return static_cast<LRESULT>(result);
 }
@@ -88,9 +88,6 @@ BoxAnswerer::Box ReadBox(HWND window)
         if ((GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             box.defPushButton = id;
     }
-    LRESULT defId = Query(window, DM_GETDEFID);
-    if (HIWORD(defId) == DC_HASDEFID)
-        box.defaultId = LOWORD(defId);
     return box;
 }
 
@@ -142,6 +139,12 @@ DWORD WINAPI BoxAnswerer::Watch(void* self)
         EnterCriticalSection(&answerer->m_lock);
         answerer->m_boxes.push_back(box);
         LeaveCriticalSection(&answerer->m_lock);
+        if (answerer->m_answer == PressEnter) {
+            // The box's modal loop hands keys to IsDialogMessage, which picks
+            // the button for Enter in the box's own thread, where focus is known.
+            PostMessageA(found.window, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+            continue;
+        }
         int answer = GetDlgItem(found.window, answerer->m_answer) ? answerer->m_answer : IDOK;
         PostMessageA(found.window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
     }

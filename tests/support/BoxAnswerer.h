@@ -1,9 +1,10 @@
 // Answering the message boxes a test provokes, as a user would: a thread of
 // the test process watches for this process's dialog boxes, reads what each
 // one shows (caption, text, icon, buttons, default button) and clicks the
-// answer the test chose. Without a display Wine shows no box at all
-// (MessageBoxA fails, which the product takes as a refusal), so nothing is
-// recorded then; CanShowWindows() tells the two situations apart.
+// answer the test chose, or presses Enter to take the box's default. Without
+// a display Wine shows no box at all (MessageBoxA fails, which the product
+// takes as a refusal), so nothing is recorded then; CanShowWindows() tells
+// the two situations apart.
 #pragma once
 
 #include "rudaz/Handles.h"
@@ -23,9 +24,15 @@ public:
         std::string text;
         UINT icon = 0;             // MB_ICONERROR, MB_ICONWARNING, MB_ICONINFORMATION, MB_ICONQUESTION or 0
         std::vector<int> buttons;  // ids of the buttons shown (IDOK, IDYES, ...), ascending
-        int defaultId = 0;         // what DM_GETDEFID answers; 0 when the box has no default
-        int defPushButton = 0;     // the button drawn as default (BS_DEFPUSHBUTTON); 0 when none
+        // The button drawn as default (BS_DEFPUSHBUTTON); 0 when none. Wine's
+        // boxes keep DM_GETDEFID at IDOK whatever the style says, so that
+        // answer tells nothing; Enter clicks the focused default button.
+        int defPushButton = 0;
     };
+
+    // Not a button: the box gets the Enter key, as from a user who accepts
+    // whatever the box proposes.
+    static constexpr int PressEnter = 0;
 
     // Clicks answer where the box has that button, OK otherwise.
     explicit BoxAnswerer(int answer = IDNO);

@@ -71,28 +71,3 @@ long ExitCodeOf(Body body)
     }
     return -1;
 }
-
-// Answers the message boxes this process shows while it lives: No where the
-// box has a No button, OK otherwise, and records caption and text. Without a
-// display Wine shows no box at all (MessageBoxA fails, which the product
-// takes as a refusal), and nothing is recorded.
-class BoxAnswerer {
-public:
-    struct Box {
-        std::string caption;
-        std::string text;
-    };
-    BoxAnswerer();
-    ~BoxAnswerer();
-    BoxAnswerer(const BoxAnswerer&) = delete;
-    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
-
-    std::vector<Box> Boxes();
-
-private:
-    static DWORD WINAPI Watch(void* self);
-    RIDez::UniqueHandle m_stop;
-    RIDez::UniqueHandle m_thread;
-    CRITICAL_SECTION m_lock;
-    std::vector<Box> m_boxes;
-};

@@ -9,6 +9,7 @@
 #include "ZeDezOva/WinErrorText.h"
 #include "installer/InstallSettings.h"
 #include "rudaz/WinSecurity.h"
+#include "tests/support/BoxAnswerer.h"
 #include "tests/unit/actions/ActionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +42,16 @@ TEST_F(InteractiveModeTest, FailuresShowTheirBoxAndEndWithTheInteractiveCode)
     const std::string bad = Scratch("bad<name");
     const std::string securing = "Securing intallation directory failed: Access control is not supported by the "
                                  "underlaying file system.";
+    struct Shown {
+        std::string caption;
+        std::string text;
+    };
     struct Case {
         const char* name;
         std::function<void()> step;
         long exitCode;
         Lines lines;
-        BoxAnswerer::Box box;
+        Shown box;
     } cases[] = {
         // the target directory names a file: 103, not the unattended 101
         {"not a directory", [&] { DirectoryAction action(file); }, 103, {},
