@@ -4,6 +4,7 @@
 #include "ZeDezOva/WinErrorText.h"
 #include "installer/InstallSettings.h"
 #include "installer/WindowsInfo.h"
+#include "tests/support/BoxAnswerer.h"
 #include "tests/unit/environment/WineVersionCopy.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +231,24 @@ TEST_F(EnvironmentChecks, NonAdministratorEndsTheRunWith131EvenWithForce)
     }
 }
 
+TEST_F(EnvironmentChecks, NonAdministratorInteractiveGetsAnErrorBoxTheLineAnd131)
+{
+    g_fake.groups = {{FakeToken::Sid::Users, SE_GROUP_ENABLED}};
+    g_settings.interactive = true;
+    BoxAnswerer answerer;
+    std::string output;
+    EXPECT_EQ(131u, RunCheck(CheckAdministrator, output));
+    EXPECT_EQ("This program must be run by a user with administrator privileges, aborting.\n", output);
+    std::vector<BoxAnswerer::Box> boxes = answerer.Boxes();
+    if (boxes.empty() && !CanShowWindows())
+        GTEST_SKIP() << "no display: the box was not shown; run the suite with DISPLAY set (Xvfb)";
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Installation Aborted", boxes[0].caption);
+    EXPECT_EQ("This program must be run by a user with administrator privileges.", boxes[0].text);
+    EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), boxes[0].icon);
+    EXPECT_EQ(std::vector<int>{IDOK}, boxes[0].buttons);
+}
+
 TEST_F(EnvironmentChecks, FailingAdministratorTestLetsTheRunGoOn)
 {
     g_fake.openError = ERROR_ACCESS_DENIED;
@@ -272,9 +291,51 @@ TEST_F(EnvironmentChecks, AsWin98_VersionCheckAbortsWith130OrWarnsWithForce)
     EXPECT_EQ("Warning: Ostrane requires Windows NT 4.0, or higher\n", output);
 }
 
+// Also in the win98 copy, and only where boxes can be shown: the question is
+// answered No, Yes and with Enter. Only Yes goes on; a refusal writes nothing.
+TEST_F(EnvironmentChecks, AsWin98Interactive_VersionQuestionDefaultsToNoAndOnlyYesGoesOn)
+{
+    if (WindowsInfo::Instance().IsPlatformNT())
+        GTEST_SKIP() << "only in the win98 copy";
+    if (!CanShowWindows())
+        GTEST_SKIP() << "no display";
+    g_settings.interactive = true;
+    const struct {
+        int answer;
+        DWORD exitCode;
+    } cases[] = {
+        {IDNO, 130},
+        {IDYES, 0},
+        // Enter takes the default, which must be the refusal
+        {BoxAnswerer::PressEnter, 130},
+    };
+    for (const auto& c : cases) {
+        BoxAnswerer answerer(c.answer);
+        std::string output;
+        EXPECT_EQ(c.exitCode, RunCheck(CheckWindowsVersion, output)) << "answer " << c.answer;
+        EXPECT_EQ("", output) << "answer " << c.answer;
+        std::vector<BoxAnswerer::Box> boxes = answerer.Boxes();
+        ASSERT_EQ(1u, boxes.size()) << "answer " << c.answer;
+        EXPECT_EQ("Unsupported OS Version Detected", boxes[0].caption);
+        EXPECT_EQ("The minimum requirement for installing Ostrane is Windows NT 4.0.\n"
+                  "Does your system meet Ostrane minimum requirements?",
+                  boxes[0].text);
+        EXPECT_EQ(static_cast<UINT>(MB_ICONWARNING), boxes[0].icon);
+        EXPECT_EQ((std::vector<int>{IDYES, IDNO}), boxes[0].buttons);
+        EXPECT_EQ(IDNO, boxes[0].defPushButton);
+    }
+}
+
 TEST(OldWindows, Windows95FamilyTakesItsOwnPaths)
 {
     wine_version::ExpectTestsPassAs("win98", "EnvironmentChecks.AsWin98_*");
+}
+
+TEST(OldWindows, Windows95FamilyIsAskedInInteractiveMode)
+{
+    if (!CanShowWindows())
+        GTEST_SKIP() << "no display: the version question cannot be shown; run the suite with DISPLAY set (Xvfb)";
+    wine_version::ExpectTestsPassAs("win98", "EnvironmentChecks.AsWin98Interactive_*");
 }
 
 }  // namespace
