@@ -79,6 +79,17 @@ void WriteWholeFile(const std::string& path, const std::string& content)
     out << content;
 }
 
+std::vector<uint8_t> ReadFileBytes(const std::string& path)
+{
+    const std::string content = ReadWholeFile(path);
+    return std::vector<uint8_t>(content.begin(), content.end());
+}
+
+void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
 std::vector<std::string> ListFiles(const std::string& dir)
 {
     std::vector<std::string> files;

@@ -4,6 +4,7 @@
 // with exit code 150.
 #include "payload/ResourceIds.h"
 #include "tests/support/InstallerVariant.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
 #include "tools/packer/PayloadWriter.h"
 
@@ -11,7 +12,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,40 +22,7 @@ using Packer::Bytes;
 constexpr char Root[] = "C:\\OstranePayloadE2E";
 constexpr char Target[] = "C:\\OstranePayloadE2E\\Ostrane-PayloadE2E";
 
-void RemoveTree(const std::string& path)
-{
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = entry.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            std::string child = path + "\\" + name;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(child);
-            else
-                DeleteFileA(child.c_str());
-        } while (FindNextFileA(find, &entry));
-        FindClose(find);
-    }
-    RemoveDirectoryA(path.c_str());
-}
-
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 std::string File(const std::string& name) { return std::string(Target) + "\\" + name; }
 
@@ -137,7 +104,7 @@ TEST_F(DamagedPackage, DamagedPayloadRollsBackThenReportsTheFailureWith150)
             expected.push_back("Rollback: removing previously created " + File(*name));
         expected.push_back("Rollback: removing previously created " + std::string(Target));
         expected.push_back("std::exception caught: " + c.failure);
-        EXPECT_EQ(Lines(run.out), expected) << run.out;
+        EXPECT_EQ(SplitLines(run.out), expected) << run.out;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.exitCode, 150u);
         EXPECT_FALSE(Exists(Target));
@@ -161,7 +128,7 @@ TEST_F(DamagedPackage, DamagedUninstallerRollsBackThePackageFiles)
     variant.ReplaceResource("BINARY", IDR_UNINSTALLER, uninstaller);
 
     ProcessOutput run = InstallVariant(variant);
-    std::vector<std::string> lines = Lines(run.out);
+    std::vector<std::string> lines = SplitLines(run.out);
     EXPECT_EQ(run.err, "");
     char checksums[80];
     std::snprintf(checksums, sizeof checksums, "the stream says 0x%08lx, the inflated data has 0x%08lx", actual ^ 1,

@@ -7,30 +7,8 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 
 namespace {
-
-void RemoveTree(const std::string& path)
-{
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = entry.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            std::string child = path + "\\" + name;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(child);
-            else
-                DeleteFileA(child.c_str());
-        } while (FindNextFileA(find, &entry));
-        FindClose(find);
-    }
-    RemoveDirectoryA(path.c_str());
-}
 
 std::string TempPath()
 {
@@ -78,18 +56,6 @@ std::vector<std::string> StdoutCapture::Lines()
     while (std::getline(in, line))
         lines.push_back(line);
     return lines;
-}
-
-Packer::Bytes ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Packer::Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteWholeFile(const std::string& path, const Packer::Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 Packer::Bytes PatternBytes(std::size_t size, unsigned seed)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "installer/InstallSettings.h"
+#include "tests/support/TestFiles.h"
 #include "tools/packer/PayloadWriter.h"
 
 #include <windows.h>
@@ -47,7 +48,5 @@ private:
     InstallSettings m_saved;
 };
 
-Packer::Bytes ReadWholeFile(const std::string& path);
-void WriteWholeFile(const std::string& path, const Packer::Bytes& bytes);
 // Bytes that compress a little but not to nothing.
 Packer::Bytes PatternBytes(std::size_t size, unsigned seed);

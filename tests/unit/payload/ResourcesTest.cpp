@@ -66,7 +66,7 @@ TEST(Resources, InstallerCarriesBothDocumentsAsTheyAreWritten)
     } documents[] = {{IDR_EULA_RTF, "installer\\Eula.rtf"}, {IDR_CONTENTS_RTF, "installer\\PackageContents.rtf"}};
     for (const auto& document : documents) {
         SCOPED_TRACE(document.source);
-        Bytes source = ReadWholeFile(SourcePath(document.source));
+        Bytes source = ReadFileBytes(SourcePath(document.source));
         EXPECT_EQ(LoadTextResource(document.id, installer.Get()), std::string(source.begin(), source.end()));
     }
 }
@@ -86,7 +86,7 @@ TEST(Resources, InstallerPayloadAndUninstallerAreWellFormed)
     EXPECT_EQ(uninstaller.data[1], 0xDA);
     ScratchDirectory dir("payload-uninst");
     InflateZlibToFile(uninstaller.data, uninstaller.size, dir.File("uninst.exe"));
-    Bytes inflated = ReadWholeFile(dir.File("uninst.exe"));
+    Bytes inflated = ReadFileBytes(dir.File("uninst.exe"));
     ASSERT_GE(inflated.size(), 2u);
     EXPECT_EQ(std::string(inflated.begin(), inflated.begin() + 2), "MZ");
 }
@@ -100,7 +100,7 @@ TEST(ZlibExtraction, InflatesByteIdentically)
         Bytes data = PatternBytes(size, 7);
         Bytes packed = Packer::CompressZlib(data);
         InflateZlibToFile(packed.data(), packed.size(), dir.File("out.bin"));
-        EXPECT_EQ(ReadWholeFile(dir.File("out.bin")), data);
+        EXPECT_EQ(ReadFileBytes(dir.File("out.bin")), data);
     }
 }
 
@@ -110,7 +110,7 @@ TEST(ZlibExtraction, TruncatesAnExistingFile)
     WriteWholeFile(dir.File("out.bin"), PatternBytes(5000, 1));
     Bytes packed = Packer::CompressZlib({'o', 'k'});
     InflateZlibToFile(packed.data(), packed.size(), dir.File("out.bin"));
-    EXPECT_EQ(ReadWholeFile(dir.File("out.bin")), (Bytes{'o', 'k'}));
+    EXPECT_EQ(ReadFileBytes(dir.File("out.bin")), (Bytes{'o', 'k'}));
 }
 
 // Stored (level 0) deflate data: a changed byte still inflates, and only the

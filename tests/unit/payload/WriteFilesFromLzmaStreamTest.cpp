@@ -70,11 +70,11 @@ TEST_F(PayloadWriterTest, WritesEveryFileByteIdenticalWithOneInstallingLineEach)
     }
     EXPECT_EQ(capture.Lines(), (std::vector<std::string>{Installing("Ostrane.exe"), Installing("empty.dat"),
                                                          Installing("uninst.exe"), Installing("readme.txt")}));
-    EXPECT_EQ(ReadWholeFile(m_dir.File("Ostrane.exe")), big);
-    EXPECT_EQ(ReadWholeFile(m_dir.File("empty.dat")), Bytes{});
+    EXPECT_EQ(ReadFileBytes(m_dir.File("Ostrane.exe")), big);
+    EXPECT_EQ(ReadFileBytes(m_dir.File("empty.dat")), Bytes{});
     EXPECT_TRUE(PathExists(m_dir.File("empty.dat")));
-    EXPECT_EQ(ReadWholeFile(m_dir.File("uninst.exe")), small);
-    EXPECT_EQ(ReadWholeFile(m_dir.File("readme.txt")), small);
+    EXPECT_EQ(ReadFileBytes(m_dir.File("uninst.exe")), small);
+    EXPECT_EQ(ReadFileBytes(m_dir.File("readme.txt")), small);
     EXPECT_FALSE(PathExists(m_dir.File("not-used-for-the-uninstaller")));
     EXPECT_EQ(g_settings.uninstallParams, " \"-delMainFile=" + m_dir.File("Ostrane.exe") + "\"" +
                                               " \"-delFile=" + m_dir.File("empty.dat") + "\"" +
@@ -104,7 +104,7 @@ TEST_F(PayloadWriterTest, RollbackRemovesCreatedFilesLastFirstAndKeepsOverwritte
                                         RollingBack("a.txt")}));
     EXPECT_FALSE(PathExists(m_dir.File("a.txt")));
     EXPECT_FALSE(PathExists(m_dir.File("b.txt")));
-    EXPECT_EQ(ReadWholeFile(m_dir.File("keep.txt")), Text("new"));
+    EXPECT_EQ(ReadFileBytes(m_dir.File("keep.txt")), Text("new"));
 }
 
 TEST_F(PayloadWriterTest, NoRollbackLeavesCreatedFiles)
@@ -142,7 +142,7 @@ TEST_F(PayloadWriterTest, ExistingFileWithoutForceEndsTheRunWith104AndRollsBack)
               (std::vector<std::string>{Installing("a.txt"),
                                         "Target file '" + m_dir.File("keep.txt") + "' already exists, aborting",
                                         RollingBack("a.txt")}));
-    EXPECT_EQ(ReadWholeFile(m_dir.File("keep.txt")), Text("old"));
+    EXPECT_EQ(ReadFileBytes(m_dir.File("keep.txt")), Text("old"));
 }
 
 TEST_F(PayloadWriterTest, StreamsThatWriteNothingOrSkipSucceed)
@@ -176,7 +176,7 @@ TEST_F(PayloadWriterTest, StreamsThatWriteNothingOrSkipSucceed)
         EXPECT_EQ(capture.Lines(), c.lines);
         writer.Commit();
     }
-    EXPECT_EQ(ReadWholeFile(m_dir.File("shared.txt")), Text("for NT"));
+    EXPECT_EQ(ReadFileBytes(m_dir.File("shared.txt")), Text("for NT"));
     EXPECT_EQ(g_settings.uninstallParams, " \"-delFile=" + m_dir.File("shared.txt") + "\"");
 }
 
@@ -200,9 +200,9 @@ TEST_F(PayloadWriterTest, MessagesSplitAcrossDecoderChunksAreWrittenIntact)
     WriteFilesFromLzmaStream writer;
     writer.WriteFiles(payload.data(), payload.size(), m_dir.Path());
     writer.Commit();
-    EXPECT_EQ(ReadWholeFile(m_dir.File("1")), first);
-    EXPECT_EQ(ReadWholeFile(m_dir.File("2")), second);
-    EXPECT_EQ(ReadWholeFile(m_dir.File("3")), third);
+    EXPECT_EQ(ReadFileBytes(m_dir.File("1")), first);
+    EXPECT_EQ(ReadFileBytes(m_dir.File("2")), second);
+    EXPECT_EQ(ReadFileBytes(m_dir.File("3")), third);
     EXPECT_EQ(capture.Lines().size(), 3u);
 }
 
@@ -219,9 +219,9 @@ TEST_F(PayloadWriterTest, NamesThatOnlyResembleParentsAreWritten)
     writer.Commit();
     EXPECT_EQ(capture.Lines().size(), names.size());
     for (const char* name : {"..data", "a..b.txt", "sub.dir"})
-        EXPECT_EQ(ReadWholeFile(m_dir.File(name)), Text(name)) << name;
+        EXPECT_EQ(ReadFileBytes(m_dir.File(name)), Text(name)) << name;
     // Windows drops the trailing dots: the file lands inside as "x".
-    EXPECT_EQ(ReadWholeFile(m_dir.File("x")), Text("x.."));
+    EXPECT_EQ(ReadFileBytes(m_dir.File("x")), Text("x.."));
 }
 
 struct DamagedCase {
