@@ -2,6 +2,7 @@
 // After an interactive installation the installer starts it with -FirstTime,
 // and then it greets the administrator instead of just showing the status.
 #include "package/ServiceName.h"
+#include "package/common/MainWindowClass.h"
 #include "package/common/ModulePath.h"
 
 #include "rudaz/Handles.h"
@@ -75,15 +76,7 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
 {
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = PanelProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IconId));
-    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = WindowClass;
-    if (!RegisterClassExW(&windowClass))
+    if (!OstranePackage::RegisterMainWindowClass(instance, PanelProc, WindowClass, IconId, COLOR_BTNFACE))
         return 1;
 
     std::wstring text = PanelText(HasFirstTimeSwitch());

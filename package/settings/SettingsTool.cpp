@@ -4,6 +4,7 @@
 // click on a broken file never leaves the user with nothing.
 #include "ZeDezOva/WinErrorText.h"
 #include "ZeDezOva/TextConversion.h"
+#include "package/common/MainWindowClass.h"
 #include "rudaz/Handles.h"
 
 #include <windows.h>
@@ -101,15 +102,7 @@ LRESULT CALLBACK ToolProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
 {
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = ToolProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IconId));
-    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    windowClass.lpszClassName = WindowClass;
-    if (!RegisterClassExW(&windowClass))
+    if (!OstranePackage::RegisterMainWindowClass(instance, ToolProc, WindowClass, IconId, COLOR_WINDOW))
         return 1;
 
     Document document = Open(SettingsFileArgument());
