@@ -3,11 +3,6 @@
 #include "installer/InstallSettings.h"
 #include "rudaz/Handles.h"
 
-#include <fcntl.h>
-#include <io.h>
-
-#include <cstdio>
-
 const char* const ScratchRoot = "C:\\OstraneActionTests";
 
 namespace {
@@ -29,52 +24,6 @@ void ActionTest::TearDown()
 }
 
 std::string ActionTest::Scratch(const std::string& relative) { return std::string(ScratchRoot) + "\\" + relative; }
-
-CapturedOutput::CapturedOutput()
-{
-    char directory[MAX_PATH];
-    char name[MAX_PATH];
-    GetTempPathA(MAX_PATH, directory);
-    GetTempFileNameA(directory, "out", 0, name);
-    m_file = name;
-    std::fflush(stdout);
-    m_savedFd = _dup(1);
-    int fd = _open(m_file.c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY);
-    _dup2(fd, 1);
-    _close(fd);
-}
-
-CapturedOutput::~CapturedOutput() { Stop(); }
-
-void CapturedOutput::Stop()
-{
-    if (m_savedFd < 0)
-        return;
-    std::fflush(stdout);
-    _dup2(m_savedFd, 1);
-    _close(m_savedFd);
-    m_savedFd = -1;
-    m_text = ReadWholeFile(m_file);
-    DeleteFileA(m_file.c_str());
-}
-
-std::vector<std::string> CapturedOutput::Lines()
-{
-    Stop();
-    std::vector<std::string> lines;
-    std::string::size_type start = 0;
-    while (start < m_text.size()) {
-        std::string::size_type end = m_text.find('\n', start);
-        if (end == std::string::npos)
-            end = m_text.size();
-        std::string line = m_text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "rudaz/Handles.h"
+#include "tests/support/StdoutCapture.h"
 #include "tests/support/TestFiles.h"
 
 #include <windows.h>
@@ -24,25 +25,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
     static std::string Scratch(const std::string& relative);
-};
-
-// Collects everything written to standard output (file descriptor 1, which
-// WriteLine uses) between construction and Lines().
-class CapturedOutput {
-public:
-    CapturedOutput();
-    ~CapturedOutput();
-    CapturedOutput(const CapturedOutput&) = delete;
-    CapturedOutput& operator=(const CapturedOutput&) = delete;
-
-    // Stops capturing (once) and returns the lines without their breaks.
-    std::vector<std::string> Lines();
-
-private:
-    void Stop();
-    std::string m_file;
-    int m_savedFd = -1;
-    std::string m_text;
 };
 
 // The value "PendingFileRenameOperations" as found at construction, put back

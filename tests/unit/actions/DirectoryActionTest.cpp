@@ -26,7 +26,7 @@ bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) !
 TEST_F(DirectoryActionTest, FailureRollsBackCompletedActionsNewestFirst)
 {
     WriteWholeFile(Scratch("file"), "x");
-    CapturedOutput out;
+    StdoutCapture out;
     long code = ExitCodeOf([] {
         DirectoryAction first(Scratch("one"));
         DirectoryAction second(Scratch("two"));
@@ -45,7 +45,7 @@ TEST_F(DirectoryActionTest, NoRollbackLeavesCompletedActionsAndWritesNothing)
 {
     g_settings.noRollback = true;
     WriteWholeFile(Scratch("file"), "x");
-    CapturedOutput out;
+    StdoutCapture out;
     long code = ExitCodeOf([] {
         DirectoryAction first(Scratch("one"));
         DirectoryAction second(Scratch("two"));
@@ -61,7 +61,7 @@ TEST_F(DirectoryActionTest, NoRollbackLeavesCompletedActionsAndWritesNothing)
 TEST_F(DirectoryActionTest, ExistingDirectoryIsRecordedButNeverRemoved)
 {
     ASSERT_TRUE(CreateDirectoryA(Scratch("present").c_str(), nullptr));
-    CapturedOutput out;
+    StdoutCapture out;
     {
         DirectoryAction action(Scratch("present"));
         EXPECT_TRUE(action.IsCommitted());
@@ -75,7 +75,7 @@ TEST_F(DirectoryActionTest, ExistingDirectoryIsRecordedButNeverRemoved)
 TEST_F(DirectoryActionTest, TrailingBackslashNamesTheSameDirectory)
 {
     ASSERT_TRUE(CreateDirectoryA(Scratch("present").c_str(), nullptr));
-    CapturedOutput out;
+    StdoutCapture out;
     long code = ExitCodeOf([] {
         DirectoryAction present(Scratch("present\\"));
         EXPECT_TRUE(present.IsCommitted());
@@ -90,7 +90,7 @@ TEST_F(DirectoryActionTest, TrailingBackslashNamesTheSameDirectory)
 
 TEST_F(DirectoryActionTest, MissingParentsAreCreatedAndRemovedChildFirst)
 {
-    CapturedOutput out;
+    StdoutCapture out;
     {
         DirectoryAction action(Scratch("a\\b\\c"));
         EXPECT_TRUE(Exists(Scratch("a\\b\\c")));
@@ -103,7 +103,7 @@ TEST_F(DirectoryActionTest, MissingParentsAreCreatedAndRemovedChildFirst)
 
 TEST_F(DirectoryActionTest, CommitKeepsTheWholeChain)
 {
-    CapturedOutput out;
+    StdoutCapture out;
     {
         DirectoryAction action(Scratch("a\\b\\c"));
         action.Commit();
@@ -117,7 +117,7 @@ TEST_F(DirectoryActionTest, FailedCreationRemovesTheParentsItMade)
     // '<' is not allowed in a name, so the directory itself cannot be made
     // after its missing parent was.
     std::string bad = Scratch("new\\bad<name");
-    CapturedOutput out;
+    StdoutCapture out;
     long code = ExitCodeOf([&] { DirectoryAction action(bad); });
     Lines lines = out.Lines();
     EXPECT_EQ(code, 102);
@@ -131,7 +131,7 @@ TEST_F(DirectoryActionTest, DirectoryThatCannotBeRemovedIsQueuedForRestart)
 {
     PendingDeletionsGuard pending;
     std::string busy = Scratch("busy");
-    CapturedOutput out;
+    StdoutCapture out;
     {
         DirectoryAction action(busy);
         WriteWholeFile(busy + "\\left-behind.txt", "x");

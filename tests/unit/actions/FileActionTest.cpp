@@ -92,7 +92,7 @@ TEST_F(FileActionInCopy, EmptyPathWritesTheUninstallerUnlessKept)
         g_settings = InstallSettings();
         g_settings.uninstallerPath = path;
         g_settings.noRollback = c.noRollback;
-        CapturedOutput out;
+        StdoutCapture out;
         {
             FileAction action(ResourceId, "");
             EXPECT_EQ(action.Path(), path);
@@ -113,7 +113,7 @@ TEST_F(FileActionInCopy, ExistingTargetAbortsWithoutForce)
 {
     std::string path = Scratch("uninst.exe");
     WriteWholeFile(path, "old");
-    CapturedOutput out;
+    StdoutCapture out;
     long code = ExitCodeOf([&] { FileAction action(ResourceId, path); });
     EXPECT_EQ(code, 104);
     EXPECT_EQ(out.Lines(), Lines{"Target file '" + path + "' already exists, aborting"});
@@ -127,7 +127,7 @@ TEST_F(FileActionInCopy, ExistingTargetWithForceIsOverwrittenAndSurvivesRollback
     g_settings.force = true;
     std::string path = Scratch("uninst.exe");
     WriteWholeFile(path, "old");
-    CapturedOutput out;
+    StdoutCapture out;
     {
         FileAction action(ResourceId, path);
         EXPECT_TRUE(action.IsCommitted());
@@ -151,7 +151,7 @@ TEST_F(FileActionInCopy, WriteFailureLeavesNoFileBehind)
         {"damaged resource", DamagedResourceId, Scratch("uninst.exe"), true},
     };
     for (const Case& c : cases) {
-        CapturedOutput out;
+        StdoutCapture out;
         bool threw = false;
         try {
             FileAction action(c.resourceId, c.path);
@@ -176,7 +176,7 @@ TEST_F(FileActionInCopy, WrittenFileIsTakenOffThePendingDeletions)
     ASSERT_TRUE(DeleteFileA(path.c_str()));
     ASSERT_TRUE(PendingDeletionsGuard::HasDeletionOf(path));
 
-    CapturedOutput out;
+    StdoutCapture out;
     FileAction action(ResourceId, path);
     action.Commit();
     EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(path));

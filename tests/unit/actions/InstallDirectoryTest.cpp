@@ -167,7 +167,7 @@ TEST_F(InstallDirectoryTest, CreatedDirectoryGetsTheProtectedListAndItsParentDoe
         EXPECT_NE(ReadDacl(Scratch("a")).entries, ProtectedEntries);
     }
 
-    CapturedOutput out;
+    StdoutCapture out;
     directory.reset();
     EXPECT_EQ(out.Lines(), (Lines{"Rollback: removing previously created " + Scratch("a\\Ostrane"),
                                   "Rollback: removing previously created " + Scratch("a")}));
@@ -179,7 +179,7 @@ TEST_F(InstallDirectoryTest, ExistingDirectoryIsSecuredAndKept)
     g_settings.installDir = Scratch("Ostrane");
     ASSERT_TRUE(CreateDirectoryA(g_settings.installDir.c_str(), nullptr));
     std::unique_ptr<InstallDirectory> directory(new InstallDirectory);
-    CapturedOutput out;
+    StdoutCapture out;
     directory->Create();
     directory.reset();
     EXPECT_EQ(out.Lines(), Lines{});
@@ -210,7 +210,7 @@ TEST_F(InstallDirectoryTest, VolumeWithoutAclsIsReportedOnce)
         g_settings.force = c.force;
         g_settings.installDir = Scratch("Ostrane");
         g_volumeFlagsQuery = NoPersistentAcls;
-        CapturedOutput out;
+        StdoutCapture out;
         InstallDirectory directory;
         long code = ExitCodeOf([&] {
             directory.CheckFileSystem();

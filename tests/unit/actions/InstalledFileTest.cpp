@@ -28,7 +28,7 @@ TEST_F(InstalledFileTest, ExistingFilePolicyInUnattendedMode)
     };
     for (const Case& c : cases) {
         g_settings.force = c.force;
-        CapturedOutput out;
+        StdoutCapture out;
         EXPECT_EQ(ExitCodeOf([&] { ConfirmOverwrite(path); }), c.exitCode) << "force " << c.force;
         EXPECT_EQ(out.Lines(), Lines{c.line}) << "force " << c.force;
     }
@@ -38,7 +38,7 @@ TEST_F(InstalledFileTest, RemovingAFileDeletesIt)
 {
     std::string path = Scratch("plain.txt");
     WriteWholeFile(path, "x");
-    CapturedOutput out;
+    StdoutCapture out;
     RemoveInstalledFile(path);
     EXPECT_EQ(out.Lines(), Lines{"Rollback: removing previously created " + path});
     EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
@@ -55,7 +55,7 @@ TEST_F(InstalledFileTest, FileInUseIsQueuedForDeletionAtRestart)
     ASSERT_TRUE(lock);
     Lines lines;
     {
-        CapturedOutput out;
+        StdoutCapture out;
         RemoveInstalledFile(path);
         lines = out.Lines();
     }

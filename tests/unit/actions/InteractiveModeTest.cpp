@@ -83,7 +83,7 @@ TEST_F(InteractiveModeTest, FailuresShowTheirBoxAndEndWithTheInteractiveCode)
     for (const Case& c : cases) {
         WriteWholeFile(file, "x");
         BoxAnswerer answerer;
-        CapturedOutput out;
+        StdoutCapture out;
         long code = ExitCodeOf(c.step);
         Lines lines = out.Lines();
         EXPECT_EQ(code, c.exitCode) << c.name;
@@ -108,7 +108,7 @@ TEST_F(InteractiveModeTest, UndoFailuresShowABoxAndStillQueueTheDeletion)
     BoxAnswerer answerer;
     Lines lines;
     {
-        CapturedOutput out;
+        StdoutCapture out;
         {
             DirectoryAction action(directory);
             WriteWholeFile(directory + "\\left-behind.txt", "x");

@@ -1,14 +1,14 @@
 #include "installer/Completion.h"
 
 #include "installer/InstallSettings.h"
-#include "tests/unit/frontend/StdoutCapture.h"
+#include "tests/support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
 
 TEST(Completion, UnattendedRunWritesTheOneCompletionLine)
 {
     g_settings = InstallSettings();
-    StdoutCapture capture;
+    StdoutCapture capture(StdoutCapture::Mode::Text);
     ReportCompletion();
     EXPECT_EQ(capture.Stop(), "Tessaro Ostrane 4.26 installation completed.\r\n");
 }

@@ -2,7 +2,7 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "installer/InstallSettings.h"
-#include "tests/unit/frontend/StdoutCapture.h"
+#include "tests/support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ Outcome Unattended(bool force, Report report)
     g_settings = InstallSettings();
     g_settings.force = force;
     Outcome outcome;
-    StdoutCapture capture;
+    StdoutCapture capture(StdoutCapture::Mode::Text);
     try {
         report();
     } catch (const SilentExit& exit) {

@@ -6,7 +6,7 @@
 #include "installer/Console.h"
 #include "installer/InstallSettings.h"
 #include "installer/Usage.h"
-#include "tests/unit/frontend/StdoutCapture.h"
+#include "tests/support/StdoutCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ TEST_F(TopLevel, EachEndingGetsItsLineAndCodeAfterTheRollback)
         {"division by zero", DivideByZero, 150, "std::exception caught: EXCEPTION_INT_DIVIDE_BY_ZERO\r\n"},
     };
     for (const TopLevelCase& c : cases) {
-        StdoutCapture capture;
+        StdoutCapture capture(StdoutCapture::Mode::Text);
         int exitCode = RunWithTopLevelHandlers([&] {
             ScopedAction action;
             c.fails();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "installer/InstallSettings.h"
+#include "tests/support/StdoutCapture.h"
 #include "tests/support/TestFiles.h"
 #include "tools/packer/PayloadWriter.h"
 
@@ -23,19 +24,6 @@ public:
 
 private:
     std::string m_path;
-};
-
-// Standard output (file descriptor 1) goes to a temporary file while the
-// capture is alive; Lines() flushes and returns what was written so far.
-class StdoutCapture {
-public:
-    StdoutCapture();
-    ~StdoutCapture();
-    std::vector<std::string> Lines();
-
-private:
-    int m_savedFd = -1;
-    std::string m_file;
 };
 
 // Saves g_settings and puts it back.
