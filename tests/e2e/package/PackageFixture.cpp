@@ -23,28 +23,6 @@ std::string TempRoot()
 
 std::string StagedFile(const std::string& name) { return BuildPath("package-stage/" + name); }
 
-void RemoveTree(const std::string& path)
-{
-    WIN32_FIND_DATAA found;
-    RIDez::UniqueFind find(FindFirstFileA((path + "\\*").c_str(), &found));
-    if (find) {
-        do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            std::string child = path + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(child);
-            } else {
-                SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(child.c_str());
-            }
-        } while (FindNextFileA(find.get(), &found));
-    }
-    find.reset();
-    RemoveDirectoryA(path.c_str());
-}
-
 std::string FreshDirectory(const std::string& name)
 {
     std::string path = TempRoot() + "\\" + name;
@@ -81,7 +59,7 @@ void WriteBytes(const std::string& path, const std::string& bytes)
     ASSERT_TRUE(WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
 }
 
-bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool PathExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool ServiceExists(const std::string& name)
 {
@@ -123,23 +101,6 @@ void RemoveServiceIfPresent(const std::string& name)
     }
     for (int i = 0; i < 100 && ServiceExists(name); ++i)
         Sleep(100);
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::string::size_type start = 0;
-    while (start < text.size()) {
-        std::string::size_type end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return lines;
 }
 
 StartedProgram::StartedProgram(const std::string& commandLine)

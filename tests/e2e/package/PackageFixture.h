@@ -3,6 +3,8 @@
 // windows, each cleaned up before and after a test.
 #pragma once
 
+#include "tests/support/TestFiles.h"
+
 #include <windows.h>
 
 #include <string>
@@ -16,14 +18,12 @@ std::string StagedFile(const std::string& name);
 // A fresh, empty directory below the temporary folder, removed first if a
 // failed run left it behind.
 std::string FreshDirectory(const std::string& name);
-// Removes a directory and everything in it; missing is fine.
-void RemoveTree(const std::string& path);
 // Copies staged package files into a directory.
 void CopyStaged(const std::vector<std::string>& names, const std::string& directory);
 
 std::string ReadBytes(const std::string& path);  // empty when unreadable
 void WriteBytes(const std::string& path, const std::string& bytes);
-bool FileExists(const std::string& path);
+bool PathExists(const std::string& path);  // a file or a directory
 
 // Stops and deletes a service; absent is fine. Waits until the SCM no longer
 // knows the name, so the next test can create it again.
@@ -31,9 +31,6 @@ void RemoveServiceIfPresent(const std::string& name);
 bool ServiceExists(const std::string& name);
 // The service's binary path; empty when it does not exist.
 std::string ServiceBinaryPath(const std::string& name);
-
-// Splits output into lines, CR LF or LF.
-std::vector<std::string> Lines(const std::string& text);
 
 // A program started without waiting, ended by the destructor if still
 // running.

@@ -43,7 +43,7 @@ TEST_F(ServerSetup, WritesDefaultConfigurationBesideItself)
     EXPECT_NE(std::string::npos, config.find("[Server]")) << config;
     EXPECT_EQ(std::vector<std::string>({"Ostrane: default configuration written to " + Config(),
                                         "Ostrane: set-up complete."}),
-              Lines(result.out));
+              SplitLines(result.out));
     EXPECT_EQ("", result.err);
 }
 
@@ -61,7 +61,7 @@ TEST_F(ServerSetup, CopiesSettingsFileQuotedAsTheInstallerPassesIt)
     EXPECT_EQ("[Server]\r\nPort=2222\r\n", ReadBytes(Config()));
     EXPECT_EQ(std::vector<std::string>({"Ostrane: configuration " + Config() + " copied from " + settings,
                                         "Ostrane: interactive set-up complete."}),
-              Lines(result.out));
+              SplitLines(result.out));
 }
 
 TEST_F(ServerSetup, ReadOnlySettingsFileGivesWritableConfiguration)
@@ -84,7 +84,7 @@ TEST_F(ServerSetup, KeepsExistingConfigurationWithoutSettingsFile)
 
     EXPECT_EQ(0u, result.exitCode);
     EXPECT_EQ("administrator's own", ReadBytes(Config()));
-    EXPECT_EQ("Ostrane: keeping the existing configuration " + Config(), Lines(result.out).at(0));
+    EXPECT_EQ("Ostrane: keeping the existing configuration " + Config(), SplitLines(result.out).at(0));
 }
 
 TEST_F(ServerSetup, MissingSettingsFileFailsWithoutForce)
@@ -94,11 +94,11 @@ TEST_F(ServerSetup, MissingSettingsFileFailsWithoutForce)
     ProcessOutput result = Run(" -install -settingsFile=" + QuoteArgument(missing));
 
     EXPECT_EQ(2u, result.exitCode);
-    EXPECT_FALSE(FileExists(Config()));
+    EXPECT_FALSE(PathExists(Config()));
     EXPECT_EQ("", result.out);
     EXPECT_EQ(std::vector<std::string>({"Ostrane: settings file " + missing + " cannot be used: " +
                                         FailedCallText("CopyFileW()", ERROR_FILE_NOT_FOUND)}),
-              Lines(result.err));
+              SplitLines(result.err));
 }
 
 TEST_F(ServerSetup, MissingSettingsFileIsOnlyAWarningWithForce)
@@ -108,8 +108,8 @@ TEST_F(ServerSetup, MissingSettingsFileIsOnlyAWarningWithForce)
     ProcessOutput result = Run(" -install -force -settingsFile=" + QuoteArgument(missing));
 
     EXPECT_EQ(0u, result.exitCode) << result.err;
-    EXPECT_TRUE(FileExists(Config()));
-    std::vector<std::string> lines = Lines(result.out);
+    EXPECT_TRUE(PathExists(Config()));
+    std::vector<std::string> lines = SplitLines(result.out);
     ASSERT_EQ(3u, lines.size()) << result.out;
     EXPECT_EQ("Warning: settings file " + missing + " ignored: " + FailedCallText("CopyFileW()", ERROR_FILE_NOT_FOUND),
               lines[0]);
@@ -134,15 +134,15 @@ TEST_F(ServerSetup, RejectsCommandLinesItDoesNotUnderstand)
     for (const Case& c : cases) {
         ProcessOutput result = Run(c.options);
         EXPECT_EQ(1u, result.exitCode) << c.options;
-        EXPECT_EQ(c.firstErrorLine, Lines(result.err).at(0)) << c.options;
-        EXPECT_FALSE(FileExists(Config())) << c.options;
+        EXPECT_EQ(c.firstErrorLine, SplitLines(result.err).at(0)) << c.options;
+        EXPECT_FALSE(PathExists(Config())) << c.options;
     }
 }
 
 TEST_F(ServerSetup, OptionsIgnoreLetterCaseAndPrefix)
 {
     EXPECT_EQ(0u, Run(" /INSTALL /Force").exitCode);
-    EXPECT_TRUE(FileExists(Config()));
+    EXPECT_TRUE(PathExists(Config()));
 }
 
 }  // namespace

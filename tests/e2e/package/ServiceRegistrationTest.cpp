@@ -53,7 +53,7 @@ TEST_F(ServiceRegistration, EachDirectoryRegistersItsOwnService)
 
     EXPECT_EQ(0u, first.exitCode) << first.err;
     EXPECT_EQ(0u, second.exitCode) << second.err;
-    EXPECT_EQ("Ostrane: service " + firstName + " registered for " + m_first, Lines(first.out).at(0));
+    EXPECT_EQ("Ostrane: service " + firstName + " registered for " + m_first, SplitLines(first.out).at(0));
     EXPECT_EQ("\"" + m_first + "\\Ostrane.exe\" -runService", ServiceBinaryPath(firstName));
     EXPECT_EQ("\"" + m_second + "\\Ostrane.exe\" -runService", ServiceBinaryPath(secondName));
 }
@@ -96,7 +96,7 @@ TEST_F(ServiceRegistration, UnregisteringAnAbsentServiceSucceeds)
 
     EXPECT_EQ(0u, result.exitCode) << result.err;
     EXPECT_EQ("Ostrane: service " + ServiceNameForDirectory(m_first) + " is not registered; nothing to remove",
-              Lines(result.out).at(0));
+              SplitLines(result.out).at(0));
 }
 
 TEST_F(ServiceRegistration, RegisteredServiceRunsAndUnregisterStopsIt)
@@ -133,7 +133,7 @@ TEST_F(ServiceRegistration, RunServiceOutsideTheScmFails)
     ProcessOutput result = Run(m_first, " -runService");
 
     EXPECT_EQ(3u, result.exitCode);
-    EXPECT_EQ("Ostrane: -runService is for the Service Control Manager only.", Lines(result.err).at(0));
+    EXPECT_EQ("Ostrane: -runService is for the Service Control Manager only.", SplitLines(result.err).at(0));
 }
 
 TEST_F(ServiceRegistration, ServiceOfAnotherExecutableUnderTheSameNameIsLeftAlone)
@@ -156,7 +156,7 @@ TEST_F(ServiceRegistration, ServiceOfAnotherExecutableUnderTheSameNameIsLeftAlon
     EXPECT_EQ(3u, registered.exitCode);
     EXPECT_EQ(3u, unregistered.exitCode);
     EXPECT_EQ("Ostrane: service name " + name + " belongs to another installation: " + foreign,
-              Lines(unregistered.err).at(0));
+              SplitLines(unregistered.err).at(0));
     EXPECT_EQ(foreign, ServiceBinaryPath(name));
 }
 

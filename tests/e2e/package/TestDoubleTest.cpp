@@ -43,7 +43,7 @@ TEST_F(ServerDouble, RecordsEachCommandLineAndAnswersPerRun)
         EXPECT_EQ(c.exitCode, RunCapture(c.commandLine).exitCode) << c.commandLine;
         expected.push_back(c.commandLine);
     }
-    EXPECT_EQ(expected, Lines(ReadBytes(m_dir + "\\Ostrane.cmdline")));
+    EXPECT_EQ(expected, SplitLines(ReadBytes(m_dir + "\\Ostrane.cmdline")));
 }
 
 TEST_F(ServerDouble, WithoutExitCodeFileEveryRunSucceeds)

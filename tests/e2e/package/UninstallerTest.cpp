@@ -26,7 +26,7 @@ TEST(UninstallerWithoutSite, UnattendedLogsTheErrorLineAndReturns11)
 
     EXPECT_EQ(11u, result.exitCode);
     EXPECT_EQ(std::vector<std::string>({"ERROR: Uninstallation information is missing or corrupted."}),
-              Lines(result.out));
+              SplitLines(result.out));
     EXPECT_EQ("", result.err);
 }
 
