@@ -1,19 +1,21 @@
 #include "ScratchFiles.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 ScratchFiles::ScratchFiles(const std::string& name) : m_directory("C:\\Ostrane reboot tests\\" + name)
 {
-    Clean();
+    RemoveTree(m_directory);
     CreateDirectoryA("C:\\Ostrane reboot tests", nullptr);
     CreateDirectoryA(m_directory.c_str(), nullptr);
 }
 
 ScratchFiles::~ScratchFiles()
 {
-    Clean();
+    RemoveTree(m_directory);
     RemoveDirectoryA("C:\\Ostrane reboot tests");
 }
 
@@ -24,19 +26,6 @@ std::string ScratchFiles::Create(const std::string& fileName) const
     EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
     CloseHandle(file);
     return path;
-}
-
-void ScratchFiles::Clean() const
-{
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((m_directory + "\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            DeleteFileA((m_directory + "\\" + found.cFileName).c_str());
-        } while (FindNextFileA(find, &found));
-        FindClose(find);
-    }
-    RemoveDirectoryA(m_directory.c_str());
 }
 
 std::string ShortPathOf(const std::string& path)

@@ -17,8 +17,6 @@ public:
     const std::string& Directory() const { return m_directory; }
 
 private:
-    void Clean() const;
-
     std::string m_directory;
 };
 
