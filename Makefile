@@ -22,7 +22,7 @@ deps:
 	  echo "Installing: $$missing"; \
 	  $(SUDO) dpkg --add-architecture i386 && \
 	  $(SUDO) apt-get update -q && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q --no-install-recommends $$missing; \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q $$missing; \
 	fi
 
 build:
