@@ -6,9 +6,10 @@
 #include "installer/FailurePolicy.h"
 #include "installer/InstallSettings.h"
 #include "installer/WindowsInfo.h"
-#include "rudaz/DllLoader.h"
+#include "rudaz/DllLoaderLibraries.h"
 #include "rudaz/Handles.h"
 
+#include <memory>
 #include <new>
 
 TokenGroupApiHook g_tokenGroupApiHook = nullptr;
@@ -86,13 +87,14 @@ private:
 
 bool IsGroupMember(DWORD rid)
 {
-    RIDez::DllLoader advapi;
+    // A loader of its own for each test, freed when the test ends.
+    std::unique_ptr<RIDez::Advapi32Loader> advapi;
     try {
-        advapi.Load(true, "Advapi32.dll");
+        advapi = std::make_unique<RIDez::Advapi32Loader>();
     } catch (const RIDez::DllLoader::Err& e) {
         throw InstallError(e.what());
     }
-    const TokenGroupApi api = LoadTokenGroupApi(advapi);
+    const TokenGroupApi api = LoadTokenGroupApi(*advapi);
 
     // The Windows 95 family has no groups: everybody may install.
     if (!WindowsInfo::Instance().IsPlatformNT())
