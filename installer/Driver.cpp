@@ -5,6 +5,7 @@
 #include "installer/CmdLine.h"
 #include "installer/CommandLineParameters.h"
 #include "installer/EnvironmentChecks.h"
+#include "installer/FrontEndTexts.h"
 #include "installer/InstallSettings.h"
 #include "installer/InstallationSequence.h"
 #include "installer/TopLevel.h"
@@ -37,8 +38,7 @@ void RunInstallation()
     // installed sites, which this build cannot list yet; say so rather than
     // guess a directory.
     if (!parameters.site.empty() && g_settings.installDir.empty())
-        throw InstallError("Installing a site by its name alone is not supported by this installer build; "
-                           "give its directory with -installDir.");
+        throw InstallError(SiteWithoutDirectoryUnsupportedText());
 
     // Step 4.
     CheckAdministrator();
@@ -46,8 +46,7 @@ void RunInstallation()
 
     // Step 5: the installer window of an interactive run is not in this build.
     if (g_settings.interactive)
-        throw InstallError("The interactive installation is not available in this installer build; "
-                           "run it with -installDir and -acceptEULA.");
+        throw InstallError(InteractiveUnsupportedText());
 
     RunInstallationSteps(parameters.settingsFile);
 }

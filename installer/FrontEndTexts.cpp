@@ -30,3 +30,22 @@ std::string CanceledByUserText(const char* reason)
 {
     return std::string("Installation canceled by user (") + reason + ")";
 }
+
+std::string MissingEulaText()
+{
+    return "Missing -acceptEULA parameter to indicate your acceptance of the Ostrane End-User License Agreement. "
+           "Please run this installer without parameters to read the EULA, then supply the -acceptEULA parameter "
+           "for unattended installation.\n";
+}
+
+std::string SiteWithoutDirectoryUnsupportedText()
+{
+    return "Installing a site by its name alone is not supported by this installer build; "
+           "give its directory with -installDir.";
+}
+
+std::string InteractiveUnsupportedText()
+{
+    return "The interactive installation is not available in this installer build; "
+           "run it with -installDir and -acceptEULA.";
+}

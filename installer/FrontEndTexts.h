@@ -1,5 +1,6 @@
 // The front end's own messages, built here and nowhere else: command-line
-// errors, the top-level lines and the completion message. Scripts and users
+// errors, the driver's own refusals, the top-level lines and the completion
+// message. Scripts and users
 // read these texts, so their wording is part of the interface.
 #pragma once
 
@@ -25,3 +26,9 @@ inline constexpr char CompletionCaption[] = "Installation Completed";
 
 // The failure policy's refusal line.
 std::string CanceledByUserText(const char* reason);
+
+// The driver: unattended mode without -acceptEULA (standard error, with its
+// own line break), and the two kinds of run this build cannot perform yet.
+std::string MissingEulaText();
+std::string SiteWithoutDirectoryUnsupportedText();
+std::string InteractiveUnsupportedText();

@@ -7,6 +7,7 @@
 #include "installer/Completion.h"
 #include "installer/Console.h"
 #include "installer/CurrentSite.h"
+#include "installer/FrontEndTexts.h"
 #include "installer/InstallSettings.h"
 #include "installer/Paths.h"
 #include "installer/Product.h"
@@ -21,11 +22,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr char MissingEulaText[] =
-    "Missing -acceptEULA parameter to indicate your acceptance of the Ostrane End-User License Agreement. "
-    "Please run this installer without parameters to read the EULA, then supply the -acceptEULA parameter "
-    "for unattended installation.\n";
 
 constexpr char ResourceSharingCommand[] = "\"-shareResWith=Quellmere\"";
 
@@ -47,7 +43,7 @@ void RunInstallationSteps(const std::string& settingsFile)
 {
     // Step 6.
     if (!g_settings.interactive && !g_settings.acceptEULA) {
-        WriteErrorText(MissingEulaText);
+        WriteErrorText(MissingEulaText());
         throw SilentExit(140);
     }
 
