@@ -197,13 +197,4 @@ std::string WindowText(HWND window)
     return text;
 }
 
-bool CanCreateWindows()
-{
-    HWND probe = CreateWindowExA(0, "STATIC", "probe", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    if (!probe)
-        return false;
-    DestroyWindow(probe);
-    return true;
-}
-
 }  // namespace PackageTest

@@ -53,7 +53,5 @@ private:
 HWND WaitForWindow(DWORD processId, const char* className, const char* title, DWORD timeoutMs);
 std::string WindowText(HWND window);
 
-// Window tests need a display; under Wine without one no window can be made.
-bool CanCreateWindows();
 
 }  // namespace PackageTest

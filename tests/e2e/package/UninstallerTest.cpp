@@ -3,6 +3,7 @@
 #include "tests/e2e/package/PackageFixture.h"
 
 #include "rudaz/Handles.h"
+#include "tests/support/BoxAnswerer.h"
 #include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ TEST(UninstallerWithoutSite, InteractiveShowsErrorThenUsageAndReturns11)
 {
     StartedProgram uninst(Quoted(BuildPath("uninst.exe")));
     ASSERT_TRUE(uninst.Started());
-    bool windows = CanCreateWindows();
+    bool windows = CanShowWindows();
 
     // Answer each box the way a user would, so the run never waits for one.
     std::vector<std::string> boxes;

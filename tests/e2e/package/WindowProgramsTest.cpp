@@ -2,6 +2,7 @@
 // names, and what each window shows for the command line it was given.
 #include "tests/e2e/package/PackageFixture.h"
 
+#include "tests/support/BoxAnswerer.h"
 #include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ class WindowProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!CanCreateWindows())
+        if (!CanShowWindows())
             GTEST_SKIP() << "no display: run the suite with DISPLAY set to an X server (Xvfb)";
         m_dir = FreshDirectory("window programs");
         CopyStaged({"ostrctrl.exe", "ostrstgs.exe"}, m_dir);
