@@ -5,10 +5,10 @@
 #include "actions/PathUtil.h"
 #include "actions/RebootDelete.h"
 #include "actions/UninstallParams.h"
-#include "installer/Console.h"
-#include "installer/ExitCodes.h"
-#include "installer/FailurePolicy.h"
-#include "installer/InstallSettings.h"
+#include "installer/common/Console.h"
+#include "installer/common/ExitCodes.h"
+#include "installer/common/FailurePolicy.h"
+#include "installer/common/InstallSettings.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "actions/InstalledFile.h"
 #include "actions/PathUtil.h"
 #include "actions/RebootDelete.h"
-#include "installer/Console.h"
-#include "installer/InstallSettings.h"
+#include "installer/common/Console.h"
+#include "installer/common/InstallSettings.h"
 #include "payload/ZlibExtract.h"
 
 FileAction::FileAction(WORD resourceId, const std::string& path)

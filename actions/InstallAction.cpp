@@ -1,6 +1,6 @@
 #include "actions/InstallAction.h"
 
-#include "installer/InstallSettings.h"
+#include "installer/common/InstallSettings.h"
 
 bool InstallAction::ShouldUndo(bool done) const
 {

@@ -3,9 +3,9 @@
 #include "ZeDezOva/Exceptions.h"
 #include "actions/ActionTexts.h"
 #include "actions/ProtectedDirectoryAcl.h"
-#include "installer/ExitCodes.h"
-#include "installer/FailurePolicy.h"
-#include "installer/InstallSettings.h"
+#include "installer/common/ExitCodes.h"
+#include "installer/common/FailurePolicy.h"
+#include "installer/common/InstallSettings.h"
 #include "rudaz/Handles.h"
 #include "rudaz/WinSecurity.h"
 

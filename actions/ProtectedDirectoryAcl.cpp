@@ -1,6 +1,6 @@
 #include "actions/ProtectedDirectoryAcl.h"
 
-#include "installer/WindowsInfo.h"
+#include "installer/common/WindowsInfo.h"
 
 namespace {
 

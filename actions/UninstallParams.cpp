@@ -1,6 +1,6 @@
 #include "actions/UninstallParams.h"
 
-#include "installer/InstallSettings.h"
+#include "installer/common/InstallSettings.h"
 
 void AppendUninstallCommand(const std::string& name, const std::string& argument)
 {

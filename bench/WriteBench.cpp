@@ -3,7 +3,7 @@
 // committing. Usage: write_bench.exe PAYLOAD DIRECTORY (the directory must
 // exist and be empty).
 #include "bench/MappedFile.h"
-#include "installer/InstallSettings.h"
+#include "installer/common/InstallSettings.h"
 #include "payload/WriteFilesFromLzmaStream.h"
 
 #include <cstdio>

@@ -1,11 +1,11 @@
 #include "installer/CommandLineParameters.h"
 
 #include "ZeDezOva/Exceptions.h"
-#include "installer/CmdLine.h"
-#include "installer/ExitCodes.h"
-#include "installer/FrontEndTexts.h"
-#include "installer/InstallSettings.h"
-#include "installer/Product.h"
+#include "installer/common/CmdLine.h"
+#include "installer/common/ExitCodes.h"
+#include "installer/common/FrontEndTexts.h"
+#include "installer/common/InstallSettings.h"
+#include "installer/common/Product.h"
 #include "installer/SiteName.h"
 
 void DecideMode(CmdLine& cmdLine, InstallSettings& settings)

@@ -1,8 +1,8 @@
 #include "installer/Completion.h"
 
-#include "installer/Console.h"
-#include "installer/FrontEndTexts.h"
-#include "installer/InstallSettings.h"
+#include "installer/common/Console.h"
+#include "installer/common/FrontEndTexts.h"
+#include "installer/common/InstallSettings.h"
 
 #include <windows.h>
 

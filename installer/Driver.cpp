@@ -2,11 +2,11 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/StructuredException.h"
-#include "installer/CmdLine.h"
+#include "installer/common/CmdLine.h"
 #include "installer/CommandLineParameters.h"
 #include "installer/EnvironmentChecks.h"
-#include "installer/FrontEndTexts.h"
-#include "installer/InstallSettings.h"
+#include "installer/common/FrontEndTexts.h"
+#include "installer/common/InstallSettings.h"
 #include "installer/InstallationSequence.h"
 #include "installer/TopLevel.h"
 

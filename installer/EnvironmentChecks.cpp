@@ -2,10 +2,10 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
-#include "installer/Console.h"
-#include "installer/FailurePolicy.h"
-#include "installer/InstallSettings.h"
-#include "installer/WindowsInfo.h"
+#include "installer/common/Console.h"
+#include "installer/common/FailurePolicy.h"
+#include "installer/common/InstallSettings.h"
+#include "installer/common/WindowsInfo.h"
 #include "rudaz/DllLoaderLibraries.h"
 #include "rudaz/Handles.h"
 

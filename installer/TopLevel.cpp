@@ -1,11 +1,11 @@
 #include "installer/TopLevel.h"
 
 #include "ZeDezOva/Exceptions.h"
-#include "installer/CmdLine.h"
-#include "installer/Console.h"
-#include "installer/ExitCodes.h"
-#include "installer/FrontEndTexts.h"
-#include "installer/InstallSettings.h"
+#include "installer/common/CmdLine.h"
+#include "installer/common/Console.h"
+#include "installer/common/ExitCodes.h"
+#include "installer/common/FrontEndTexts.h"
+#include "installer/common/InstallSettings.h"
 #include "installer/Usage.h"
 
 #include <windows.h>

@@ -1,6 +1,6 @@
 #include "installer/Usage.h"
 
-#include "installer/Product.h"
+#include "installer/common/Product.h"
 
 std::string UsageText()
 {

@@ -2,7 +2,7 @@
 
 #include "ZeDezOva/Assertion.h"
 #include "ZeDezOva/WinErrorText.h"
-#include "installer/Paths.h"
+#include "installer/common/Paths.h"
 
 namespace RIDez {
 

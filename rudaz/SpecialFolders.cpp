@@ -1,7 +1,7 @@
 #include "rudaz/SpecialFolders.h"
 
-#include "installer/Paths.h"
-#include "installer/WindowsInfo.h"
+#include "installer/common/Paths.h"
+#include "installer/common/WindowsInfo.h"
 #include "rudaz/DllLoaderLibraries.h"
 #include "rudaz/Registry.h"
 

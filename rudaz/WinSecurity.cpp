@@ -2,7 +2,7 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
-#include "installer/WindowsInfo.h"
+#include "installer/common/WindowsInfo.h"
 #include "rudaz/DllLoaderLibraries.h"
 
 namespace RIDez {

@@ -1,6 +1,6 @@
 #include "uninst/UninstOptions.h"
 
-#include "installer/CmdLine.h"
+#include "installer/common/CmdLine.h"
 
 #include "ZeDezOva/TextConversion.h"
 

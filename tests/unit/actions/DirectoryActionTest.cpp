@@ -2,7 +2,7 @@
 // records for the uninstaller and what a rollback removes.
 #include "actions/DirectoryAction.h"
 #include "ZeDezOva/WinErrorText.h"
-#include "installer/InstallSettings.h"
+#include "installer/common/InstallSettings.h"
 #include "tests/unit/actions/ActionTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // has the resource added; the copy runs only them, and this side checks that
 // they ran and passed.
 #include "actions/FileAction.h"
-#include "installer/InstallSettings.h"
+#include "installer/common/InstallSettings.h"
 #include "tests/support/TestProcess.h"
 #include "tests/unit/actions/ActionTestSupport.h"
 

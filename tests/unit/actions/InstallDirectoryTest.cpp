@@ -2,8 +2,8 @@
 // directory, and the securing-failure policy.
 #include "actions/InstallDirectory.h"
 #include "actions/ProtectedDirectoryAcl.h"
-#include "installer/InstallSettings.h"
-#include "installer/WindowsInfo.h"
+#include "installer/common/InstallSettings.h"
+#include "installer/common/WindowsInfo.h"
 #include "rudaz/Handles.h"
 #include "rudaz/WinSecurity.h"
 #include "tests/support/TestProcess.h"

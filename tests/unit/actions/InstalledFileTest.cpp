@@ -2,7 +2,7 @@
 // writer: the existing-file policy and removal during rollback.
 #include "actions/InstalledFile.h"
 #include "ZeDezOva/WinErrorText.h"
-#include "installer/InstallSettings.h"
+#include "installer/common/InstallSettings.h"
 #include "tests/unit/actions/ActionTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "actions/InstallDirectory.h"
 #include "actions/InstalledFile.h"
 #include "ZeDezOva/WinErrorText.h"
-#include "installer/InstallSettings.h"
+#include "installer/common/InstallSettings.h"
 #include "rudaz/WinSecurity.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/unit/actions/ActionTestSupport.h"

@@ -4,7 +4,7 @@
 #include "actions/InstalledFile.h"
 #include "actions/PathUtil.h"
 #include "actions/UninstallParams.h"
-#include "installer/InstallSettings.h"
+#include "installer/common/InstallSettings.h"
 #include "tests/unit/actions/ActionTestSupport.h"
 
 #include <gtest/gtest.h>

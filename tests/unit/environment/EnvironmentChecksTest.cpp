@@ -2,8 +2,8 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
-#include "installer/InstallSettings.h"
-#include "installer/WindowsInfo.h"
+#include "installer/common/InstallSettings.h"
+#include "installer/common/WindowsInfo.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/unit/environment/WineVersionCopy.h"
 

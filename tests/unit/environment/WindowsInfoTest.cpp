@@ -1,4 +1,4 @@
-#include "installer/WindowsInfo.h"
+#include "installer/common/WindowsInfo.h"
 
 #include "tests/unit/environment/SavedRegistryValue.h"
 #include "tests/unit/environment/WineVersionCopy.h"

@@ -1,4 +1,4 @@
-#include "installer/CmdLine.h"
+#include "installer/common/CmdLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "installer/CommandLineParameters.h"
 
 #include "ZeDezOva/Exceptions.h"
-#include "installer/CmdLine.h"
-#include "installer/InstallSettings.h"
+#include "installer/common/CmdLine.h"
+#include "installer/common/InstallSettings.h"
 
 #include <gtest/gtest.h>
 

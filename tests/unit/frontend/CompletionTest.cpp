@@ -1,6 +1,6 @@
 #include "installer/Completion.h"
 
-#include "installer/InstallSettings.h"
+#include "installer/common/InstallSettings.h"
 #include "tests/support/StdoutCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "installer/FailurePolicy.h"
+#include "installer/common/FailurePolicy.h"
 
 #include "ZeDezOva/Exceptions.h"
-#include "installer/InstallSettings.h"
+#include "installer/common/InstallSettings.h"
 #include "tests/support/StdoutCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "installer/Paths.h"
+#include "installer/common/Paths.h"
 
 #include <gtest/gtest.h>
 

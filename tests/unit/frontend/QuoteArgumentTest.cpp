@@ -1,6 +1,6 @@
 #include "installer/QuoteArgument.h"
 
-#include "installer/CmdLine.h"
+#include "installer/common/CmdLine.h"
 #include "ZeDezOva/TextConversion.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/StructuredException.h"
-#include "installer/CmdLine.h"
-#include "installer/Console.h"
-#include "installer/InstallSettings.h"
+#include "installer/common/CmdLine.h"
+#include "installer/common/Console.h"
+#include "installer/common/InstallSettings.h"
 #include "installer/Usage.h"
 #include "tests/support/StdoutCapture.h"
 

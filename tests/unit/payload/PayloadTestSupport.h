@@ -3,7 +3,7 @@
 // after each test.
 #pragma once
 
-#include "installer/InstallSettings.h"
+#include "installer/common/InstallSettings.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestFiles.h"
 #include "tools/packer/PayloadWriter.h"

@@ -1,6 +1,6 @@
 #include "actions/RebootDelete.h"
 
-#include "installer/WindowsInfo.h"
+#include "installer/common/WindowsInfo.h"
 
 #include "ScratchFiles.h"
 

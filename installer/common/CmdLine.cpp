@@ -1,7 +1,7 @@
-#include "installer/CmdLine.h"
+#include "installer/common/CmdLine.h"
 
 #include "ZeDezOva/TextConversion.h"
-#include "installer/FrontEndTexts.h"
+#include "installer/common/FrontEndTexts.h"
 
 namespace {
 

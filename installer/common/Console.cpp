@@ -1,4 +1,4 @@
-#include "installer/Console.h"
+#include "installer/common/Console.h"
 
 #include <cstdio>
 

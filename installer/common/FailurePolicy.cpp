@@ -1,9 +1,9 @@
-#include "installer/FailurePolicy.h"
+#include "installer/common/FailurePolicy.h"
 
 #include "ZeDezOva/Exceptions.h"
-#include "installer/Console.h"
-#include "installer/FrontEndTexts.h"
-#include "installer/InstallSettings.h"
+#include "installer/common/Console.h"
+#include "installer/common/FrontEndTexts.h"
+#include "installer/common/InstallSettings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "installer/Paths.h"
+#include "installer/common/Paths.h"
 
 std::string JoinPath(const std::string& a, const std::string& b)
 {

@@ -1,6 +1,6 @@
-#include "installer/FrontEndTexts.h"
+#include "installer/common/FrontEndTexts.h"
 
-#include "installer/Product.h"
+#include "installer/common/Product.h"
 
 std::wstring InvalidCommandOptionText(const std::wstring& word) { return L"Invalid command option: " + word + L"."; }
 

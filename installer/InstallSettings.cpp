@@ -1,3 +1,0 @@
-#include "installer/InstallSettings.h"
-
-InstallSettings g_settings;

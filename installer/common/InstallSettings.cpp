@@ -1,0 +1,3 @@
+#include "installer/common/InstallSettings.h"
+
+InstallSettings g_settings;
