@@ -8,11 +8,13 @@
 #include "installer/common/FrontEndTexts.h"
 #include "installer/common/InstallSettings.h"
 #include "installer/InstallationSequence.h"
+#include "installer/InteractiveRun.h"
 #include "installer/TopLevel.h"
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,11 +46,17 @@ void RunInstallation()
     CheckAdministrator();
     CheckWindowsVersion();
 
-    // Step 5: the installer window of an interactive run is not in this build.
+    // Step 5.
+    std::vector<InstalledSite> installedSites;
+    bool runControlPanel = true;
     if (g_settings.interactive)
-        throw InstallError(InteractiveUnsupportedText());
+        RunInstallerWindow(installedSites, runControlPanel);
 
     RunInstallationSteps(parameters.settingsFile);
+
+    // Step 26: after the commit, so the panel finds a finished installation.
+    if (g_settings.interactive && runControlPanel)
+        StartControlPanel();
 }
 
 }  // namespace

@@ -43,9 +43,3 @@ std::string SiteWithoutDirectoryUnsupportedText()
     return "Installing a site by its name alone is not supported by this installer build; "
            "give its directory with -installDir.";
 }
-
-std::string InteractiveUnsupportedText()
-{
-    return "The interactive installation is not available in this installer build; "
-           "run it with -installDir and -acceptEULA.";
-}

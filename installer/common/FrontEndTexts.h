@@ -28,7 +28,6 @@ inline constexpr char CompletionCaption[] = "Installation Completed";
 std::string CanceledByUserText(const char* reason);
 
 // The driver: unattended mode without -acceptEULA (standard error, with its
-// own line break), and the two kinds of run this build cannot perform yet.
+// own line break), and the kind of run this build cannot perform yet.
 std::string MissingEulaText();
 std::string SiteWithoutDirectoryUnsupportedText();
-std::string InteractiveUnsupportedText();
