@@ -8,18 +8,24 @@ struct Hsl {
     double h, s, l;
 };
 
-Hsl ToHsl(double r, double g, double b)
+// The mix is kept as exact integers (tenths of a byte value) for deciding
+// which component is largest: compared as doubles, a value still held with
+// the x87 unit's extra precision need not equal its stored copy.
+Hsl ToHsl(const int mix[3])
 {
-    double max = std::max({r, g, b});
-    double min = std::min({r, g, b});
+    const int maxIndex = mix[0] >= mix[1] && mix[0] >= mix[2] ? 0 : mix[1] >= mix[2] ? 1 : 2;
+    const int maxValue = mix[maxIndex];
+    const int minValue = std::min({mix[0], mix[1], mix[2]});
+    const double r = mix[0] / 2550.0, g = mix[1] / 2550.0, b = mix[2] / 2550.0;
+    const double max = maxValue / 2550.0, min = minValue / 2550.0;
     Hsl hsl = {0, 0, (max + min) / 2};
-    if (max == min)
+    if (maxValue == minValue)
         return hsl;
     double delta = max - min;
     hsl.s = hsl.l <= 0.5 ? delta / (max + min) : delta / (2 - max - min);
-    if (max == r)
+    if (maxIndex == 0)
         hsl.h = (6 + (g - b) / delta) / 6;
-    else if (max == g)
+    else if (maxIndex == 1)
         hsl.h = (2 + (b - r) / delta) / 6;
     else
         hsl.h = (4 + (r - g) / delta) / 6;
@@ -49,11 +55,12 @@ BYTE ToByte(double component) { return static_cast<BYTE>(component * 255 + 0.49)
 
 COLORREF MixedPaperColor(COLORREF window, COLORREF face)
 {
-    auto mix = [](BYTE w, BYTE f) { return 0.6 * (w / 255.0) + 0.4 * (f / 255.0); };
-    Hsl hsl = ToHsl(mix(GetRValue(window), GetRValue(face)), mix(GetGValue(window), GetGValue(face)),
-                    mix(GetBValue(window), GetBValue(face)));
+    // 0.6 window + 0.4 face, in tenths.
+    const int mix[3] = {6 * GetRValue(window) + 4 * GetRValue(face), 6 * GetGValue(window) + 4 * GetGValue(face),
+                        6 * GetBValue(window) + 4 * GetBValue(face)};
+    Hsl hsl = ToHsl(mix);
     hsl.s -= 0.66 * hsl.s;
-    if (hsl.s == 0)
+    if (mix[0] == mix[1] && mix[1] == mix[2])
         return RGB(ToByte(hsl.l), ToByte(hsl.l), ToByte(hsl.l));
     double q = hsl.l < 0.5 ? hsl.l * (1 + hsl.s) : hsl.l + hsl.s - hsl.l * hsl.s;
     double p = 2 * hsl.l - q;
