@@ -1,0 +1,15 @@
+// Registry helpers for tests that create keys outside a scratch key of their
+// own (the machine's Uninstall key, the maker's key): raw Win32 calls, so
+// that they do not lean on the wrapper under test.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// Removes a key with all its subkeys; a missing key is fine.
+void DeleteRegistryTree(HKEY root, const std::string& path);
+bool RegistryKeyExists(HKEY root, const std::string& path);
+// Names of the subkeys, in enumeration order; empty for a missing key.
+std::vector<std::string> RegistrySubkeys(HKEY root, const std::string& path);
