@@ -5,7 +5,10 @@
 #include "installer/common/CmdLine.h"
 #include "installer/CommandLineParameters.h"
 #include "installer/EnvironmentChecks.h"
+#include "installer/common/ExitCodes.h"
+#include "installer/common/FailurePolicy.h"
 #include "installer/common/FrontEndTexts.h"
+#include "installer/common/InstallationLock.h"
 #include "installer/common/InstallSettings.h"
 #include "installer/InstallationSequence.h"
 #include "installer/TopLevel.h"
@@ -33,6 +36,13 @@ void RunInstallation()
     UnattendedParameters parameters;
     if (!g_settings.interactive)
         parameters = ReadUnattendedParameters(g_settings);
+
+    // One installation at a time on this machine, held until the rollback or
+    // the commit is done; a second one ends here, having changed nothing.
+    InstallationLock lock;
+    if (!lock.TryTake())
+        ReportFatal(AnotherInstallationRunningCaption, AnotherInstallationRunningBoxText(),
+                    AnotherInstallationRunningLine(), ExitCode::UnexpectedError);
 
     // Step 3a: a site named without its directory is found among the
     // installed sites, which this build cannot list yet; say so rather than
