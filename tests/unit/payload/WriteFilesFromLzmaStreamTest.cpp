@@ -362,26 +362,32 @@ TEST_F(PayloadWriterTest, DamagedPayloadsFailWithTheirTextAndLeaveNothingBehind)
     for (const DamagedCase& c : DamagedCases) {
         SCOPED_TRACE(c.what);
         const Bytes payload = c.payload();
+        // Checked once the capture has ended, so that a failure's message
+        // reaches the test's output.
+        std::string failure = "no exception";
+        std::vector<std::string> stillOpen;
         StdoutCapture capture;
         {
             WriteFilesFromLzmaStream writer;
             try {
                 writer.WriteFiles(payload.data(), payload.size(), m_dir.Path());
-                ADD_FAILURE() << "no exception";
             } catch (const InstallError& e) {
-                EXPECT_EQ(std::string(e.what()), c.text);
+                failure = e.what();
             }
             // The writer is still there, but it holds no file open any more,
             // not even the one it was writing when it failed.
             for (const std::string& file : writer.CreatedFiles()) {
                 RIDez::UniqueFile exclusive(CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-                EXPECT_TRUE(exclusive || GetLastError() == ERROR_FILE_NOT_FOUND) << file << ": " << GetLastError();
+                if (!exclusive && GetLastError() != ERROR_FILE_NOT_FOUND)
+                    stillOpen.push_back(file);
             }
         }
         // Every file handle was closed, so the rollback removed everything.
         for (const std::string& line : capture.Lines())
             EXPECT_EQ(line.find("File deletion failed"), std::string::npos) << line;
+        EXPECT_EQ(failure, c.text);
+        EXPECT_EQ(stillOpen, std::vector<std::string>{});
         WIN32_FIND_DATAA entry;
         HANDLE find = FindFirstFileA((m_dir.Path() + "\\*.*").c_str(), &entry);
         int entries = 0;
