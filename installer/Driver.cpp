@@ -5,8 +5,7 @@
 #include "installer/common/CmdLine.h"
 #include "installer/CommandLineParameters.h"
 #include "installer/EnvironmentChecks.h"
-#include "installer/common/ExitCodes.h"
-#include "installer/common/FailurePolicy.h"
+#include "installer/ExclusiveRun.h"
 #include "installer/common/FrontEndTexts.h"
 #include "installer/common/InstallationLock.h"
 #include "installer/common/InstallSettings.h"
@@ -40,9 +39,7 @@ void RunInstallation()
     // One installation at a time on this machine, held until the rollback or
     // the commit is done; a second one ends here, having changed nothing.
     InstallationLock lock;
-    if (!lock.TryTake())
-        ReportFatal(AnotherInstallationRunningCaption, AnotherInstallationRunningBoxText(),
-                    AnotherInstallationRunningLine(), ExitCode::UnexpectedError);
+    TakeInstallationLockOrEnd(lock);
 
     // Step 3a: a site named without its directory is found among the
     // installed sites, which this build cannot list yet; say so rather than
