@@ -5,7 +5,9 @@
 #include "installer/common/CmdLine.h"
 #include "installer/CommandLineParameters.h"
 #include "installer/EnvironmentChecks.h"
+#include "installer/ExclusiveRun.h"
 #include "installer/common/FrontEndTexts.h"
+#include "installer/common/InstallationLock.h"
 #include "installer/common/InstallSettings.h"
 #include "installer/InstallationSequence.h"
 #include "installer/TopLevel.h"
@@ -33,6 +35,11 @@ void RunInstallation()
     UnattendedParameters parameters;
     if (!g_settings.interactive)
         parameters = ReadUnattendedParameters(g_settings);
+
+    // One installation at a time on this machine, held until the rollback or
+    // the commit is done; a second one ends here, having changed nothing.
+    InstallationLock lock;
+    TakeInstallationLockOrEnd(lock);
 
     // Step 3a: a site named without its directory is found among the
     // installed sites, which this build cannot list yet; say so rather than

@@ -27,6 +27,11 @@ constexpr char ResourceSharingCommand[] = "\"-shareResWith=Quellmere\"";
 
 }  // namespace
 
+std::string InitialUninstallParams(const std::string& site)
+{
+    return site == BaseSiteName ? ResourceSharingCommand : "";
+}
+
 std::string ServerInstallCommandLine(const std::string& settingsFile)
 {
     std::string commandLine = "\"" + g_settings.mainExePath + "\" -install";
@@ -53,11 +58,9 @@ void RunInstallationSteps(const std::string& settingsFile)
 
     // Step 9.
     SetCurrentSite(SiteFromDirectory(BaseSiteName, g_settings.installDir));
-    const bool defaultSite = CurrentSite() == BaseSiteName;
 
     // Step 11: the resource-sharing command stands first for the default site.
-    if (defaultSite)
-        g_settings.uninstallParams = ResourceSharingCommand;
+    g_settings.uninstallParams = InitialUninstallParams(CurrentSite());
 
     // Step 12.
     g_settings.mainExePath = JoinPath(g_settings.installDir, MainExeName);

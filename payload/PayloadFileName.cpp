@@ -12,6 +12,22 @@ bool ClimbsUp(const std::string& component)
     return onlyDotsAndBlanks && std::count(component.begin(), component.end(), '.') >= 2;
 }
 
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Byte-wise on ASCII letters only: every device name is plain ASCII, and a
+// locale-aware fold could turn a trail byte of a multibyte character into one.
+bool NamesDevice(const std::string& component)
+{
+    std::string base = component.substr(0, component.find_first_of(".:"));
+    base.erase(base.find_last_not_of(' ') + 1);
+    for (char& c : base)
+        c = AsciiUpper(c);
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL")
+        return true;
+    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+           base[3] >= '1' && base[3] <= '9';
+}
+
 }  // namespace
 
 bool IsContainedFileName(const std::string& name)
@@ -26,7 +42,8 @@ bool IsContainedFileName(const std::string& name)
         std::string::size_type end = start;
         while (end < name.size() && !IsSeparator(name[end]))
             ++end;
-        if (ClimbsUp(name.substr(start, end - start)))
+        std::string component = name.substr(start, end - start);
+        if (ClimbsUp(component) || NamesDevice(component))
             return false;
         start = end + 1;
     }

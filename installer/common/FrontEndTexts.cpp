@@ -31,6 +31,18 @@ std::string CanceledByUserText(const char* reason)
     return std::string("Installation canceled by user (") + reason + ")";
 }
 
+std::string AnotherInstallationRunningLine()
+{
+    return std::string("Another installation or uninstallation of ") + ProductName +
+           " is running on this computer, aborting";
+}
+
+std::string AnotherInstallationRunningBoxText()
+{
+    return std::string("Another installation or uninstallation of ") + ProductName +
+           " is running on this computer.\nWait until it has ended, then run this installer again.";
+}
+
 std::string MissingEulaText()
 {
     return "Missing -acceptEULA parameter to indicate your acceptance of the Ostrane End-User License Agreement. "

@@ -27,6 +27,12 @@ inline constexpr char CompletionCaption[] = "Installation Completed";
 // The failure policy's refusal line.
 std::string CanceledByUserText(const char* reason);
 
+// Another installation or uninstallation holds the machine's lock: the
+// console line, and the box text and caption of an interactive run.
+std::string AnotherInstallationRunningLine();
+std::string AnotherInstallationRunningBoxText();
+inline constexpr char AnotherInstallationRunningCaption[] = "Another Installation Running";
+
 // The driver: unattended mode without -acceptEULA (standard error, with its
 // own line break), and the two kinds of run this build cannot perform yet.
 std::string MissingEulaText();

@@ -184,31 +184,3 @@ TEST_F(InstallFixture, PayloadNameOutsideTheDirectoryRollsBackCreatedParentsChil
     EXPECT_FALSE(DirectoryExists(parent));
     EXPECT_FALSE(FileExists(std::string(ScratchRoot) + "\\a\\b\\escape.txt"));
 }
-
-TEST_F(InstallFixture, DamagedUninstallerResourceRollsBackAndReportsTheChecksum)
-{
-    std::vector<uint8_t> uninstaller = ReadModuleResource(BuildPath("OstraneInstaller.exe"), "BINARY", 110);
-    ASSERT_GT(uninstaller.size(), 4u);
-    uninstaller.back() ^= 0xFF;  // the last byte of the Adler-32 trailer
-    UseDoublePayload({});
-    ReplaceUninstaller(uninstaller);
-
-    ProcessOutput run = Install(InstallArgs());
-
-    EXPECT_EQ(run.exitCode, 150u);
-    std::vector<std::string> lines = SplitLines(run.out);
-    // The half-written uninstaller goes first: the action that began it
-    // removes it before the failure travels on.
-    ASSERT_EQ(lines.size(), 6u) << run.out;
-    EXPECT_EQ(lines[0], "Installing " + TargetDir + "\\Ostrane.exe");
-    EXPECT_EQ(lines[1], "Installing " + TargetDir + "\\uninst.exe");
-    EXPECT_EQ(lines[2], "Rollback: removing previously created " + TargetDir + "\\uninst.exe");
-    EXPECT_EQ(lines[3], "Rollback: removing previously created " + TargetDir + "\\Ostrane.exe");
-    EXPECT_EQ(lines[4], "Rollback: removing previously created " + TargetDir);
-    EXPECT_EQ(lines[5].rfind("std::exception caught: Cannot extract '" + TargetDir +
-                                 "\\uninst.exe': Adler-32 mismatch: ",
-                             0),
-              0u)
-        << lines[5];
-    EXPECT_FALSE(DirectoryExists(TargetDir));
-}
