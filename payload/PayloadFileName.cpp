@@ -1,5 +1,7 @@
 #include "payload/PayloadFileName.h"
 
+#include "installer/common/Paths.h"
+
 #include <algorithm>
 
 namespace {
@@ -25,7 +27,7 @@ bool IsContainedFileName(const std::string& name)
     while (start <= name.size()) {
         std::string::size_type end = start;
         while (end < name.size() && !IsSeparator(name[end]))
-            ++end;
+            end = NextCharOffset(name, end);
         if (ClimbsUp(name.substr(start, end - start)))
             return false;
         start = end + 1;
