@@ -278,6 +278,24 @@ TEST_F(InstallDirectoryTest, NoRollbackKeepsTheProductListOnAnExistingDirectory)
     ExpectProtectedList(g_settings.installDir);
 }
 
+TEST_F(InstallDirectoryTest, RootIsRefusedBeforeItsListIsReadOrSet)
+{
+    DescriptorStore store;
+    for (const char* root : {"C:\\", "\\\\srv\\share"}) {
+        SCOPED_TRACE(root);
+        g_settings.installDir = root;
+        g_settings.force = true;  // no flag overrides it
+        StdoutCapture out;
+        InstallDirectory directory;
+        EXPECT_EQ(ExitCodeOf([&] { directory.Create(); }), 102);
+        EXPECT_EQ(out.Lines(), Lines{"Unable to create target directory '" + std::string(root) +
+                                     "': The specified target path is the root of a drive or of a network share, "
+                                     "or a device, aborting"});
+        EXPECT_EQ(directory.Action(), nullptr);
+        EXPECT_EQ(store.SetCount(root), 0);
+    }
+}
+
 TEST_F(InstallDirectoryTest, VolumeWithoutAclsIsReportedOnce)
 {
     const std::string message = "Securing intallation directory failed: Access control is not supported by the "
