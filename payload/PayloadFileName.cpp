@@ -1,5 +1,7 @@
 #include "payload/PayloadFileName.h"
 
+#include "installer/common/Paths.h"
+
 #include <algorithm>
 
 namespace {
@@ -41,7 +43,7 @@ bool IsContainedFileName(const std::string& name)
     while (start <= name.size()) {
         std::string::size_type end = start;
         while (end < name.size() && !IsSeparator(name[end]))
-            ++end;
+            end = NextCharOffset(name, end);
         std::string component = name.substr(start, end - start);
         if (ClimbsUp(component) || NamesDevice(component))
             return false;

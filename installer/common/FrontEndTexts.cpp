@@ -10,6 +10,12 @@ std::wstring InvalidCommandParameterText(const std::wstring& name, bool hasValue
     return L"Invalid command parameter: -" + name + (hasValue ? L"=" + value : std::wstring()) + L".";
 }
 
+std::string UnrepresentableParameterText(const std::string& name, unsigned codePage)
+{
+    return "The '-" + name + "' parameter contains characters that the ANSI code page of this system (" +
+           std::to_string(codePage) + ") cannot represent.";
+}
+
 std::string MismatchingDirectoryAndSiteText() { return "Mismatching '-installDir' and '-site' parameters."; }
 
 std::string MissingDirectoryText(bool siteAllowed)

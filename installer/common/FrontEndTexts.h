@@ -10,6 +10,9 @@
 std::wstring InvalidCommandOptionText(const std::wstring& word);
 std::wstring InvalidCommandParameterText(const std::wstring& name, bool hasValue, const std::wstring& value);
 
+// A parameter value with characters the ANSI code page cannot hold.
+std::string UnrepresentableParameterText(const std::string& name, unsigned codePage);
+
 // ParseInstallParameters.
 std::string MismatchingDirectoryAndSiteText();
 std::string MissingDirectoryText(bool siteAllowed);

@@ -62,6 +62,17 @@ TEST_F(InteractiveModeTest, FailuresShowTheirBoxAndEndWithTheInteractiveCode)
          {"Directory Creation Failed",
           "Unable to create target directory '" + bad + "': " + WinErrorText(ERROR_INVALID_NAME), MB_ICONERROR, ok,
           IDOK}},
+        // a drive root as the installation directory: 101, not the unattended 102
+        {"drive root",
+         [&] {
+             g_settings.installDir = "C:\\";
+             InstallDirectory directory;
+             directory.CheckFileSystem();
+         },
+         101, {},
+         {"Invalid Target Directory", "Unable to create target directory 'C:\\': The specified target path is the "
+                                      "root of a drive or of a network share, or a device.",
+          MB_ICONERROR, ok, IDOK}},
         // a refused overwrite: only the cancel line reaches the console
         {"file exists", [&] { ConfirmOverwrite(file); }, 104, {"Installation canceled by user (file already exists)"},
          {"Target File Exists",
