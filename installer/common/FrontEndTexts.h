@@ -13,6 +13,8 @@ std::wstring InvalidCommandParameterText(const std::wstring& name, bool hasValue
 // ParseInstallParameters.
 std::string MismatchingDirectoryAndSiteText();
 std::string MissingDirectoryText(bool siteAllowed);
+// A -site alone whose directory would name another site.
+std::string InvalidSiteText(const std::string& site);
 
 // Top-level handlers.
 std::string StdExceptionText(const char* what);
@@ -28,7 +30,6 @@ inline constexpr char CompletionCaption[] = "Installation Completed";
 std::string CanceledByUserText(const char* reason);
 
 // The driver: unattended mode without -acceptEULA (standard error, with its
-// own line break), and the two kinds of run this build cannot perform yet.
+// own line break), and the kind of run this build cannot perform yet.
 std::string MissingEulaText();
-std::string SiteWithoutDirectoryUnsupportedText();
 std::string InteractiveUnsupportedText();

@@ -97,7 +97,7 @@ TEST_F(DamagedPackage, DamagedPayloadRollsBackThenReportsTheFailureWith150)
         variant.ReplaceResource("BINARY", IDR_PAYLOAD, c.payload());
         ProcessOutput run = InstallVariant(variant);
 
-        std::vector<std::string> expected;
+        std::vector<std::string> expected{"Creating Tessaro registry key"};
         for (const std::string& name : c.installed)
             expected.push_back("Installing " + File(name));
         for (auto name = c.installed.rbegin(); name != c.installed.rend(); ++name)
@@ -133,10 +133,10 @@ TEST_F(DamagedPackage, DamagedUninstallerRollsBackThePackageFiles)
     char checksums[80];
     std::snprintf(checksums, sizeof checksums, "the stream says 0x%08lx, the inflated data has 0x%08lx", actual ^ 1,
                   actual);
-    ASSERT_GE(lines.size(), 4u) << run.out << run.err;
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
-              (std::vector<std::string>{"Installing " + File("Ostrane.exe"), "Installing " + File("readme.txt"),
-                                        "Installing " + File("uninst.exe")}));
+    ASSERT_GE(lines.size(), 5u) << run.out << run.err;
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+              (std::vector<std::string>{"Creating Tessaro registry key", "Installing " + File("Ostrane.exe"),
+                                        "Installing " + File("readme.txt"), "Installing " + File("uninst.exe")}));
     EXPECT_EQ(lines.back(), "std::exception caught: Cannot extract '" + File("uninst.exe") +
                                 "': Adler-32 mismatch: " + checksums);
     // The package files go newest first, then the directory.
