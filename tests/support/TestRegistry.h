@@ -13,3 +13,10 @@ void DeleteRegistryTree(HKEY root, const std::string& path);
 bool RegistryKeyExists(HKEY root, const std::string& path);
 // Names of the subkeys, in enumeration order; empty for a missing key.
 std::vector<std::string> RegistrySubkeys(HKEY root, const std::string& path);
+
+// A real registry fault: the key (created when missing, with a subkey so
+// that it cannot be deleted either) gets an access list that denies everyone
+// writing values and creating subkeys. UnlockRegistryKey gives it an empty
+// (allow-all) list again; its owner may always do that.
+void LockRegistryKey(HKEY root, const std::string& path);
+void UnlockRegistryKey(HKEY root, const std::string& path);
