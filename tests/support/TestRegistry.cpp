@@ -51,30 +51,35 @@ void SetKeyDacl(HKEY root, const std::string& path, PACL dacl)
 
 }  // namespace
 
-void LockRegistryKey(HKEY root, const std::string& path)
+void SetEveryoneAccess(HKEY root, const std::string& path, DWORD granted, DWORD denied)
 {
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(root, (path + "\\Locked").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) == ERROR_SUCCESS)
-        RegCloseKey(key);
     SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
     PSID everyone = nullptr;
     AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
     EXPLICIT_ACCESS_A access[2] = {};
-    access[0].grfAccessPermissions = KEY_SET_VALUE | KEY_CREATE_SUB_KEY;
+    access[0].grfAccessPermissions = denied;
     access[0].grfAccessMode = DENY_ACCESS;
-    access[1].grfAccessPermissions = KEY_READ;
+    access[1].grfAccessPermissions = granted;
     access[1].grfAccessMode = GRANT_ACCESS;
     for (EXPLICIT_ACCESS_A& entry : access) {
         entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
         entry.Trustee.ptstrName = static_cast<LPSTR>(everyone);
     }
     PACL acl = nullptr;
-    if (SetEntriesInAclA(2, access, nullptr, &acl) == ERROR_SUCCESS) {
+    if (SetEntriesInAclA(denied ? 2 : 1, denied ? access : access + 1, nullptr, &acl) == ERROR_SUCCESS) {
         SetKeyDacl(root, path, acl);
         LocalFree(acl);
     }
     FreeSid(everyone);
+}
+
+void LockRegistryKey(HKEY root, const std::string& path)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(root, (path + "\\Locked").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) == ERROR_SUCCESS)
+        RegCloseKey(key);
+    SetEveryoneAccess(root, path, KEY_READ, KEY_SET_VALUE | KEY_CREATE_SUB_KEY);
 }
 
 void UnlockRegistryKey(HKEY root, const std::string& path) { SetKeyDacl(root, path, nullptr); }

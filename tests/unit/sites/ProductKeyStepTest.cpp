@@ -11,7 +11,6 @@
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestRegistry.h"
 
-#include <aclapi.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -125,25 +124,10 @@ std::string DaclOf(const char* path)
 void GiveReadOnlyList(const char* path)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_READ, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-    PSID everyone = nullptr;
-    AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
-    EXPLICIT_ACCESS_A access = {};
-    access.grfAccessPermissions = KEY_READ;
-    access.grfAccessMode = GRANT_ACCESS;
-    access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-    access.Trustee.ptstrName = static_cast<LPSTR>(everyone);
-    PACL acl = nullptr;
-    ASSERT_EQ(SetEntriesInAclA(1, &access, nullptr, &acl), ERROR_SUCCESS);
-    SECURITY_DESCRIPTOR sd;
-    InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
-    SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE);
-    EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &sd), ERROR_SUCCESS);
-    LocalFree(acl);
-    FreeSid(everyone);
     RegCloseKey(key);
+    SetEveryoneAccess(HKEY_LOCAL_MACHINE, path, KEY_READ, 0);
 }
 
 class ProductKeyStep : public ::testing::Test {
