@@ -92,3 +92,20 @@ TEST_F(SitesFixture, AnInstalledSiteIsNeverOverwritten)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SitesFixture, SiteValueThatIsNoSiteNameIsACommandLineError)
+{
+    ProcessOutput run = Install("-site=Lab -acceptEULA");
+
+    EXPECT_EQ(run.exitCode, 201u);
+    std::vector<std::string> lines = SplitLines(run.out);
+    ASSERT_GE(lines.size(), 2u) << run.out;
+    EXPECT_EQ(lines[0], "Invalid '-site' parameter: Lab (a site is named \"Ostrane\" or \"Ostrane-<name>\").");
+    EXPECT_EQ(lines[1], "");
+    // Refused before anything was made: not even the maker's key.
+    EXPECT_FALSE(RegQuerySucceeds("SOFTWARE\\Tessaro"));
+}
+
+}  // namespace
