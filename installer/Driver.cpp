@@ -9,8 +9,12 @@
 #include "installer/common/FrontEndTexts.h"
 #include "installer/common/InstallationLock.h"
 #include "installer/common/InstallSettings.h"
+#include "installer/common/Paths.h"
+#include "installer/common/Product.h"
 #include "installer/InstallationSequence.h"
+#include "installer/SiteName.h"
 #include "installer/TopLevel.h"
+#include "installer/sites/InstallationTarget.h"
 
 #include <windows.h>
 
@@ -41,11 +45,14 @@ void RunInstallation()
     InstallationLock lock;
     TakeInstallationLockOrEnd(lock);
 
-    // Step 3a: a site named without its directory is found among the
-    // installed sites, which this build cannot list yet; say so rather than
-    // guess a directory.
-    if (!parameters.site.empty() && g_settings.installDir.empty())
-        throw InstallError(SiteWithoutDirectoryUnsupportedText());
+    // Step 3a. The site is always derived from its directory again, so a
+    // -site that is no site name ("Lab") would install the default site
+    // under that name: refused like any other mistyped parameter.
+    if (!parameters.site.empty() && g_settings.installDir.empty()) {
+        g_settings.installDir = FullDirectoryPath(DirectoryForSite(parameters.site));
+        if (!SameSiteName(SiteFromDirectory(BaseSiteName, g_settings.installDir), parameters.site))
+            throw CmdLine::Err(InvalidSiteText(parameters.site));
+    }
 
     // Step 4.
     CheckAdministrator();

@@ -23,6 +23,12 @@ std::string MissingDirectoryText(bool siteAllowed)
     return std::string("Missing '-installDir'") + (siteAllowed ? " or '-site'" : "") + " parameter.";
 }
 
+std::string InvalidSiteText(const std::string& site)
+{
+    return "Invalid '-site' parameter: " + site + " (a site is named \"" + BaseSiteName + "\" or \"" + BaseSiteName +
+           "-<name>\").";
+}
+
 std::string StdExceptionText(const char* what) { return std::string("std::exception caught: ") + (what ? what : ""); }
 
 std::string UnrecognizedExceptionText() { return "Unrecognized exception caught"; }
@@ -54,12 +60,6 @@ std::string MissingEulaText()
     return "Missing -acceptEULA parameter to indicate your acceptance of the Ostrane End-User License Agreement. "
            "Please run this installer without parameters to read the EULA, then supply the -acceptEULA parameter "
            "for unattended installation.\n";
-}
-
-std::string SiteWithoutDirectoryUnsupportedText()
-{
-    return "Installing a site by its name alone is not supported by this installer build; "
-           "give its directory with -installDir.";
 }
 
 std::string InteractiveUnsupportedText()

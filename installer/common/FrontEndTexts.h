@@ -16,6 +16,8 @@ std::string UnrepresentableParameterText(const std::string& name, unsigned codeP
 // ParseInstallParameters.
 std::string MismatchingDirectoryAndSiteText();
 std::string MissingDirectoryText(bool siteAllowed);
+// A -site alone whose directory would name another site.
+std::string InvalidSiteText(const std::string& site);
 
 // Top-level handlers.
 std::string StdExceptionText(const char* what);
@@ -37,7 +39,6 @@ std::string AnotherInstallationRunningBoxText();
 inline constexpr char AnotherInstallationRunningCaption[] = "Another Installation Running";
 
 // The driver: unattended mode without -acceptEULA (standard error, with its
-// own line break), and the two kinds of run this build cannot perform yet.
+// own line break), and the kind of run this build cannot perform yet.
 std::string MissingEulaText();
-std::string SiteWithoutDirectoryUnsupportedText();
 std::string InteractiveUnsupportedText();

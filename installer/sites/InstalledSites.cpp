@@ -8,6 +8,9 @@
 
 namespace {
 
+// A key name has at most 255 characters; the zero and some room.
+const DWORD SubkeyNameBufferSize = 262;
+
 bool IsSiteName(const std::string& baseSite, const std::string& name)
 {
     const std::string prefix = baseSite + "-";
@@ -50,15 +53,19 @@ std::vector<InstalledSite> ListInstalledSites(const std::string& baseSite, const
     std::vector<InstalledSite> sites;
     try {
         RIDez::RegKey key(HKEY_LOCAL_MACHINE, uninstallKey, RIDez::ErrorMode::Recording);
-        std::vector<RIDez::RegEntry> subkeys;
-        // A failed enumeration hands back nothing; there is no partial list
-        // to keep then.
-        key.Enumerate(RIDez::EnumerateSubkeys, subkeys);
-        for (const RIDez::RegEntry& subkey : subkeys) {
-            if (!IsSiteName(baseSite, subkey.name))
+        if (!key.OpenKey(KEY_ENUMERATE_SUB_KEYS))
+            return sites;
+        // Subkey by subkey, so that a failure part-way keeps what was listed.
+        for (DWORD index = 0;; ++index) {
+            char name[SubkeyNameBufferSize];
+            DWORD size = SubkeyNameBufferSize - 1;
+            if (RegEnumKeyExA(key.Handle(), index, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                break;
+            const std::string subkey(name, size);
+            if (!IsSiteName(baseSite, subkey))
                 continue;
             try {
-                sites.push_back(ReadInstalledSite(subkey.name, uninstallKey));
+                sites.push_back(ReadInstalledSite(subkey, uninstallKey));
             } catch (const std::exception&) {
                 // A damaged entry is not a site the installer can act on.
             }

@@ -4,13 +4,15 @@
 
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/RebootDelete.h"
+#include "installer/common/UninstallEntry.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestRegistry.h"
 
 #include <windows.h>
 
 namespace {
 
-const std::string Site = "Ostrane-Lab";
+const std::string Site = ScenarioSite;
 const std::string TargetDir = std::string(ScratchRoot) + "\\" + Site;
 const std::string Completed = "Tessaro Ostrane 4.26 installation completed.";
 
@@ -37,7 +39,8 @@ TEST_F(InstallFixture, TypicalRunInstallsThePackageAndSecuresTheDirectory)
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(SplitLines(run.out),
-              Concat({InstallingLines(TargetDir, packageFiles), InstallingLines(TargetDir, {"uninst.exe"}),
+              Concat({{ProductKeyLine}, InstallingLines(TargetDir, packageFiles),
+                      InstallingLines(TargetDir, {"uninst.exe"}), {RegisteringUninstallerLine},
                       {"Ostrane: default configuration written to " + TargetDir + "\\Ostrane.osf",
                        "Ostrane: set-up complete.", Completed}}));
 
@@ -64,13 +67,16 @@ TEST_F(InstallFixture, FailingServerSetupRollsBackEverythingNewestFirst)
 
         EXPECT_EQ(run.exitCode, code);
         EXPECT_EQ(SplitLines(run.out),
-                  Concat({InstallingLines(TargetDir, {"Ostrane.exe", "Ostrane.exitcodes", "notes.txt", "uninst.exe"}),
+                  Concat({{ProductKeyLine},
+                          InstallingLines(TargetDir, {"Ostrane.exe", "Ostrane.exitcodes", "notes.txt", "uninst.exe"}),
+                          {RegisteringUninstallerLine, UnregisteringUninstallerLine},
                           RollbackLines(TargetDir, {"uninst.exe", "notes.txt", "Ostrane.exitcodes", "Ostrane.exe"}),
                           DirectoryNotEmptyLines()}));
         // Only what the server wrote itself is left, queued for removal.
         EXPECT_EQ(ListFiles(TargetDir), std::vector<std::string>{"Ostrane.cmdline"});
         EXPECT_TRUE(CancelDeleteOnReboot(TargetDir));
-        RemoveTree(TargetDir);
+        EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(Site)));
+        RemoveInstalledSite(TargetDir);
     }
 }
 
@@ -81,7 +87,10 @@ TEST_F(InstallFixture, NoRollbackLeavesEverythingInPlace)
     ProcessOutput run = Install(InstallArgs() + " -noRollback");
 
     EXPECT_EQ(run.exitCode, 5u);
-    EXPECT_EQ(SplitLines(run.out), InstallingLines(TargetDir, {"Ostrane.exe", "Ostrane.exitcodes", "uninst.exe"}));
+    EXPECT_EQ(SplitLines(run.out),
+              Concat({{ProductKeyLine}, InstallingLines(TargetDir, {"Ostrane.exe", "Ostrane.exitcodes", "uninst.exe"}),
+                      {RegisteringUninstallerLine}}));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(Site)));
     EXPECT_EQ(ListFiles(TargetDir),
               (std::vector<std::string>{"Ostrane.cmdline", "Ostrane.exe", "Ostrane.exitcodes", "uninst.exe"}));
 }
@@ -107,9 +116,10 @@ TEST_F(InstallFixture, ServerSetupCommandLineCarriesForceAndQuotedSettings)
 
         EXPECT_EQ(run.exitCode, 0u);
         EXPECT_EQ(SplitLines(run.out),
-                  Concat({InstallingLines(TargetDir, {"Ostrane.exe", "uninst.exe"}), {Completed}}));
+                  Concat({{ProductKeyLine}, InstallingLines(TargetDir, {"Ostrane.exe", "uninst.exe"}),
+                          {RegisteringUninstallerLine, Completed}}));
         EXPECT_EQ(ReadWholeFile(TargetDir + "\\Ostrane.cmdline"), c.serverCommandLine + "\r\n");
-        RemoveTree(TargetDir);
+        RemoveInstalledSite(TargetDir);
     }
 }
 
@@ -136,7 +146,8 @@ TEST_F(InstallFixture, ExistingTargetFileAbortsUnlessForced)
 
     EXPECT_EQ(refused.exitCode, 104u);
     EXPECT_EQ(SplitLines(refused.out),
-              std::vector<std::string>{"Target file '" + TargetDir + "\\Ostrane.exe' already exists, aborting"});
+              (std::vector<std::string>{ProductKeyLine,
+                                        "Target file '" + TargetDir + "\\Ostrane.exe' already exists, aborting"}));
     EXPECT_EQ(ReadWholeFile(TargetDir + "\\Ostrane.exe"), "old");
 
     // Forced, then rolled back by the failing server: the overwritten file
@@ -145,8 +156,9 @@ TEST_F(InstallFixture, ExistingTargetFileAbortsUnlessForced)
 
     EXPECT_EQ(forced.exitCode, 5u);
     EXPECT_EQ(SplitLines(forced.out),
-              Concat({{"Warning: '" + TargetDir + "\\Ostrane.exe' already exists, will be overwritten"},
+              Concat({{ProductKeyLine, "Warning: '" + TargetDir + "\\Ostrane.exe' already exists, will be overwritten"},
                       InstallingLines(TargetDir, {"Ostrane.exe", "Ostrane.exitcodes", "uninst.exe"}),
+                      {RegisteringUninstallerLine, UnregisteringUninstallerLine},
                       RollbackLines(TargetDir, {"uninst.exe", "Ostrane.exitcodes"})}));
     EXPECT_EQ(ReadWholeFile(TargetDir + "\\Ostrane.exe"), ReadWholeFile(BuildPath("OstraneDouble.exe")));
 }
@@ -159,9 +171,9 @@ TEST_F(InstallFixture, TargetPathThatIsAFileAborts)
 
     EXPECT_EQ(run.exitCode, 101u);
     EXPECT_EQ(SplitLines(run.out),
-              std::vector<std::string>{"Unable to create target directory '" + TargetDir +
-                                       "': The specified target path already exists and is not a directory, "
-                                       "aborting"});
+              (std::vector<std::string>{ProductKeyLine, "Unable to create target directory '" + TargetDir +
+                                                            "': The specified target path already exists and is "
+                                                            "not a directory, aborting"}));
     EXPECT_EQ(ReadWholeFile(TargetDir), "not a directory");
 }
 
@@ -175,7 +187,7 @@ TEST_F(InstallFixture, PayloadNameOutsideTheDirectoryRollsBackCreatedParentsChil
 
     EXPECT_EQ(run.exitCode, 150u);
     EXPECT_EQ(SplitLines(run.out),
-              Concat({InstallingLines(dir, {"Ostrane.exe"}),
+              Concat({{ProductKeyLine}, InstallingLines(dir, {"Ostrane.exe"}),
                       RollbackLines(dir, {"Ostrane.exe", ""}),
                       RollbackLines(parent + "\\b", {""}),
                       RollbackLines(parent, {""}),

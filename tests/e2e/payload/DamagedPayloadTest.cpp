@@ -171,7 +171,7 @@ TEST_F(DamagedPackage, DamagedPackageRollsBackThenReportsTheFailureWith150)
         }
         ProcessOutput run = InstallVariant(variant);
 
-        std::vector<std::string> expected;
+        std::vector<std::string> expected{"Creating Tessaro registry key"};
         for (const std::string& name : c.installed)
             expected.push_back("Installing " + File(name));
         for (auto name = c.installed.rbegin(); name != c.installed.rend(); ++name)
