@@ -61,6 +61,12 @@ bool IsTranslatedStructuredException(DWORD code);
 // on untouched. Safe to call more than once.
 void InstallStructuredExceptionTranslator();
 
-// Makes a failed operator new throw a std::bad_alloc whose text is
-// "bad allocation", so no allocation ever yields a null pointer.
+// Throws the product's out-of-memory exception: a std::bad_alloc whose text
+// is "bad allocation". Every allocation failure that the code sees itself
+// (a library reporting that it could not allocate) ends here, so it reads the
+// same as one in operator new.
+[[noreturn]] void ThrowOutOfMemory();
+
+// Makes a failed operator new throw the out-of-memory exception above, so no
+// allocation ever yields a null pointer.
 void InstallOutOfMemoryHandler();

@@ -87,6 +87,19 @@ const DamagedPayload DamagedPayloads[] = {
      "LzmaDecode() failed: error 6"},
     // not even an LZMA header
     {"12 bytes", [] { return Bytes(12, 0x5D); }, {}, "WriteFilesFromLzmaStream: insufficient stream length"},
+    // properties that ask for a 4 GiB dictionary: the decoder cannot get its
+    // memory, and says so in the product's words
+    {"4 GiB dictionary",
+     [] {
+         Bytes s;
+         Packer::AppendFile(s, "first.txt", Bytes(100, 'a'));
+         Bytes p = Compress(s);
+         for (int i = 1; i <= 4; ++i)
+             p[i] = 0xFF;
+         return p;
+     },
+     {},
+     "bad allocation"},
 };
 
 TEST_F(DamagedPackage, DamagedPayloadRollsBackThenReportsTheFailureWith150)

@@ -39,6 +39,23 @@ __attribute__((noinline)) void DivideIntegerByZero()
     (void)quotient;
 }
 
+// Codes outside the table: an instruction the processor does not know, and
+// an in-page error (a page of a mapped file that could not be read) raised in
+// software, as the system would report it. The raising frame holds a scoped
+// object too, so the unwinding must start in that frame with its registers.
+__attribute__((noinline)) void ExecuteUndefinedInstruction() { asm volatile("ud2"); }
+
+__attribute__((noinline)) void RaiseInPageErrorHoldingScoped()
+{
+    Scoped inner;
+    // read access, the address, and the device's status (a data error)
+    const ULONG_PTR details[3] = {0, 0x10000, 0xC000009C};
+    RaiseException(EXCEPTION_IN_PAGE_ERROR, 0, 3, details);
+}
+
+// A privileged instruction in user mode.
+__attribute__((noinline)) void ExecuteHalt() { asm volatile("hlt"); }
+
 // A frame between the fault and the catch, holding a scoped object.
 __attribute__((noinline)) void CallHoldingScoped(void (*fault)())
 {
@@ -96,6 +113,12 @@ TEST_F(StructuredExceptionTranslator, ProcessorFaultUnwindsLikeAThrow)
         {"wild read", &ReadThroughWildPointerHoldingScoped, typeid(SE_AccessViolation),
          "EXCEPTION_ACCESS_VIOLATION", 3},
         {"integer division", &DivideIntegerByZero, typeid(SE_IntDivideByZero), "EXCEPTION_INT_DIVIDE_BY_ZERO", 2},
+        {"privileged instruction", &ExecuteHalt, typeid(SE_PrivInstruction), "EXCEPTION_PRIV_INSTRUCTION", 2},
+        // codes without a class of their own
+        {"illegal instruction", &ExecuteUndefinedInstruction, typeid(StructuredException),
+         "unrecognized structured exception", 2},
+        {"in-page error raised by a call", &RaiseInPageErrorHoldingScoped, typeid(StructuredException),
+         "unrecognized structured exception", 3},
     };
     // Twice: the translator must stay in place after it has translated.
     for (int round = 0; round < 2; ++round) {
