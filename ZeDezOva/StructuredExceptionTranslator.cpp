@@ -286,7 +286,14 @@ LONG WINAPI LastChanceFilter(EXCEPTION_POINTERS* pointers)
 
 using AddVectoredExceptionHandlerFunction = PVOID(WINAPI*)(ULONG, PVECTORED_EXCEPTION_HANDLER);
 
+FARPROC LookUpAddVectoredExceptionHandler()
+{
+    return RIDez::DllLoader::GetProc(GetModuleHandleA("kernel32.dll"), "AddVectoredExceptionHandler", true);
+}
+
 }  // namespace
+
+FARPROC (*g_lookUpAddVectoredExceptionHandler)() = &LookUpAddVectoredExceptionHandler;
 
 void InstallStructuredExceptionTranslator()
 {
@@ -299,8 +306,8 @@ void InstallStructuredExceptionTranslator()
     // on NT 4.0 and 2000; there the last-chance filter alone translates the
     // faults of the table, which also runs before the faulting stack is
     // unwound, but only when no frame-based handler took the fault first.
-    auto addVectoredHandler = reinterpret_cast<AddVectoredExceptionHandlerFunction>(reinterpret_cast<void*>(
-        RIDez::DllLoader::GetProc(GetModuleHandleA("kernel32.dll"), "AddVectoredExceptionHandler", true)));
+    auto addVectoredHandler = reinterpret_cast<AddVectoredExceptionHandlerFunction>(
+        reinterpret_cast<void*>(g_lookUpAddVectoredExceptionHandler()));
     if (addVectoredHandler)
         addVectoredHandler(1, &VectoredHandler);
     g_previousFilter = SetUnhandledExceptionFilter(&LastChanceFilter);
