@@ -1,8 +1,8 @@
 // Source: the Win32 reference of the MSDN Library of the NT 4.0 era (its
 // "QuickInfo" / "Requirements" lines: "Windows NT: Requires version 3.1 or
-// later" and so on). The entries marked "checked" were confirmed against an
-// archived copy of it; the others follow that reference's floors for the
-// original Win32 API and were not confirmed one by one. The current online
+// later" and so on). The entries marked "checked" were confirmed in archived
+// documentation, as each says; the others follow that reference's floors
+// for the original Win32 API and were not confirmed one by one. The current online
 // reference names Windows 2000 or XP as the floor of everything, so it
 // cannot tell NT 4.0 apart.
 //
@@ -101,7 +101,8 @@ const std::vector<AllowedImport>& AllowedImports()
         {"kernel32.dll", "GetPrivateProfileStringA", R::NT31},
         {"kernel32.dll", "GetProcAddress", R::NT31},
         {"kernel32.dll", "GetProcessHeap", R::NT31},
-        {"kernel32.dll", "GetShortPathNameA", R::NT351},  // checked: "Requires version 3.5 or later"
+        // checked: present on NT 4.0 (a later compatibility flag keeps its NT 4.0 behaviour)
+        {"kernel32.dll", "GetShortPathNameA", R::NT40},
         {"kernel32.dll", "GetStartupInfoA", R::NT31},
         {"kernel32.dll", "GetStdHandle", R::NT31},
         {"kernel32.dll", "GetSystemDirectoryA", R::NT31},
@@ -123,7 +124,7 @@ const std::vector<AllowedImport>& AllowedImports()
         {"kernel32.dll", "InterlockedDecrement", R::NT31},
         {"kernel32.dll", "InterlockedExchange", R::NT31},
         {"kernel32.dll", "InterlockedIncrement", R::NT31},
-        {"kernel32.dll", "IsDBCSLeadByte", R::NT31},  // checked
+        {"kernel32.dll", "IsDBCSLeadByte", R::NT31},  // checked: "Requires version 3.1 or later"
         {"kernel32.dll", "IsDBCSLeadByteEx", R::NT31},
         {"kernel32.dll", "LeaveCriticalSection", R::NT31},
         {"kernel32.dll", "LoadLibraryA", R::NT31},
@@ -189,7 +190,9 @@ const std::vector<AllowedImport>& AllowedImports()
         {"kernel32.dll", "GetFileSizeEx", R::Windows2000},
         {"kernel32.dll", "SetFilePointerEx", R::Windows2000},
 
-        // advapi32.dll; the access-list helpers of aclapi.h came with NT 4.0.
+        // advapi32.dll. The access-list helpers of aclapi.h came with NT 4.0
+        // (checked for the family: the NT 4.0 SDK's reference marks them "New -
+        // Windows NT"; not each one).
         {"advapi32.dll", "AllocateAndInitializeSid", R::NT31},
         {"advapi32.dll", "ChangeServiceConfigW", R::NT31},
         {"advapi32.dll", "CloseServiceHandle", R::NT31},
