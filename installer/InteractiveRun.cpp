@@ -1,7 +1,8 @@
 #include "installer/InteractiveRun.h"
 
 #include "ZeDezOva/Exceptions.h"
-#include "installer/InterimSites.h"
+#include "installer/sites/InstallationTarget.h"
+#include "installer/sites/InstalledSites.h"
 #include "installer/common/ExitCodes.h"
 #include "installer/common/InstallSettings.h"
 #include "installer/common/Paths.h"

@@ -140,7 +140,7 @@ LRESULT LinkLabel::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
         UpdateHovered(window, lParam);
         if (m_hovered) {
             TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, window, 0};
-            _TrackMouseEvent(&track);
+            TrackMouseEvent(&track);
             if (!m_tipSuppressed && m_tooltipWindow) {
                 SendMessageA(m_tooltipWindow, TTM_ACTIVATE, TRUE, 0);
                 MSG relay = {window, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};

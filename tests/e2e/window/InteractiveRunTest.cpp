@@ -5,9 +5,11 @@
 // reaches the location box.
 #include "tests/e2e/window/InstallerSession.h"
 
+#include "installer/common/UninstallEntry.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/TestRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -23,20 +25,18 @@ enum Id {
 };
 
 const std::string Root = "C:\\OstraneWindowE2E";
-const char UninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+// The maker's key, which every installation writes.
+const char ProductKey[] = "SOFTWARE\\Tessaro";
 // Sites the tests register; removed before and after every test.
 const char* const TestSites[] = {"Ostrane", "Ostrane-WinLab", "Ostrane-WinTest"};
 
-void RemoveSiteEntry(const std::string& site)
-{
-    RegDeleteKeyA(HKEY_LOCAL_MACHINE, (std::string(UninstallKey) + "\\" + site).c_str());
-}
+void RemoveSiteEntry(const std::string& site) { DeleteRegistryTree(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(site)); }
 
 void WriteSiteEntry(const std::string& site, const std::string& directory, const std::string& version)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (std::string(UninstallKey) + "\\" + site).c_str(), 0, nullptr, 0,
-                              KEY_WRITE, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(site).c_str(), 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &key, nullptr),
               ERROR_SUCCESS);
     auto set = [&](const char* name, const std::string& value) {
         RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -49,14 +49,17 @@ void WriteSiteEntry(const std::string& site, const std::string& directory, const
     RegCloseKey(key);
 }
 
-bool SiteEntryExists(const std::string& site)
+bool SiteEntryExists(const std::string& site) { return RegistryKeyExists(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(site)); }
+
+// A value of the site's Uninstall entry; empty when missing.
+std::string SiteValue(const std::string& site, const char* name)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(UninstallKey) + "\\" + site).c_str(), 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
+    char value[1024] = {};
+    DWORD size = sizeof value - 1;
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(site).c_str(), name, RRF_RT_REG_SZ, nullptr, value,
+                     &size) != ERROR_SUCCESS)
+        return "";
+    return value;
 }
 
 // The control panel's own record of its starts.
@@ -112,6 +115,7 @@ protected:
     {
         for (const char* site : TestSites)
             RemoveSiteEntry(site);
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, ProductKey);
         RemoveTree(Root);
         DeleteFileA(PanelLog().c_str());
     }
@@ -213,6 +217,9 @@ TEST_F(InteractiveRunTest, InstallRunsTheInstallationAndStartsTheControlPanel)
     for (const auto& name : ListFiles(BuildPath("package-stage")))
         EXPECT_TRUE(FileExists(target + "\\" + name)) << name;
     EXPECT_TRUE(FileExists(target + "\\uninst.exe"));
+    // The site is the location's last folder.
+    EXPECT_EQ(SiteValue("Ostrane-WinLab", UninstallEntry::InstallDir), target);
+    EXPECT_EQ(SiteValue("Ostrane-WinLab", UninstallEntry::DisplayName), "Tessaro Ostrane-WinLab 4.26 (remove only)");
 
     EXPECT_NE(WaitForPanel(), nullptr);
     EXPECT_EQ(ReadWholeFile(PanelLog()), "\"" + target + "\\ostrctrl.exe\" -FirstTime\r\n");
@@ -263,6 +270,7 @@ TEST_F(InteractiveRunTest, AFailureAsksAndNoEndsTheRunRolledBack)
             // Everything the run wrote is gone; the file it found stays.
             EXPECT_EQ(ListFiles(target), std::vector<std::string>{"ostrstgs.exe"});
             EXPECT_EQ(ReadWholeFile(kept), "an administrator's own file");
+            EXPECT_FALSE(SiteEntryExists("Ostrane-WinLab"));
             EXPECT_FALSE(FileExists(PanelLog()));
         } else {
             EXPECT_EQ(exitCode, 0u) << run.Output();
@@ -271,6 +279,7 @@ TEST_F(InteractiveRunTest, AFailureAsksAndNoEndsTheRunRolledBack)
             EXPECT_EQ(ReadWholeFile(kept), ReadWholeFile(BuildPath("package-stage\\ostrstgs.exe")));
             for (const auto& name : packageFiles)
                 EXPECT_TRUE(FileExists(target + "\\" + name)) << name;
+            EXPECT_TRUE(SiteEntryExists("Ostrane-WinLab"));
             CloseStartedPanel(true);
         }
     }
