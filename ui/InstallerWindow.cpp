@@ -369,8 +369,10 @@ void RegisterLowerLayout(bool listShown, int listHeight)
     layout.AddRule(IDC_NEW_DEFAULT_SITE, F, F, F, 76);
     layout.AddRule(IDC_NEW_SITE, F, F, F, 88);
     const int x = listShown ? 100 + listHeight : 100;
+    // Repainted with its background after a move: the list view paints only
+    // its rows, and the area beside them kept what was there before.
     if (listShown)
-        layout.AddRule(IDC_SITE_LIST, F, F, F, 100, false);
+        layout.AddRule(IDC_SITE_LIST, F, F, F, 100, true, true);
     layout.AddRule(IDC_REPLACE_SITE, F, F, F, x);
 }
 

@@ -18,6 +18,11 @@
 
 namespace {
 
+// Sent to itself once the window shows: a rich-edit control created in a
+// window that is still hidden lays its text out only when it is shown, and
+// may then scroll to where the stream left off.
+constexpr UINT ScrollDocumentToTop = WM_APP + 1;
+
 void Initialise(HWND window)
 {
     RECT client;
@@ -35,6 +40,7 @@ void Initialise(HWND window)
     auto layout = std::make_shared<AnchorLayout>(window);
     layout->AddRule(document, 0, 0, 0, 0);
     AttachBehavior(window, layout);
+    PostMessageA(window, ScrollDocumentToTop, 0, 0);
 }
 
 INT_PTR CALLBACK PackageWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -47,6 +53,12 @@ INT_PTR CALLBACK PackageWindowProc(HWND window, UINT message, WPARAM wParam, LPA
             KeepWindowFailure(std::current_exception());
             DestroyWindow(window);
             return FALSE;
+        }
+        return TRUE;
+    case ScrollDocumentToTop:
+        if (HWND document = GetWindow(window, GW_CHILD)) {
+            SendMessageA(document, EM_SETSEL, 0, 0);
+            SendMessageA(document, WM_VSCROLL, SB_TOP, 0);
         }
         return TRUE;
     case WM_GETMINMAXINFO:

@@ -83,6 +83,10 @@ void StreamTextIn(HWND control, const std::wstring& text, TextFormat format)
     }
     EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&state), 0, DeliverText};
     SendMessageA(control, EM_STREAMIN, flags, reinterpret_cast<LPARAM>(&stream));
+    // The stream leaves the caret at the end, and a control that later
+    // scrolls its caret into view would show the last page: the caret goes
+    // to the first character first.
+    SendMessageA(control, EM_SETSEL, 0, 0);
     LRESULT first = SendMessageA(control, EM_GETFIRSTVISIBLELINE, 0, 0);
     SendMessageA(control, EM_LINESCROLL, 0, -first);
 }
