@@ -76,10 +76,19 @@ FileAssociationAction::FileAssociationAction(const std::string& progId, const st
     } catch (const std::exception& e) {
         const std::string reason = e.what();
         const std::string consoleReason = ToConsoleText(reason);
-        ApplyFailurePolicy(AssociationStep,
-                           FailureTexts{RegistrationTexts::AssociationFailedBox(m_extension, reason),
-                                        RegistrationTexts::AssociationFailedWarning(consoleExtension, consoleReason),
-                                        RegistrationTexts::AssociationFailedAbort(consoleExtension, consoleReason)});
+        try {
+            ApplyFailurePolicy(AssociationStep,
+                               FailureTexts{RegistrationTexts::AssociationFailedBox(m_extension, reason),
+                                            RegistrationTexts::AssociationFailedWarning(consoleExtension, consoleReason),
+                                            RegistrationTexts::AssociationFailedAbort(consoleExtension, consoleReason)});
+        } catch (...) {
+            // The run ends inside this constructor, so no destructor will
+            // give the extension back: an aborted run must not leave it
+            // pointing to a half-written ProgID.
+            if (ShouldUndo(m_modified))
+                Undo();
+            throw;
+        }
     }
 }
 

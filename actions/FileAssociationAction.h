@@ -20,7 +20,8 @@ struct ShellVerb {
 // deletes one key at a time). A failed write goes through the association
 // failure policy (exit code 112); once the extension key points to the ProgID
 // the action is modified, even when a later write failed and the user went
-// on. Undo writes the previous ProgID back, or deletes the extension key
+// on; a run that the failure ends is given the extension back before it
+// ends. Undo writes the previous ProgID back, or deletes the extension key
 // without recursion; the ProgID's own keys stay. Undo never throws.
 class FileAssociationAction final : public InstallAction {
 public:

@@ -1,0 +1,110 @@
+#include "tests/support/SiteRegistrations.h"
+
+#include "ZeDezOva/TextConversion.h"
+#include "installer/common/Paths.h"
+#include "package/ServiceName.h"
+#include "package/cfgmanip/CfgManipInterface.h"
+#include "rudaz/ComOwners.h"
+#include "rudaz/Handles.h"
+#include "rudaz/SpecialFolders.h"
+#include "tests/support/Services.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestProcess.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <vector>
+
+std::string StartMenuFolderOf(const std::string& site)
+{
+    return JoinPath(RIDez::ProgramsFolder(), "Tessaro " + site);
+}
+
+std::string AdminToolsLinkOf(const std::string& site)
+{
+    std::string folder = RIDez::CommonAdminToolsFolder();
+    return folder.empty() ? std::string() : JoinPath(folder, site + " Control Panel.lnk");
+}
+
+ShortcutInfo ReadShortcut(const std::string& linkPath)
+{
+    ShortcutInfo info;
+    RIDez::ComApartment apartment;
+    RIDez::ComPtr<IShellLinkA> link;
+    if (CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.put()) < 0)
+        return info;
+    RIDez::ComPtr<IPersistFile> file;
+    if (link->QueryInterface(IID_IPersistFile, file.put()) < 0 ||
+        file->Load(AnsiToWide(linkPath).c_str(), STGM_READ) < 0)
+        return info;
+    char text[1024];
+    auto read = [&text](HRESULT result) { return result >= 0 ? std::string(text) : std::string(); };
+    text[0] = '\0';
+    info.target = read(link->GetPath(text, sizeof text, nullptr, SLGP_RAWPATH));
+    text[0] = '\0';
+    info.arguments = read(link->GetArguments(text, sizeof text));
+    text[0] = '\0';
+    info.workingDirectory = read(link->GetWorkingDirectory(text, sizeof text));
+    text[0] = '\0';
+    info.description = read(link->GetDescription(text, sizeof text));
+    info.loaded = true;
+    return info;
+}
+
+std::string ServerClassKey() { return std::string("SOFTWARE\\Classes\\CLSID\\") + OstranePackage::CfgManipClsidText; }
+
+std::string RegExe(const std::string& arguments)
+{
+    return RunCapture("C:\\windows\\syswow64\\reg.exe " + arguments).out;
+}
+
+std::string RegExeDefault(const std::string& keyBelowHklm)
+{
+    // "    (Default)    REG_SZ    <value>"
+    const std::string marker = "(Default)    REG_SZ    ";
+    for (const std::string& line : SplitLines(RegExe("query \"HKLM\\" + keyBelowHklm + "\" /ve"))) {
+        std::string::size_type at = line.find(marker);
+        if (at != std::string::npos)
+            return line.substr(at + marker.size());
+    }
+    return std::string();
+}
+
+bool MachineKeyExists(const std::string& keyBelowHklm)
+{
+    RIDez::UniqueRegKey key;
+    return RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyBelowHklm.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
+}
+
+void DeleteMachineTree(const std::string& keyBelowHklm)
+{
+    std::vector<std::string> subkeys;
+    {
+        RIDez::UniqueRegKey key;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyBelowHklm.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS)
+            return;
+        char name[256];
+        for (DWORD i = 0;; ++i) {
+            DWORD size = sizeof name;
+            if (RegEnumKeyExA(key.get(), i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                break;
+            subkeys.push_back(name);
+        }
+    }
+    for (const std::string& subkey : subkeys)
+        DeleteMachineTree(keyBelowHklm + "\\" + subkey);
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, keyBelowHklm.c_str());
+}
+
+void RemoveSiteRegistrations(const std::string& installDir, const std::string& site)
+{
+    RemoveServiceIfPresent(OstranePackage::ServiceNameForDirectory(installDir));
+    DeleteMachineTree(ServerClassKey());
+    DeleteMachineTree("SOFTWARE\\Classes\\.osf");
+    DeleteMachineTree(std::string("SOFTWARE\\Classes\\") + SettingsProgId);
+    RemoveTree(StartMenuFolderOf(site));
+    std::string adminLink = AdminToolsLinkOf(site);
+    if (!adminLink.empty())
+        DeleteFileA(adminLink.c_str());
+}
