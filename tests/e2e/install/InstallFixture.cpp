@@ -1,13 +1,22 @@
 #include "tests/e2e/install/InstallFixture.h"
 
 #include "actions/RebootDelete.h"
+#include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
 #include "tools/packer/PayloadWriter.h"
 
 #include <windows.h>
 
+namespace {
+
+// Every scenario installs the named site below the scratch folder.
+const std::string SiteDir = std::string(ScratchRoot) + "\\Ostrane-Lab";
+
+}  // namespace
+
 void InstallFixture::SetUp()
 {
+    RemoveSiteRegistrations(SiteDir, "Ostrane-Lab");
     RemoveTree(ScratchRoot);
     ASSERT_TRUE(CreateDirectoryA(ScratchRoot, nullptr));
 }
@@ -15,6 +24,7 @@ void InstallFixture::SetUp()
 void InstallFixture::TearDown()
 {
     m_variant.reset();
+    RemoveSiteRegistrations(SiteDir, "Ostrane-Lab");
     RemoveTree(ScratchRoot);
 }
 
@@ -24,6 +34,8 @@ void InstallFixture::UseDoublePayload(const std::vector<std::pair<std::string, s
     ASSERT_FALSE(doubleProgram.empty());
     Packer::Bytes stream;
     Packer::AppendFile(stream, "Ostrane.exe", Packer::Bytes(doubleProgram.begin(), doubleProgram.end()));
+    std::string server = ReadWholeFile(BuildPath("package-stage\\OstraneCfgManip.dll"));
+    Packer::AppendFile(stream, "OstraneCfgManip.dll", Packer::Bytes(server.begin(), server.end()));
     for (const auto& file : files)
         Packer::AppendFile(stream, file.first, Packer::Bytes(file.second.begin(), file.second.end()));
     if (!m_variant)
@@ -61,6 +73,39 @@ std::vector<std::string> RollbackLines(const std::string& dir, const std::vector
     std::vector<std::string> lines;
     for (const auto& name : names)
         lines.push_back("Rollback: removing previously created " + dir + (name.empty() ? "" : "\\" + name));
+    return lines;
+}
+
+namespace {
+
+std::vector<std::string> LinksOf(const std::string& site)
+{
+    std::vector<std::string> links{StartMenuFolderOf(site) + "\\" + site + " Control Panel.lnk",
+                                   StartMenuFolderOf(site) + "\\Uninstall " + site + ".lnk"};
+    if (!AdminToolsLinkOf(site).empty())
+        links.push_back(AdminToolsLinkOf(site));
+    return links;
+}
+
+}  // namespace
+
+std::vector<std::string> RegistrationLines(const std::string& dir, const std::string& site)
+{
+    std::vector<std::string> lines;
+    for (const auto& link : LinksOf(site))
+        lines.push_back("Creating shortcut " + link);
+    lines.push_back("Registering service " + dir + "\\Ostrane.exe");
+    lines.push_back("Registering server " + dir + "\\OstraneCfgManip.dll");
+    return lines;
+}
+
+std::vector<std::string> RegistrationRollbackLines(const std::string& dir, const std::string& site)
+{
+    std::vector<std::string> lines{"Rollback: unregistering previously registered server " + dir + "\\OstraneCfgManip.dll",
+                                   "Rollback: unregistering previously registered service " + dir + "\\Ostrane.exe"};
+    for (const auto& link : LinksOf(site))
+        lines.push_back("Rollback: removing previously created shortcut " + link);
+    lines.push_back("Rollback: removing previously created " + StartMenuFolderOf(site));
     return lines;
 }
 

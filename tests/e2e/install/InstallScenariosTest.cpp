@@ -4,6 +4,8 @@
 
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/RebootDelete.h"
+#include "package/ServiceName.h"
+#include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
 
 #include <windows.h>
@@ -25,6 +27,15 @@ std::vector<std::string> DirectoryNotEmptyLines()
             "Scheduling removing directory on reboot"};
 }
 
+// The real server says which service it registered, right after the
+// installer's line for it.
+std::vector<std::string> ServiceRegisteredAfterItsLine(std::vector<std::string> lines)
+{
+    lines.insert(lines.end() - 1, "Ostrane: service " + OstranePackage::ServiceNameForDirectory(TargetDir) +
+                                      " registered for " + TargetDir);
+    return lines;
+}
+
 }  // namespace
 
 TEST_F(InstallFixture, TypicalRunInstallsThePackageAndSecuresTheDirectory)
@@ -38,6 +49,7 @@ TEST_F(InstallFixture, TypicalRunInstallsThePackageAndSecuresTheDirectory)
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(SplitLines(run.out),
               Concat({InstallingLines(TargetDir, packageFiles), InstallingLines(TargetDir, {"uninst.exe"}),
+                      ServiceRegisteredAfterItsLine(RegistrationLines(TargetDir, Site)),
                       {"Ostrane: default configuration written to " + TargetDir + "\\Ostrane.osf",
                        "Ostrane: set-up complete.", Completed}}));
 
@@ -64,8 +76,11 @@ TEST_F(InstallFixture, FailingServerSetupRollsBackEverythingNewestFirst)
 
         EXPECT_EQ(run.exitCode, code);
         EXPECT_EQ(SplitLines(run.out),
-                  Concat({InstallingLines(TargetDir, {"Ostrane.exe", "Ostrane.exitcodes", "notes.txt", "uninst.exe"}),
-                          RollbackLines(TargetDir, {"uninst.exe", "notes.txt", "Ostrane.exitcodes", "Ostrane.exe"}),
+                  Concat({InstallingLines(TargetDir, {"Ostrane.exe", "OstraneCfgManip.dll", "Ostrane.exitcodes",
+                                                      "notes.txt", "uninst.exe"}),
+                          RegistrationLines(TargetDir, Site), RegistrationRollbackLines(TargetDir, Site),
+                          RollbackLines(TargetDir, {"uninst.exe", "notes.txt", "Ostrane.exitcodes",
+                                                    "OstraneCfgManip.dll", "Ostrane.exe"}),
                           DirectoryNotEmptyLines()}));
         // Only what the server wrote itself is left, queued for removal.
         EXPECT_EQ(ListFiles(TargetDir), std::vector<std::string>{"Ostrane.cmdline"});
@@ -81,9 +96,11 @@ TEST_F(InstallFixture, NoRollbackLeavesEverythingInPlace)
     ProcessOutput run = Install(InstallArgs() + " -noRollback");
 
     EXPECT_EQ(run.exitCode, 5u);
-    EXPECT_EQ(SplitLines(run.out), InstallingLines(TargetDir, {"Ostrane.exe", "Ostrane.exitcodes", "uninst.exe"}));
-    EXPECT_EQ(ListFiles(TargetDir),
-              (std::vector<std::string>{"Ostrane.cmdline", "Ostrane.exe", "Ostrane.exitcodes", "uninst.exe"}));
+    EXPECT_EQ(SplitLines(run.out),
+              Concat({InstallingLines(TargetDir, {"Ostrane.exe", "OstraneCfgManip.dll", "Ostrane.exitcodes", "uninst.exe"}),
+                      RegistrationLines(TargetDir, Site)}));
+    EXPECT_EQ(ListFiles(TargetDir), (std::vector<std::string>{"Ostrane.cmdline", "Ostrane.exe", "Ostrane.exitcodes",
+                                                               "OstraneCfgManip.dll", "uninst.exe"}));
 }
 
 TEST_F(InstallFixture, ServerSetupCommandLineCarriesForceAndQuotedSettings)
@@ -107,8 +124,11 @@ TEST_F(InstallFixture, ServerSetupCommandLineCarriesForceAndQuotedSettings)
 
         EXPECT_EQ(run.exitCode, 0u);
         EXPECT_EQ(SplitLines(run.out),
-                  Concat({InstallingLines(TargetDir, {"Ostrane.exe", "uninst.exe"}), {Completed}}));
-        EXPECT_EQ(ReadWholeFile(TargetDir + "\\Ostrane.cmdline"), c.serverCommandLine + "\r\n");
+                  Concat({InstallingLines(TargetDir, {"Ostrane.exe", "OstraneCfgManip.dll", "uninst.exe"}),
+                          RegistrationLines(TargetDir, Site), {Completed}}));
+        EXPECT_EQ(ReadWholeFile(TargetDir + "\\Ostrane.cmdline"),
+                  exe + " -service\r\n" + c.serverCommandLine + "\r\n");
+        RemoveSiteRegistrations(TargetDir, Site);
         RemoveTree(TargetDir);
     }
 }
@@ -146,8 +166,9 @@ TEST_F(InstallFixture, ExistingTargetFileAbortsUnlessForced)
     EXPECT_EQ(forced.exitCode, 5u);
     EXPECT_EQ(SplitLines(forced.out),
               Concat({{"Warning: '" + TargetDir + "\\Ostrane.exe' already exists, will be overwritten"},
-                      InstallingLines(TargetDir, {"Ostrane.exe", "Ostrane.exitcodes", "uninst.exe"}),
-                      RollbackLines(TargetDir, {"uninst.exe", "Ostrane.exitcodes"})}));
+                      InstallingLines(TargetDir, {"Ostrane.exe", "OstraneCfgManip.dll", "Ostrane.exitcodes", "uninst.exe"}),
+                      RegistrationLines(TargetDir, Site), RegistrationRollbackLines(TargetDir, Site),
+                      RollbackLines(TargetDir, {"uninst.exe", "Ostrane.exitcodes", "OstraneCfgManip.dll"})}));
     EXPECT_EQ(ReadWholeFile(TargetDir + "\\Ostrane.exe"), ReadWholeFile(BuildPath("OstraneDouble.exe")));
 }
 
@@ -175,8 +196,8 @@ TEST_F(InstallFixture, PayloadNameOutsideTheDirectoryRollsBackCreatedParentsChil
 
     EXPECT_EQ(run.exitCode, 150u);
     EXPECT_EQ(SplitLines(run.out),
-              Concat({InstallingLines(dir, {"Ostrane.exe"}),
-                      RollbackLines(dir, {"Ostrane.exe", ""}),
+              Concat({InstallingLines(dir, {"Ostrane.exe", "OstraneCfgManip.dll"}),
+                      RollbackLines(dir, {"OstraneCfgManip.dll", "Ostrane.exe", ""}),
                       RollbackLines(parent + "\\b", {""}),
                       RollbackLines(parent, {""}),
                       {"std::exception caught: WriteFilesFromLzmaStream::ProcessData() - file name "
@@ -199,16 +220,14 @@ TEST_F(InstallFixture, DamagedUninstallerResourceRollsBackAndReportsTheChecksum)
     std::vector<std::string> lines = SplitLines(run.out);
     // The half-written uninstaller goes first: the action that began it
     // removes it before the failure travels on.
-    ASSERT_EQ(lines.size(), 6u) << run.out;
-    EXPECT_EQ(lines[0], "Installing " + TargetDir + "\\Ostrane.exe");
-    EXPECT_EQ(lines[1], "Installing " + TargetDir + "\\uninst.exe");
-    EXPECT_EQ(lines[2], "Rollback: removing previously created " + TargetDir + "\\uninst.exe");
-    EXPECT_EQ(lines[3], "Rollback: removing previously created " + TargetDir + "\\Ostrane.exe");
-    EXPECT_EQ(lines[4], "Rollback: removing previously created " + TargetDir);
-    EXPECT_EQ(lines[5].rfind("std::exception caught: Cannot extract '" + TargetDir +
+    ASSERT_EQ(lines.size(), 8u) << run.out;
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end() - 1),
+              Concat({InstallingLines(TargetDir, {"Ostrane.exe", "OstraneCfgManip.dll", "uninst.exe"}),
+                      RollbackLines(TargetDir, {"uninst.exe", "OstraneCfgManip.dll", "Ostrane.exe", ""})}));
+    EXPECT_EQ(lines[7].rfind("std::exception caught: Cannot extract '" + TargetDir +
                                  "\\uninst.exe': Adler-32 mismatch: ",
                              0),
               0u)
-        << lines[5];
+        << lines[7];
     EXPECT_FALSE(DirectoryExists(TargetDir));
 }
