@@ -14,6 +14,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 std::string StartMenuFolderOf(const std::string& site)
@@ -75,6 +77,26 @@ bool MachineKeyExists(const std::string& keyBelowHklm)
 {
     RIDez::UniqueRegKey key;
     return RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyBelowHklm.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
+}
+
+void MakeMachineKeyReadOnly(const std::string& keyBelowHklm)
+{
+    RIDez::UniqueRegKey key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyBelowHklm.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              key.put(), nullptr),
+              ERROR_SUCCESS);
+    SECURITY_DESCRIPTOR descriptor;
+    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+    alignas(DWORD) BYTE aclBuffer[256];
+    PACL acl = reinterpret_cast<PACL>(aclBuffer);
+    InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION);
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    alignas(DWORD) BYTE everyone[SECURITY_MAX_SID_SIZE];
+    InitializeSid(everyone, &world, 1);
+    *GetSidSubAuthority(everyone, 0) = SECURITY_WORLD_RID;
+    AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ, everyone);
+    SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE);
+    ASSERT_EQ(RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, &descriptor), ERROR_SUCCESS);
 }
 
 void DeleteMachineTree(const std::string& keyBelowHklm)

@@ -34,6 +34,10 @@ std::string RegExe(const std::string& arguments);
 // empty when the key or the value is missing.
 std::string RegExeDefault(const std::string& keyBelowHklm);
 bool MachineKeyExists(const std::string& keyBelowHklm);
+// Creates the key when missing and leaves it readable only, by everyone: a
+// registry write into it fails with access denied (Wine checks key access
+// lists too).
+void MakeMachineKeyReadOnly(const std::string& keyBelowHklm);
 // Deletes a key below HKEY_LOCAL_MACHINE with its subkeys; absent is fine.
 void DeleteMachineTree(const std::string& keyBelowHklm);
 

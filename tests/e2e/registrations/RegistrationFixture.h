@@ -5,6 +5,7 @@
 // have registered, before and after each test.
 #pragma once
 
+#include "tests/support/ConsoleLines.h"
 #include "tests/support/InstallerVariant.h"
 #include "tests/support/TestProcess.h"
 
@@ -47,11 +48,6 @@ protected:
 // named in `staged`.
 PayloadFiles DoublePayload(const std::string& exitCodes, const std::vector<std::string>& staged);
 std::string StagedBytes(const std::string& name);
-
-// "Installing <dir>\<name>" (or the rollback line) for each name, in order.
-std::vector<std::string> InstallingLines(const std::string& dir, const std::vector<std::string>& names);
-std::vector<std::string> RollbackLines(const std::string& dir, const std::vector<std::string>& names);
-std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts);
 
 // The three links of a site, in the order they are made.
 std::vector<std::string> LinkPaths(const SiteUnderTest& site);

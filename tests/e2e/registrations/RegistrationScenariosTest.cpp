@@ -319,25 +319,7 @@ TEST_F(RegistrationRun, AssociationThatCannotBeWrittenAbortsOrWarns)
     const SiteUnderTest& site = DefaultSite();
     // The ProgID key exists and may only be read: the description cannot be
     // written after the extension already points to the ProgID.
-    {
-        RIDez::UniqueRegKey key;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, ProgIdKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                  key.put(), nullptr),
-                  ERROR_SUCCESS);
-        SECURITY_DESCRIPTOR descriptor;
-        InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
-        alignas(DWORD) BYTE aclBuffer[256];
-        PACL acl = reinterpret_cast<PACL>(aclBuffer);
-        InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION);
-        SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-        BYTE sidBuffer[SECURITY_MAX_SID_SIZE];
-        PSID everyone = sidBuffer;
-        InitializeSid(everyone, &world, 1);
-        *GetSidSubAuthority(everyone, 0) = SECURITY_WORLD_RID;
-        AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ, everyone);
-        SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE);
-        ASSERT_EQ(RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, &descriptor), ERROR_SUCCESS);
-    }
+    MakeMachineKeyReadOnly(ProgIdKey);
     UsePayload(DoublePayload("", {"OstraneCfgManip.dll"}));
     const std::string reason = WideToAnsi(WinResult(L"RegCreateKeyExA()", ERROR_ACCESS_DENIED).FailureDescription());
     const std::vector<std::string> installing =

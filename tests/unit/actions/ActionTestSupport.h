@@ -6,6 +6,8 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "rudaz/Handles.h"
+#include "tests/support/ExitCodeOf.h"
+#include "tests/support/PendingDeletionsGuard.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestFiles.h"
 
@@ -18,7 +20,6 @@
 
 extern const char* const ScratchRoot;  // C:\OstraneActionTests
 
-
 // Fixture: empty scratch folder, default settings (unattended, no flags).
 class ActionTest : public ::testing::Test {
 protected:
@@ -26,30 +27,3 @@ protected:
     void TearDown() override;
     static std::string Scratch(const std::string& relative);
 };
-
-// The value "PendingFileRenameOperations" as found at construction, put back
-// at destruction; Entries() reads the current list.
-class PendingDeletionsGuard {
-public:
-    PendingDeletionsGuard();
-    ~PendingDeletionsGuard();
-    // True when the list holds a deletion (empty target) of path.
-    static bool HasDeletionOf(const std::string& path);
-
-private:
-    bool m_existed = false;
-    std::vector<char> m_value;
-};
-
-// Runs body and returns the code of the SilentExit it throws, or -1 when it
-// returns normally.
-template <typename Body>
-long ExitCodeOf(Body body)
-{
-    try {
-        body();
-    } catch (const SilentExit& e) {
-        return static_cast<long>(e.ExitCode());
-    }
-    return -1;
-}

@@ -11,8 +11,6 @@
 #include "tests/support/SiteRegistrations.h"
 #include "tests/unit/registrations/RegistrationUnitSupport.h"
 
-#include <aclapi.h>
-
 namespace {
 
 const std::string Extension = ".ostunit";
@@ -44,25 +42,7 @@ void SetValue(const std::string& key, const char* name, const std::string& data)
 }
 
 // The ProgID key may only be read: the description cannot be written.
-void MakeProgIdReadOnly()
-{
-    RIDez::UniqueRegKey key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (Classes + ProgId).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, key.put(), nullptr),
-              ERROR_SUCCESS);
-    SECURITY_DESCRIPTOR descriptor;
-    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
-    alignas(DWORD) BYTE aclBuffer[256];
-    PACL acl = reinterpret_cast<PACL>(aclBuffer);
-    InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION);
-    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-    alignas(DWORD) BYTE sidBuffer[SECURITY_MAX_SID_SIZE];
-    InitializeSid(sidBuffer, &world, 1);
-    *GetSidSubAuthority(sidBuffer, 0) = SECURITY_WORLD_RID;
-    AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ, sidBuffer);
-    SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE);
-    ASSERT_EQ(RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, &descriptor), ERROR_SUCCESS);
-}
+void MakeProgIdReadOnly() { MakeMachineKeyReadOnly(Classes + ProgId); }
 
 const std::string AccessDenied = WideToAnsi(WinResult(L"RegCreateKeyExA()", ERROR_ACCESS_DENIED).FailureDescription());
 

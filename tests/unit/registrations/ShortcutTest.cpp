@@ -33,7 +33,7 @@ TEST_F(ShortcutTest, SavedLinkCarriesItsPropertiesAndTakesBackAPendingDeletion)
     const std::string path = Scratch("Uninstall Ostrane-Lab.lnk");
     WriteWholeFile(path, "left by a failed removal");
     ASSERT_TRUE(ScheduleDeleteOnReboot(path));
-    ASSERT_TRUE(DeletionPending(path));
+    ASSERT_TRUE(PendingDeletionsGuard::HasDeletionOf(path));
     StdoutCapture out;
     {
         ShortcutAction action(Link(path));
@@ -42,7 +42,7 @@ TEST_F(ShortcutTest, SavedLinkCarriesItsPropertiesAndTakesBackAPendingDeletion)
     }
     EXPECT_EQ(out.Lines(), Lines{"Creating shortcut " + path});
     EXPECT_EQ(g_settings.uninstallParams, " \"-delFile=" + path + "\"");
-    EXPECT_FALSE(DeletionPending(path));
+    EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(path));
     ShortcutInfo link = ReadShortcut(path);
     ASSERT_TRUE(link.loaded);
     EXPECT_EQ(link.target, "C:\\Srv\\Ostrane-Lab\\uninst.exe");
@@ -116,7 +116,7 @@ TEST_F(ShortcutTest, RollbackDeletesTheLinkOrQueuesALockedOne)
     EXPECT_EQ(out.Lines(), (Lines{"Creating shortcut " + path, rollback,
                                   "Shortcut deletion failed: " + WinErrorText(ERROR_SHARING_VIOLATION),
                                   "Scheduling remove shortcut on reboot"}));
-    EXPECT_TRUE(DeletionPending(path));
+    EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(path));
 }
 
 TEST_F(ShortcutTest, SetMakesTheSitesLinksAndLeavesOutAMissingAdminFolder)
