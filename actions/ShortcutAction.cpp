@@ -1,10 +1,10 @@
 #include "actions/ShortcutAction.h"
 
 #include "ZeDezOva/TextConversion.h"
-#include "ZeDezOva/WinErrorText.h"
 #include "actions/PathUtil.h"
 #include "actions/RebootDelete.h"
 #include "actions/RegistrationTexts.h"
+#include "actions/RemoveOrQueue.h"
 #include "actions/UninstallParams.h"
 #include "installer/common/Console.h"
 #include "installer/common/ExitCodes.h"
@@ -89,19 +89,13 @@ ShortcutAction::~ShortcutAction()
 
 void ShortcutAction::Undo() noexcept
 {
-    try {
-        WriteLine(RegistrationTexts::RollbackShortcut(ToConsoleText(m_linkPath)));
-        if (DeleteFileA(m_linkPath.c_str()))
-            return;
-        std::string reason = WinErrorText(GetLastError());
-        WriteLine(RegistrationTexts::ShortcutDeletionFailed(ToConsoleText(reason)));
-        if (g_settings.interactive)
-            MessageBoxA(nullptr, RegistrationTexts::ShortcutDeletionFailedBox(m_linkPath, reason).c_str(),
-                        RegistrationTexts::ShortcutRemovalFailedCaption, MB_ICONERROR | MB_OK);
-        WriteLine(RegistrationTexts::SchedulingShortcut);
-        if (!ScheduleDeleteOnReboot(m_linkPath))
-            WriteLine(RegistrationTexts::SchedulingShortcutFailed);
-    } catch (...) {
-        // Runs while the driver unwinds: nothing may escape.
-    }
+    static const RemovalTexts texts = {
+        RegistrationTexts::RollbackShortcut,
+        RegistrationTexts::ShortcutDeletionFailed,
+        RegistrationTexts::ShortcutDeletionFailedBox,
+        RegistrationTexts::ShortcutRemovalFailedCaption,
+        RegistrationTexts::SchedulingShortcut,
+        RegistrationTexts::SchedulingShortcutFailed,
+    };
+    RemoveOrQueueForRestart(m_linkPath, DeleteFileA, texts);
 }
