@@ -198,3 +198,31 @@ TEST_F(ServerRegistrationTest, RollbackThatCannotLoadTheDllReportsAndShowsABox)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServerRegistrationTest, InteractiveFailureAsksAndNoEndsTheRun)
+{
+    if (!CanShowWindows())
+        GTEST_SKIP() << "no display for the question box";
+    g_settings.interactive = true;
+    const std::string reason = "LoadLibraryA() failed: " + WinErrorText(ERROR_MOD_NOT_FOUND);
+    for (int answer : {IDNO, IDYES}) {
+        BoxAnswerer answerer(answer);
+        StdoutCapture out;
+        long code = ExitCodeOf([&] { EXPECT_FALSE(ServerRegistrationAction(Dll()).Done()); });
+        EXPECT_EQ(code, answer == IDNO ? 111 : -1);
+        Lines expected{"Registering server " + Dll()};
+        if (answer == IDNO)
+            expected.push_back("Installation canceled by user (server registration failed)");
+        EXPECT_EQ(out.Lines(), expected);
+        std::vector<BoxAnswerer::Box> boxes = answerer.Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Server Registration Failed");
+        EXPECT_EQ(boxes[0].text, "Warning: server '" + Dll() + "' registration failed.\nReason: " + reason +
+                                     "\nDo you want to continue with the installation anyway?");
+        EXPECT_EQ(boxes[0].buttons, (std::vector<int>{IDYES, IDNO}));
+    }
+}
+
+}  // namespace
