@@ -135,7 +135,7 @@ void RunInstallationSteps(const std::string& settingsFile)
     ReportCompletion();
 
     // Step 25: from here on nothing can undo the installation. The
-    // registrations go first, newest first, then the files they refer to.
+    // registrations go first, then the files they refer to.
     configServer.Commit();
     service.Commit();
     if (association)
