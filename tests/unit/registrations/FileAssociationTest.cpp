@@ -203,6 +203,33 @@ TEST_F(FileAssociationTest, FailedWriteAbortsWarnsOrAsks)
     }
 }
 
+TEST_F(FileAssociationTest, RestoreThatFailsIsReportedAndTheRollbackGoesOn)
+{
+    SetValue(Classes + Extension, nullptr, "Other.Editor.Document.1");
+    const bool boxes = CanShowWindows();
+    g_settings.interactive = boxes;
+    BoxAnswerer answerer;
+    StdoutCapture out;
+    {
+        FileAssociationAction action(ProgId, Extension, "Unit settings file", "C:\\Tool\\tool.exe,3", {});
+        // Someone takes the right to write the extension key away.
+        MakeMachineKeyReadOnly(Classes + Extension);
+    }
+    EXPECT_EQ(out.Lines(), (Lines{"Warning: Replacing file association for extension '" + Extension +
+                                      "' currently associated with Other Editor Document 1",
+                                  "Rollback: removing previously created file association for extension " + Extension,
+                                  "Restoring file association failed: " + AccessDenied}));
+    EXPECT_EQ(Default(Classes + Extension), ProgId);
+    if (boxes) {
+        std::vector<BoxAnswerer::Box> shown = answerer.Boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].caption, "Restoring File Association Failed");
+        EXPECT_EQ(shown[0].text, "Unable to restore file association for extenstion '" + Extension +
+                                     "'.\nReason: " + AccessDenied);
+        EXPECT_EQ(shown[0].icon, static_cast<UINT>(MB_ICONERROR));
+    }
+}
+
 TEST_F(FileAssociationTest, NoRollbackKeepsTheAssociation)
 {
     g_settings.noRollback = true;

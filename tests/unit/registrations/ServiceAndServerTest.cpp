@@ -73,11 +73,22 @@ TEST_F(ServiceRegistrationTest, FailureReasonNamesTheExitCodeOrTheStartFailure)
 TEST_F(ServiceRegistrationTest, FailedRemovalIsReportedAndTheRollbackGoesOn)
 {
     Answers("unregserver=3\r\n");
+    const bool boxes = CanShowWindows();
+    g_settings.interactive = boxes;
+    BoxAnswerer answerer;
     StdoutCapture out;
     { ServiceRegistrationAction action(Exe()); }
     EXPECT_EQ(out.Lines(), (Lines{"Registering service " + Exe(),
                                   "Rollback: unregistering previously registered service " + Exe(),
                                   "Unregistering service failed: Error code 0x00000003 received"}));
+    if (boxes) {
+        std::vector<BoxAnswerer::Box> shown = answerer.Boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].caption, "Unregistering Service Failed");
+        EXPECT_EQ(shown[0].text, "Unable to unregister previously registered service '" + Exe() +
+                                     "'.\nError code 0x00000003 received.\n");
+        EXPECT_EQ(shown[0].icon, static_cast<UINT>(MB_ICONERROR));
+    }
 }
 
 TEST_F(ServiceRegistrationTest, InteractiveFailureAsksAndNoEndsTheRun)
