@@ -152,6 +152,22 @@ TEST_F(ServerRegistrationTest, DllRegistersItselfAndRollbackUnregistersIt)
     EXPECT_TRUE(DeleteFileA(Dll().c_str()));
 }
 
+TEST_F(ServerRegistrationTest, EntryPointThatFailsStillCountsAsCalled)
+{
+    // The class key may only be read: the DLL's own registration fails.
+    MakeMachineKeyReadOnly(ServerClassKey());
+    Place("OstraneCfgManip.dll");
+    StdoutCapture out;
+    {
+        ServerRegistrationAction action(Dll());
+        EXPECT_TRUE(action.Done());
+        action.Commit();
+    }
+    EXPECT_EQ(out.Lines(), Lines{"Registering server " + Dll()});
+    EXPECT_EQ(g_settings.uninstallParams, " \"-unregSvr=" + Dll() + "\"");
+    EXPECT_EQ(RegExeDefault(ServerClassKey() + "\\InprocServer32"), "");
+}
+
 TEST_F(ServerRegistrationTest, MissingDllOrEntryPointAbortsOrWarns)
 {
     const struct {
