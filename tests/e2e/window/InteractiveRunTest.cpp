@@ -7,6 +7,7 @@
 
 #include "installer/common/UninstallEntry.h"
 #include "tests/support/BoxAnswerer.h"
+#include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
 #include "tests/support/TestRegistry.h"
@@ -62,6 +63,12 @@ std::string SiteValue(const std::string& site, const char* name)
     return value;
 }
 
+// Where the tests install the site Ostrane-WinLab.
+std::vector<std::string> InstalledDirectories()
+{
+    return {Root + "\\Lab Servers\\Ostrane-WinLab", Root + "\\Ostrane-WinLab"};
+}
+
 // The control panel's own record of its starts.
 std::string PanelLog() { return Root + "-panel.log"; }
 
@@ -115,6 +122,9 @@ protected:
     {
         for (const char* site : TestSites)
             RemoveSiteEntry(site);
+        // What the installations of the tests registered.
+        for (const std::string& directory : InstalledDirectories())
+            RemoveSiteRegistrations(directory, "Ostrane-WinLab");
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, ProductKey);
         RemoveTree(Root);
         DeleteFileA(PanelLog().c_str());
@@ -197,7 +207,7 @@ TEST_F(InteractiveRunTest, TheWindowShowsTheSitesOfTheMachineAndCancelChangesNot
 TEST_F(InteractiveRunTest, InstallRunsTheInstallationAndStartsTheControlPanel)
 {
     // Blanks in the path: the panel's command line quotes it.
-    const std::string target = Root + "\\Lab Servers\\Ostrane-WinLab";
+    const std::string target = InstalledDirectories()[0];
     InstallerSession run;
     ASSERT_NE(run.Window(), nullptr);
     BoxAnswerer boxes(IDOK, run.ProcessId());
@@ -228,7 +238,7 @@ TEST_F(InteractiveRunTest, InstallRunsTheInstallationAndStartsTheControlPanel)
 
 TEST_F(InteractiveRunTest, AClearedControlPanelBoxStartsNoPanel)
 {
-    const std::string target = Root + "\\Ostrane-WinLab";
+    const std::string target = InstalledDirectories()[1];
     InstallerSession run;
     ASSERT_NE(run.Window(), nullptr);
     BoxAnswerer boxes(IDOK, run.ProcessId());
@@ -245,7 +255,7 @@ TEST_F(InteractiveRunTest, AClearedControlPanelBoxStartsNoPanel)
 
 TEST_F(InteractiveRunTest, AFailureAsksAndNoEndsTheRunRolledBack)
 {
-    const std::string target = Root + "\\Ostrane-WinLab";
+    const std::string target = InstalledDirectories()[1];
     const std::string kept = target + "\\ostrstgs.exe";
     const std::vector<std::string> packageFiles = ListFiles(BuildPath("package-stage"));
     for (int answer : {IDNO, IDYES}) {

@@ -272,6 +272,7 @@ const std::vector<AllowedImport>& AllowedImports()
         {"user32.dll", "LoadIconW", R::NT31},
         {"user32.dll", "MessageBoxA", R::NT31},
         {"user32.dll", "MoveWindow", R::NT31},
+        {"user32.dll", "PostMessageA", R::NT31},
         {"user32.dll", "PostQuitMessage", R::NT31},
         {"user32.dll", "RegisterClassExW", R::NT351},
         {"user32.dll", "SendDlgItemMessageA", R::NT31},
