@@ -18,6 +18,7 @@
 #include "ui/SiteChoiceRules.h"
 #include "ui/StreamTextIn.h"
 #include "ui/WindowFailure.h"
+#include "ui/WindowText.h"
 
 #include <windows.h>
 
@@ -63,15 +64,7 @@ const std::vector<InstalledSite>& Sites() { return g_window.params->installedSit
 
 bool IsChecked(HWND window, int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
 
-std::string ControlText(HWND window, int id)
-{
-    HWND control = GetDlgItem(window, id);
-    int length = GetWindowTextLengthA(control);
-    std::string text(length + 1, '\0');
-    GetWindowTextA(control, &text[0], length + 1);
-    text.resize(lstrlenA(text.c_str()));
-    return text;
-}
+std::string ControlText(HWND window, int id) { return WindowText(GetDlgItem(window, id)); }
 
 void SetFont(HWND window, int id, HFONT font)
 {

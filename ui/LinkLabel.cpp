@@ -1,6 +1,7 @@
 #include "ui/LinkLabel.h"
 
 #include "rudaz/Handles.h"
+#include "ui/WindowText.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -53,15 +54,6 @@ UINT DrawFlagsFor(LONG style)
     if (style & SS_NOPREFIX)
         flags |= DT_NOPREFIX;
     return flags;
-}
-
-std::string ControlText(HWND window)
-{
-    int length = GetWindowTextLengthA(window);
-    std::string text(length + 1, '\0');
-    GetWindowTextA(window, &text[0], length + 1);
-    text.resize(lstrlenA(text.c_str()));
-    return text;
 }
 
 }  // namespace
@@ -235,7 +227,7 @@ void LinkLabel::Paint(HWND window)
 
     const LONG style = GetWindowLongA(window, GWL_STYLE);
     const UINT flags = DrawFlagsFor(style);
-    const std::string text = ControlText(window);
+    const std::string text = WindowText(window);
     RECT measured = client;
     DrawTextA(dc, text.c_str(), -1, &measured, flags | DT_CALCRECT);
 

@@ -5,12 +5,16 @@
 // reaches the location box.
 #include "tests/e2e/window/InstallerSession.h"
 
+#include "actions/RebootDelete.h"
 #include "installer/common/UninstallEntry.h"
+#include "tests/support/InstallerVariant.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
 #include "tests/support/TestRegistry.h"
+
+#include "tools/packer/PayloadWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +295,58 @@ TEST_F(InteractiveRunTest, AFailureAsksAndNoEndsTheRunRolledBack)
                 EXPECT_TRUE(FileExists(target + "\\" + name)) << name;
             EXPECT_TRUE(SiteEntryExists("Ostrane-WinLab"));
             CloseStartedPanel(true);
+        }
+    }
+}
+
+Packer::Bytes BytesOf(const std::string& path)
+{
+    std::string text = ReadWholeFile(path);
+    return Packer::Bytes(text.begin(), text.end());
+}
+
+TEST_F(InteractiveRunTest, ARegistrationFailureAsksAndNoUndoesEveryStep)
+{
+    // The package's test double as the server: its service registration
+    // fails. The rest of the package is real.
+    InstallerVariant variant("OstraneWindowE2E.exe");
+    Packer::Bytes stream;
+    Packer::AppendFile(stream, "Ostrane.exe", BytesOf(BuildPath("OstraneDouble.exe")));
+    Packer::AppendFile(stream, "Ostrane.exitcodes", Packer::Bytes{'s', 'e', 'r', 'v', 'i', 'c', 'e', '=', '1'});
+    for (const char* name : {"OstraneCfgManip.dll", "ostrctrl.exe"})
+        Packer::AppendFile(stream, name, BytesOf(BuildPath(std::string("package-stage\\") + name)));
+    variant.ReplaceResource("BINARY", 130, Packer::CompressLzmaAlone(stream, 1u << 20));
+    const std::string target = InstalledDirectories()[1];
+
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDNO ? "No" : "Yes");
+        InstallerSession run(variant.Path());
+        ASSERT_NE(run.Window(), nullptr);
+        BoxAnswerer boxes(answer, run.ProcessId());
+
+        InstallTo(run, target);
+
+        DWORD exitCode = run.WaitForExit();
+        std::vector<BoxAnswerer::Box> shown = boxes.Boxes();
+        ASSERT_GE(shown.size(), 1u) << run.Output();
+        EXPECT_EQ(shown[0].text.find("Warning: service '" + target + "\\Ostrane.exe' registration failed."), 0u)
+            << shown[0].text;
+        EXPECT_EQ(shown[0].buttons, (std::vector<int>{IDYES, IDNO}));
+        if (answer == IDNO) {
+            EXPECT_EQ(exitCode, 110u) << run.Output();
+            EXPECT_FALSE(SiteEntryExists("Ostrane-WinLab"));
+            EXPECT_FALSE(DirectoryExists(StartMenuFolderOf("Ostrane-WinLab")));
+            // Only what the double wrote itself is left, queued for removal.
+            EXPECT_EQ(ListFiles(target), std::vector<std::string>{"Ostrane.cmdline"});
+            EXPECT_TRUE(CancelDeleteOnReboot(target));
+            EXPECT_FALSE(FileExists(PanelLog()));
+            RemoveTree(target);
+        } else {
+            EXPECT_EQ(exitCode, 0u) << run.Output();
+            EXPECT_EQ(shown.back().caption, "Installation Completed");
+            EXPECT_TRUE(SiteEntryExists("Ostrane-WinLab"));
+            CloseStartedPanel(true);
+            EXPECT_EQ(ReadWholeFile(PanelLog()), "\"" + target + "\\ostrctrl.exe\" -FirstTime\r\n");
         }
     }
 }
