@@ -27,6 +27,10 @@ void RunInstallerWindow(std::vector<InstalledSite>& installedSites, bool& runCon
     InstallerWindowParams params{g_settings.acceptEULA, g_settings.installDir, runControlPanel, installedSites};
     if (OpenInstallerWindow(params) != 1)
         throw SilentExit(ExitCode::WindowClosed);
+    // The window takes the location as typed; from here on it has the same
+    // full form as a directory given on the command line.
+    if (!g_settings.installDir.empty())
+        g_settings.installDir = FullDirectoryPath(g_settings.installDir);
 }
 
 std::string ControlPanelCommandLine()

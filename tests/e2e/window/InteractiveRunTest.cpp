@@ -248,10 +248,12 @@ TEST_F(InteractiveRunTest, AClearedControlPanelBoxStartsNoPanel)
     BoxAnswerer boxes(IDOK, run.ProcessId());
     run.Click(RunPanel);
 
-    InstallTo(run, target);
+    // Typed in a form of its own: installed in the full form.
+    InstallTo(run, Root + "\\Lab Servers\\..\\Ostrane-WinLab");
 
     EXPECT_EQ(run.WaitForExit(), 0u) << run.Output();
     EXPECT_TRUE(FileExists(target + "\\ostrctrl.exe"));
+    EXPECT_EQ(SiteValue("Ostrane-WinLab", UninstallEntry::InstallDir), target);
     Sleep(500);
     EXPECT_FALSE(FileExists(PanelLog()));
     EXPECT_EQ(FindWindowA("OstraneControlPanel", nullptr), nullptr);
