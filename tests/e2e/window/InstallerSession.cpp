@@ -82,7 +82,7 @@ bool WaitUntilGone(HWND window, DWORD timeoutMs)
     return true;
 }
 
-InstallerSession::InstallerSession(const std::string& program)
+InstallerSession::InstallerSession(const std::string& program, bool expectWindow)
     : m_outPath(ScratchFile("out")), m_errPath(ScratchFile("err"))
 {
     RIDez::UniqueFile out(InheritableFile(m_outPath));
@@ -102,6 +102,8 @@ InstallerSession::InstallerSession(const std::string& program)
     CloseHandle(process.hThread);
     m_process.reset(process.hProcess);
     m_processId = process.dwProcessId;
+    if (!expectWindow)
+        return;
     m_window = WaitForProcessWindow(m_processId, "#32770", "Tessaro Ostrane 4.26 Installer", 30000);
     if (!m_window)
         ADD_FAILURE() << "the installer window did not appear";

@@ -14,8 +14,9 @@
 class InstallerSession {
 public:
     // Starts the installer (the built one unless another path is given) and
-    // waits for its window; a missing window fails the test.
-    explicit InstallerSession(const std::string& program = std::string());
+    // waits for its window; a missing window fails the test. A session that
+    // expects no window does not wait.
+    explicit InstallerSession(const std::string& program = std::string(), bool expectWindow = true);
     // Ends a run the test left running.
     ~InstallerSession();
     InstallerSession(const InstallerSession&) = delete;

@@ -30,6 +30,8 @@ enum Id {
 };
 
 const std::string Root = "C:\\OstraneWindowE2E";
+// Wine's settings for the installer copy that runs without the rich-edit library.
+const char NoRichEditSettings[] = "Software\\Wine\\AppDefaults\\OstraneNoRichEdit.exe";
 // The maker's key, which every installation writes.
 const char ProductKey[] = "SOFTWARE\\Tessaro";
 // Sites the tests register; removed before and after every test.
@@ -130,6 +132,7 @@ protected:
         for (const std::string& directory : InstalledDirectories())
             RemoveSiteRegistrations(directory, "Ostrane-WinLab");
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, ProductKey);
+        DeleteRegistryTree(HKEY_CURRENT_USER, NoRichEditSettings);
         RemoveTree(Root);
         DeleteFileA(PanelLog().c_str());
     }
@@ -299,6 +302,32 @@ TEST_F(InteractiveRunTest, AFailureAsksAndNoEndsTheRunRolledBack)
             CloseStartedPanel(true);
         }
     }
+}
+
+TEST_F(InteractiveRunTest, WithoutTheRichEditLibraryNoWindowOpensAndTheRunFails)
+{
+    // Wine's per-program switch for a missing library: a copy of the
+    // installer under a name of its own, for which riched20 is disabled.
+    InstallerVariant variant("OstraneNoRichEdit.exe");
+    const std::string overrides = std::string(NoRichEditSettings) + "\\DllOverrides";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, overrides.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, "riched20", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
+    RegCloseKey(key);
+    InstallerSession run(variant.Path(), false);
+
+    // The top level's error box, answered by hand: no installer window came.
+    HWND box = WaitForProcessWindow(run.ProcessId(), "#32770", "Exception", 30000);
+    ASSERT_NE(box, nullptr);
+    const std::string failure = "LoadLibrary(RICHED20.DLL) failed. Windows error 126: Module not found.";
+    EXPECT_NE(WindowTextOf(GetDlgItem(box, 0xFFFF)).find(failure), std::string::npos);
+    EXPECT_EQ(WaitForProcessWindow(run.ProcessId(), "#32770", "Tessaro Ostrane 4.26 Installer", 0), nullptr);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+
+    EXPECT_EQ(run.WaitForExit(30000), 150u);
+    EXPECT_EQ(run.Output(), "std::exception caught: " + failure + "\r\n");
+    EXPECT_EQ(ListFiles(Root), std::vector<std::string>{});
 }
 
 Packer::Bytes BytesOf(const std::string& path)
