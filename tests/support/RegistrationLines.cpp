@@ -1,5 +1,6 @@
 #include "tests/support/RegistrationLines.h"
 
+#include "package/ServiceName.h"
 #include "tests/support/SiteRegistrations.h"
 
 namespace {
@@ -43,6 +44,15 @@ std::vector<std::string> RegistrationLines(const std::string& dir, const std::st
     lines.push_back("Registering service " + dir + "\\Ostrane.exe");
     lines.push_back("Registering server " + dir + "\\OstraneCfgManip.dll");
     lines.push_back(RegisteringUninstallerLine);
+    return lines;
+}
+
+std::vector<std::string> RealServerRegistrationLines(const std::string& dir, const std::string& site)
+{
+    std::vector<std::string> lines = RegistrationLines(dir, site);
+    // Before the COM server's and the uninstaller's lines.
+    lines.insert(lines.end() - 2,
+                 "Ostrane: service " + OstranePackage::ServiceNameForDirectory(dir) + " registered for " + dir);
     return lines;
 }
 

@@ -25,3 +25,7 @@ std::vector<std::string> ShortcutRollbackLines(const std::string& site);
 std::vector<std::string> RegistrationLines(const std::string& dir, const std::string& site);
 // Their rollback, newest first, down to the start-menu folder.
 std::vector<std::string> RegistrationRollbackLines(const std::string& dir, const std::string& site);
+
+// RegistrationLines of a run of the real server, which names the service it
+// registered right after the installer's line for it.
+std::vector<std::string> RealServerRegistrationLines(const std::string& dir, const std::string& site);

@@ -55,7 +55,7 @@ TEST_F(SitesFixture, DefaultNamedAndSiteOnlyInstallationsStandSideBySide)
         ProcessOutput run = Install("\"" + arguments[i] + "\" -acceptEULA");
         EXPECT_EQ(run.exitCode, 0u) << run.out;
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(SplitLines(run.out), CompletedRunLines(sites[i].directory));
+        EXPECT_EQ(SplitLines(run.out), CompletedRunLines(sites[i]));
         EXPECT_TRUE(FileExists(sites[i].directory + "\\uninst.exe"));
     }
 
