@@ -6,6 +6,7 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "rudaz/Handles.h"
+#include "tests/support/PendingDeletions.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestFiles.h"
 
@@ -25,20 +26,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
     static std::string Scratch(const std::string& relative);
-};
-
-// The value "PendingFileRenameOperations" as found at construction, put back
-// at destruction; Entries() reads the current list.
-class PendingDeletionsGuard {
-public:
-    PendingDeletionsGuard();
-    ~PendingDeletionsGuard();
-    // True when the list holds a deletion (empty target) of path.
-    static bool HasDeletionOf(const std::string& path);
-
-private:
-    bool m_existed = false;
-    std::vector<char> m_value;
 };
 
 // Runs body and returns the code of the SilentExit it throws, or -1 when it
