@@ -1,0 +1,161 @@
+#include "tests/e2e/uninst/UninstFixture.h"
+
+#include "installer/common/HandleText.h"
+#include "tests/support/TestFiles.h"
+
+#include <windows.h>
+
+namespace {
+
+const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+std::set<std::string> TemporaryCopies()
+{
+    std::set<std::string> copies;
+    WIN32_FIND_DATAA found;
+    RIDez::UniqueFind search(FindFirstFileA((UninstFixture::TemporaryDirectory() + "uninst*.exe").c_str(), &found));
+    if (!search)
+        return copies;
+    do
+        copies.insert(UninstFixture::TemporaryDirectory() + found.cFileName);
+    while (FindNextFileA(search.get(), &found));
+    return copies;
+}
+
+std::string Command(const char* name, const std::string& argument)
+{
+    return std::string(" \"-") + name + "=" + argument + "\"";
+}
+
+}  // namespace
+
+ResultChannel::ResultChannel()
+{
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    m_block.reset(CreateFileMappingA(INVALID_HANDLE_VALUE, &inherit, PAGE_READWRITE, 0, 4, nullptr));
+    m_done.reset(CreateEventA(&inherit, TRUE, FALSE, nullptr));
+    EXPECT_TRUE(m_block && m_done);
+    RIDez::UniqueMapView view(MapViewOfFile(m_block.get(), FILE_MAP_WRITE, 0, 0, 4));
+    if (view)
+        *static_cast<DWORD*>(view.get()) = 0xDEADBEEF;
+}
+
+std::string ResultChannel::Arguments() const
+{
+    return " -result=" + HandleText(m_block.get()) + " -done=" + HandleText(m_done.get());
+}
+
+DWORD ResultChannel::WaitForResult(DWORD timeoutMs)
+{
+    if (WaitForSingleObject(m_done.get(), timeoutMs) != WAIT_OBJECT_0)
+        return ~0u;
+    RIDez::UniqueMapView view(MapViewOfFile(m_block.get(), FILE_MAP_READ, 0, 0, 4));
+    return view ? *static_cast<const DWORD*>(view.get()) : ~0u;
+}
+
+std::string UninstFixture::TemporaryDirectory()
+{
+    char buffer[MAX_PATH + 1] = {};
+    GetTempPathA(sizeof buffer, buffer);
+    return buffer;
+}
+
+std::string UninstFixture::SiteDir() { return std::string(UninstScratch) + "\\" + UninstSite; }
+
+std::string UninstFixture::EntryKey() { return std::string(kUninstallKey) + "\\" + UninstSite; }
+
+std::string UninstFixture::EntryKeyText() { return "HKEY_LOCAL_MACHINE\\" + EntryKey(); }
+
+std::string UninstFixture::UninstallString() { return Quoted(SiteFile("uninst.exe")) + " " + UninstSite + " "; }
+
+// Wine starts its desktop process for the first program that needs the
+// desktop window, and hands it that program's standard error. Were that an
+// uninstaller whose output a test reads, the desktop would hold the pipe open
+// and the read would never end; so the desktop is started here, with a
+// standard error that nobody reads.
+void UninstFixture::SetUpTestSuite()
+{
+    HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                             nullptr);
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    SetStdHandle(STD_ERROR_HANDLE, nul);
+    GetDesktopWindow();
+    SetStdHandle(STD_ERROR_HANDLE, error);
+    CloseHandle(nul);
+}
+
+void UninstFixture::SetUp()
+{
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, EntryKey().c_str());
+    RemoveTree(UninstScratch);
+    ASSERT_TRUE(CreateDirectoryA(UninstScratch, nullptr));
+    m_copiesBefore = TemporaryCopies();
+}
+
+void UninstFixture::TearDown()
+{
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, EntryKey().c_str());
+    RemoveTree(UninstScratch);
+    // A copy may still be on its way out.
+    for (const std::string& copy : NewTemporaryCopies()) {
+        for (int i = 0; i < 50 && !DeleteFileA(copy.c_str()); ++i)
+            Sleep(100);
+    }
+}
+
+std::vector<std::string> UninstFixture::NewTemporaryCopies() const
+{
+    std::vector<std::string> fresh;
+    for (const std::string& copy : TemporaryCopies())
+        if (!m_copiesBefore.count(copy))
+            fresh.push_back(copy);
+    return fresh;
+}
+
+void UninstFixture::SetEntryValue(const char* name, const std::string& text)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, EntryKey().c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                             nullptr, &key, nullptr));
+    RIDez::UniqueRegKey owner(key);
+    if (text.empty())
+        RegDeleteValueA(key, name);
+    else
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                                static_cast<DWORD>(text.size() + 1)));
+}
+
+void UninstFixture::InstallSite(const std::vector<std::string>& dataFiles)
+{
+    ASSERT_TRUE(CreateDirectoryA(SiteDir().c_str(), nullptr));
+    ASSERT_TRUE(CopyFileA(BuildPath("uninst.exe").c_str(), SiteFile("uninst.exe").c_str(), FALSE));
+    WriteWholeFile(SiteFile("Ostrane.exe"), "main");
+    std::string params = Command("delDir", SiteDir());
+    for (const std::string& name : dataFiles) {
+        WriteWholeFile(SiteFile(name), name);
+        params += Command("delFile", SiteFile(name));
+    }
+    params += Command("delMainFile", SiteFile("Ostrane.exe")) + Command("delFile", SiteFile("uninst.exe")) +
+              Command("delRegKey", EntryKeyText());
+    SetEntryValue("DisplayName", std::string("Tessaro ") + UninstSite + " 4.26 (remove only)");
+    SetEntryValue("DisplayIcon", SiteFile("uninst.exe"));
+    SetEntryValue("UninstallString", UninstallString());
+    SetEntryValue("UninstallParam", params);
+    SetEntryValue("InstallDir", SiteDir());
+    SetEntryValue("Version", "4.26");
+}
+
+std::vector<std::string> UninstFixture::RemovalLines(const std::vector<std::string>& dataFiles)
+{
+    std::vector<std::string> lines = {
+        "Installation information loaded succesfully.",
+        "Deleting main file '" + SiteFile("Ostrane.exe") + "' succeeded.",
+        "Deleting registry key '" + EntryKeyText() + "' succeeded.",
+    };
+    for (const std::string& name : dataFiles)
+        lines.push_back("Deleting file '" + SiteFile(name) + "' succeeded.");
+    lines.push_back("Deleting file '" + SiteFile("uninst.exe") + "' succeeded.");
+    lines.push_back("Removing directory '" + SiteDir() + "' succeeded.");
+    lines.push_back("Uninstall completed.");
+    return lines;
+}
