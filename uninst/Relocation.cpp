@@ -5,6 +5,7 @@
 #include "installer/common/HandleText.h"
 #include "installer/common/Paths.h"
 #include "rudaz/Handles.h"
+#include "rudaz/SpecialFolders.h"
 
 #include <windows.h>
 
@@ -29,13 +30,6 @@ std::string ShortPathOf(const std::string& path)
 {
     char buffer[kPathBufferSize];
     DWORD length = GetShortPathNameA(path.c_str(), buffer, kPathBufferSize);
-    return length == 0 || length >= kPathBufferSize ? std::string() : std::string(buffer, length);
-}
-
-std::string TemporaryDirectory()
-{
-    char buffer[kPathBufferSize];
-    DWORD length = GetTempPathA(kPathBufferSize, buffer);
     return length == 0 || length >= kPathBufferSize ? std::string() : std::string(buffer, length);
 }
 
@@ -80,7 +74,7 @@ bool RelocationNeeded(const std::string& productName, const std::string& ownPath
 
 bool RelocateToTemporaryCopy(const std::string& ownPath, const UninstOptions& options)
 {
-    const std::string directory = TemporaryDirectory();
+    const std::string directory = RIDez::TempFolder();
     if (directory.empty())
         return false;
     const std::string copy = CopyIntoDirectory(ownPath, directory);

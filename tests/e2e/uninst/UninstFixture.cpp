@@ -1,6 +1,7 @@
 #include "tests/e2e/uninst/UninstFixture.h"
 
 #include "installer/common/HandleText.h"
+#include "tests/support/QuietDesktop.h"
 #include "tests/support/TestFiles.h"
 
 #include <windows.h>
@@ -68,21 +69,7 @@ std::string UninstFixture::EntryKeyText() { return "HKEY_LOCAL_MACHINE\\" + Entr
 
 std::string UninstFixture::UninstallString() { return Quoted(SiteFile("uninst.exe")) + " " + UninstSite + " "; }
 
-// Wine starts its desktop process for the first program that needs the
-// desktop window, and hands it that program's standard error. Were that an
-// uninstaller whose output a test reads, the desktop would hold the pipe open
-// and the read would never end; so the desktop is started here, with a
-// standard error that nobody reads.
-void UninstFixture::SetUpTestSuite()
-{
-    HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                             nullptr);
-    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    SetStdHandle(STD_ERROR_HANDLE, nul);
-    GetDesktopWindow();
-    SetStdHandle(STD_ERROR_HANDLE, error);
-    CloseHandle(nul);
-}
+void UninstFixture::SetUpTestSuite() { StartDesktopQuietly(); }
 
 void UninstFixture::SetUp()
 {
