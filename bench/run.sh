@@ -75,6 +75,11 @@ fi
 WINPAYLOAD=$(winepath -w "$PAYLOAD")
 ROOT=$WINEPREFIX/drive_c/ostrane-bench
 SITE_DIR='C:\ostrane-bench\Ostrane-Bench'
+# A completed run registers the site; the next round installs it afresh.
+forget_site() {
+    wine 'C:\windows\syswow64\reg.exe' delete \
+        'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Ostrane-Bench' /f </dev/null >/dev/null 2>&1 || true
+}
 WRITE_DIR='C:\ostrane-bench\writer'
 FIRST=$(head -1 "$LIST" | awk '{ print $1 }')
 LAST=$(tail -1 "$LIST" | awk '{ print $1 }')
@@ -98,6 +103,7 @@ check_written() {  # directory what
 : > "$OUT/results.txt"
 for round in $(seq 1 "$ROUNDS"); do
     rm -rf "$ROOT" && mkdir -p "$ROOT/writer"
+    forget_site
     measure a "$OUT/a.log" wine "$VARIANT" "-installDir=$SITE_DIR" -acceptEULA
     [ "$(tail -1 "$OUT/results.txt" | awk '{ print $4 }')" = 0 ] || { cat "$OUT/a.log"; echo "(a) failed" >&2; exit 1; }
     check_written "$ROOT/Ostrane-Bench" "(a)"
@@ -111,6 +117,7 @@ for round in $(seq 1 "$ROUNDS"); do
     echo "round $round: $(tail -7 "$OUT/results.txt" | awk '{ printf "%s %ss %sKiB  ", $1, $2, $3 }')"
 done
 rm -rf "$ROOT"
+forget_site
 
 median() {  # name column
     awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$OUT/results.txt" | sort -g |

@@ -5,11 +5,9 @@
 #include <windows.h>
 
 namespace {
+
 const char* const SessionManagerKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 const char* const PendingValue = "PendingFileRenameOperations";
-}  // namespace
-
-namespace {
 
 RIDez::UniqueRegKey OpenSessionManager(REGSAM access)
 {

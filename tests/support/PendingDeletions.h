@@ -1,17 +1,20 @@
-// The system's pending-deletion list ("PendingFileRenameOperations") in
-// tests that make a program schedule deletions: saved and put back around a
-// test, and searched for one path.
+// The system's list of deletions at the next restart
+// ("PendingFileRenameOperations"), read straight from the registry so that a
+// test sees what any other program would, and saved and put back around a
+// test that makes the product change it.
 #pragma once
 
 #include <string>
 #include <vector>
 
-// The value "PendingFileRenameOperations" as found at construction, put back
-// at destruction.
+// The value as found at construction, put back at destruction.
 class PendingDeletionsGuard {
 public:
     PendingDeletionsGuard();
     ~PendingDeletionsGuard();
+    PendingDeletionsGuard(const PendingDeletionsGuard&) = delete;
+    PendingDeletionsGuard& operator=(const PendingDeletionsGuard&) = delete;
+
     // True when the list holds a deletion (empty target) of path.
     static bool HasDeletionOf(const std::string& path);
 

@@ -1,7 +1,6 @@
 #include "tests/unit/actions/ActionTestSupport.h"
 
 #include "installer/common/InstallSettings.h"
-#include "rudaz/Handles.h"
 
 const char* const ScratchRoot = "C:\\OstraneActionTests";
 

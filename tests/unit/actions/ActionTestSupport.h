@@ -1,7 +1,7 @@
 // What the action tests share: a scratch folder on drive C cleaned before
 // and after each test, the settings of a fresh unattended run, the console
-// lines an action writes, and the system's pending-deletion list saved and
-// put back.
+// lines an action writes, and (from tests/support) the system's
+// pending-deletion list saved and put back.
 #pragma once
 
 #include "ZeDezOva/Exceptions.h"
@@ -27,6 +27,7 @@ protected:
     void TearDown() override;
     static std::string Scratch(const std::string& relative);
 };
+
 
 // Runs body and returns the code of the SilentExit it throws, or -1 when it
 // returns normally.
