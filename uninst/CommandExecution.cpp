@@ -2,7 +2,8 @@
 
 #include "uninst/ServerEntry.h"
 #include "uninst/UninstTexts.h"
-#include "uninst/UninstallEntry.h"
+#include "uninst/EntryValues.h"
+#include "installer/common/UninstallEntry.h"
 
 #include "actions/RebootDelete.h"
 #include "actions/RunProcess.h"
@@ -128,7 +129,7 @@ void CommandExecution::ShareResourcesWith(const std::string& sibling)
 {
     std::string text;
     UninstParam siblings;
-    if (sibling.empty() || !ReadUninstallValue(sibling, "UninstallParam", text) || !siblings.ParseParams(text))
+    if (sibling.empty() || !ReadEntryValue(sibling, UninstallEntry::UninstallParam, text) || !siblings.ParseParams(text))
         return;
     std::vector<UninstCommand>& own = m_commands.Entries();
     for (UninstCommand& entry : own) {

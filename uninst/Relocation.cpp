@@ -1,6 +1,7 @@
 #include "uninst/Relocation.h"
 
-#include "uninst/UninstallEntry.h"
+#include "uninst/EntryValues.h"
+#include "installer/common/UninstallEntry.h"
 
 #include "installer/common/HandleText.h"
 #include "installer/common/Paths.h"
@@ -60,7 +61,7 @@ bool RelocationNeeded(const std::string& productName, const std::string& ownPath
 {
     std::string uninstallString;
     if (productName.empty() || ownPath.empty() ||
-        !ReadUninstallValue(productName, "UninstallString", uninstallString))
+        !ReadEntryValue(productName, UninstallEntry::UninstallString, uninstallString))
         return false;
     std::string registered = FirstCommandWord(uninstallString);
     if (registered.empty())

@@ -18,6 +18,9 @@ const char* const MainFileCanceled = "Uninstallation is canceled: The main file 
 const char* const FailedUnexpectedly = "Uninstall failed unexpectedly.";
 const char* const WindowFailed = "The uninstaller window cannot be opened.";
 const char* const CloseLabel = "Close";
+const char* const AnotherRunGoesOn =
+    "Another installation or uninstallation of Tessaro Ostrane is running on this computer; "
+    "wait until it has ended, then run this uninstaller again.";
 
 // "<verb>'<argument>' " : the prefix of a command's outcome line.
 const char* const DeletingMainFile = "Deleting main file '";
@@ -54,4 +57,7 @@ enum UninstResult : DWORD {
     UninstNoProductName = 11,
     UninstBadInformation = 12,
     UninstStopped = 13,
+    // Another installation or uninstallation holds the machine's lock;
+    // nothing was changed.
+    UninstAnotherRunGoesOn = 14,
 };

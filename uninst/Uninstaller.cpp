@@ -5,9 +5,11 @@
 #include "uninst/ResultChannel.h"
 #include "uninst/UninstTexts.h"
 #include "uninst/UninstWindow.h"
-#include "uninst/UninstallEntry.h"
+#include "uninst/EntryValues.h"
+#include "installer/common/UninstallEntry.h"
 
 #include "actions/RebootDelete.h"
+#include "installer/common/InstallationLock.h"
 #include "rudaz/Handles.h"
 
 Uninstaller::Uninstaller(const UninstOptions& options) : m_options(options), m_log(options.unattended)
@@ -25,13 +27,13 @@ bool Uninstaller::Load()
     }
     std::string displayName;
     std::string params;
-    if (!ReadUninstallValue(m_options.productName, "DisplayName", displayName)) {
+    if (!ReadEntryValue(m_options.productName, UninstallEntry::DisplayName, displayName)) {
         m_result = UninstBadInformation;
         return false;
     }
     m_log.SetCaption(displayName);
     UninstParam commands;
-    if (!ReadUninstallValue(m_options.productName, "UninstallParam", params) || !commands.ParseParams(params)) {
+    if (!ReadEntryValue(m_options.productName, UninstallEntry::UninstallParam, params) || !commands.ParseParams(params)) {
         m_result = UninstBadInformation;
         return false;
     }
@@ -63,6 +65,16 @@ void Uninstaller::Execute()
     InterlockedExchange(&m_running, 0);
 }
 
+namespace {
+
+DWORD RefuseWhileAnotherRunGoesOn(Uninstaller& uninstaller)
+{
+    uninstaller.Log().Write(UninstText::AnotherRunGoesOn, Severity::Error);
+    return UninstAnotherRunGoesOn;
+}
+
+}  // namespace
+
 std::string OwnModulePath()
 {
     const DWORD size = 265;
@@ -81,6 +93,12 @@ DWORD RunUninstallerProgram(const UninstOptions& options, const std::string& own
         FreeConsole();
 
     Uninstaller uninstaller(options);
+    // Started by an installation that replaces the site, the uninstaller is
+    // part of that installation, which holds the lock and waits for it.
+    const bool partOfInstallation = options.resultBlock || options.doneEvent;
+    InstallationLock lock;
+    if (!partOfInstallation && !options.waitFor && !lock.TryTake())
+        return RefuseWhileAnotherRunGoesOn(uninstaller);
     const bool relocate = RelocationNeeded(options.productName, ownPath);
     if (options.waitFor) {
         // The copy reads the entry at once; only the work waits until the
@@ -91,6 +109,10 @@ DWORD RunUninstallerProgram(const UninstOptions& options, const std::string& own
         CloseHandle(options.waitFor);
         if (options.unattended)
             Sleep(500);
+        // A relocated copy takes the lock over from the process that has
+        // just ended.
+        if (!partOfInstallation && !lock.TryTake())
+            return RefuseWhileAnotherRunGoesOn(uninstaller);
     }
     if (relocate && RelocateToTemporaryCopy(ownPath, options))
         return UninstHandedToCopy;

@@ -8,11 +8,12 @@
 #include "installer/common/FailurePolicy.h"
 #include "installer/common/Paths.h"
 #include "installer/common/Product.h"
+#include "installer/common/UninstallEntry.h"
 #include "installer/removal/RemovalTexts.h"
 #include "installer/removal/RunUninstaller.h"
+#include "installer/sites/UninstallValues.h"
 #include "payload/ResourceIds.h"
 #include "payload/ZlibExtract.h"
-#include "rudaz/Registry.h"
 #include "rudaz/SpecialFolders.h"
 
 #include <windows.h>
@@ -25,17 +26,6 @@
 namespace {
 
 const int kCopyRetries = 10;
-
-std::string ReadSiteValue(const std::string& site, const char* valueName)
-{
-    try {
-        RIDez::RegKey key(HKEY_LOCAL_MACHINE, JoinPath(UninstallKey, site), RIDez::ErrorMode::Recording);
-        std::string text;
-        return key.QueryString(valueName, true, text) ? text : std::string();
-    } catch (const std::exception&) {
-        return std::string();
-    }
-}
 
 std::string RandomCopyName()
 {
@@ -95,8 +85,8 @@ std::string CopyOwnUninstallerToTemp()
 void RemoveExistingInstallation()
 {
     const std::string& site = CurrentSite();
-    const std::string version = ReadSiteValue(site, "Version");
-    const std::string uninstallString = ReadSiteValue(site, "UninstallString");
+    const std::string version = ReadUninstallValue(site, UninstallEntry::Version);
+    const std::string uninstallString = ReadUninstallValue(site, UninstallEntry::UninstallString);
     if (version.empty() || uninstallString.empty())
         return;
     WriteLine(RemovalText::Uninstalling(site, version));

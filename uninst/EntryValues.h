@@ -5,6 +5,6 @@
 #include <string>
 
 // "HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\<name>".
-std::string UninstallEntryKeyText(const std::string& productName);
+std::string EntryKeyText(const std::string& productName);
 // The entry's value (expanded); false when it cannot be read.
-bool ReadUninstallValue(const std::string& productName, const char* valueName, std::string& text);
+bool ReadEntryValue(const std::string& productName, const char* valueName, std::string& text);
