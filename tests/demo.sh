@@ -62,8 +62,8 @@ for site in "${sites[@]}"; do
   run -installDir="$dir" -acceptEULA || status=$?
 done
 
-echo "== Installing Ostrane-Lab again: refused, the registered site stays =="
-run -site=Ostrane-Lab -acceptEULA
+echo "== Installing Ostrane-Lab again: its uninstaller removes the installed site first =="
+run -site=Ostrane-Lab -acceptEULA || status=$?
 
 for site in "${sites[@]}"; do
   IFS='|' read -r name dir unix_dir <<<"$site"
@@ -71,4 +71,40 @@ for site in "${sites[@]}"; do
 done
 echo "== The list of installed programs (wine uninstaller --list) =="
 wine uninstaller --list </dev/null
+
+# ---------------------------------------------------------------------------
+# Removal: each site through the uninstaller its Uninstall entry registers,
+# unattended, and what is left of it afterwards.
+echo
+echo "== Removing the sites through their registered uninstallers =="
+for site in "${sites[@]}"; do
+  IFS='|' read -r name dir unix_dir <<<"$site"
+  command=$(reg query "$uninstall_key\\$name" /v UninstallString | sed -n 's/^ *UninstallString *REG_SZ *//p')
+  uninstaller=$(printf '%s' "$command" | sed -n 's/^"\([^"]*\)".*/\1/p')
+  echo "\$ $command -unat"
+  # The registered uninstaller hands its work to a copy of itself in the
+  # temporary directory and ends with 1; the pipe stays open until the copy
+  # has finished too.
+  timeout 300 wine "$uninstaller" "$name" -unat </dev/null | cat
+  echo "[exit code ${PIPESTATUS[0]}: the work was handed to the copy]"
+  echo
+done
+echo "== What is left =="
+echo "-- wine uninstaller --list (no Ostrane site may appear)"
+wine uninstaller --list </dev/null | grep -i ostrane || echo "(none)"
+for site in "${sites[@]}"; do
+  IFS='|' read -r name dir unix_dir <<<"$site"
+  echo "-- reg query $uninstall_key\\$name"
+  reg query "$uninstall_key\\$name" >/dev/null 2>&1 && { echo "still registered"; status=1; } || echo "(gone)"
+  echo "-- files in $dir"
+  if [ -d "$unix_dir" ]; then
+    (cd "$unix_dir" && find . -type f | sort | sed 's|^\./|  |')
+    echo "  (not a package file: kept; the directory is removed at the next restart)"
+  else
+    echo "  (directory gone)"
+  fi
+done
+echo "-- deletions waiting for the next restart"
+reg query 'HKLM\SYSTEM\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations |
+  sed -n 's/^ *PendingFileRenameOperations *REG_MULTI_SZ *//p' | sed 's/\\0/\n/g' | sed '/^$/d; s/^/  /'
 exit $status

@@ -30,6 +30,13 @@ Severity SeverityOfFailure(DWORD code, Severity otherwise)
     return code == ERROR_FILE_NOT_FOUND ? Severity::Information : otherwise;
 }
 
+// The call's result, with the error code read before anything else runs.
+WinResult Outcome(const wchar_t* operationName, BOOL succeeded)
+{
+    DWORD error = succeeded ? ERROR_SUCCESS : GetLastError();
+    return WinResult(operationName, error);
+}
+
 std::string FailureDescription(const WinResult& result) { return WideToAnsi(result.FailureDescription()); }
 
 }  // namespace
@@ -186,7 +193,7 @@ void CommandExecution::UnregisterServer(const std::string& path)
 void CommandExecution::DeleteMainFile(const std::string& path)
 {
     const std::string prefix = UninstText::Prefix(UninstText::DeletingMainFile, path);
-    WinResult result(L"DeleteFileA()", DeleteFileA(path.c_str()) ? ERROR_SUCCESS : GetLastError());
+    WinResult result = Outcome(L"DeleteFileA()", DeleteFileA(path.c_str()));
     if (result.Succeeded()) {
         m_log.Write(UninstText::Succeeded(prefix), Severity::Information);
         return;
@@ -226,30 +233,28 @@ void CommandExecution::DeleteRegistryKey(const std::string& keyText)
 
 void CommandExecution::DeleteFileOrSchedule(const std::string& path)
 {
-    const std::string prefix = UninstText::Prefix(UninstText::DeletingFile, path);
-    WinResult result(L"DeleteFileA()", DeleteFileA(path.c_str()) ? ERROR_SUCCESS : GetLastError());
-    if (result.Succeeded()) {
-        m_log.Write(UninstText::Succeeded(prefix), Severity::Information);
-        return;
-    }
-    Severity severity = SeverityOfFailure(result.ResultCode(), Severity::Warning);
-    m_log.Write(UninstText::Failed(prefix, FailureDescription(result)), severity);
-    if (severity == Severity::Warning)
-        m_commands.Append(SchdlDelFile, path);
+    RemoveOrSchedule(UninstText::Prefix(UninstText::DeletingFile, path),
+                     Outcome(L"DeleteFileA()", DeleteFileA(path.c_str())), SchdlDelFile, path);
 }
 
 void CommandExecution::RemoveDirectoryOrSchedule(const std::string& path)
 {
-    const std::string prefix = UninstText::Prefix(UninstText::RemovingDirectory, path);
-    WinResult result(L"RemoveDirectoryA()", RemoveDirectoryA(path.c_str()) ? ERROR_SUCCESS : GetLastError());
+    RemoveOrSchedule(UninstText::Prefix(UninstText::RemovingDirectory, path),
+                     Outcome(L"RemoveDirectoryA()", RemoveDirectoryA(path.c_str())), SchdlDelDir, path);
+}
+
+void CommandExecution::RemoveOrSchedule(const std::string& prefix, const WinResult& result, DWORD scheduleKind,
+                                        const std::string& path)
+{
     if (result.Succeeded()) {
         m_log.Write(UninstText::Succeeded(prefix), Severity::Information);
         return;
     }
     Severity severity = SeverityOfFailure(result.ResultCode(), Severity::Warning);
     m_log.Write(UninstText::Failed(prefix, FailureDescription(result)), severity);
+    // Scheduled kinds come later in the order, so they run in this same run.
     if (severity == Severity::Warning)
-        m_commands.Append(SchdlDelDir, path);
+        m_commands.Append(scheduleKind, path);
 }
 
 void CommandExecution::ScheduleOnReboot(const char* verb, const std::string& path)

@@ -8,6 +8,8 @@
 #include "uninst/UninstLog.h"
 #include "uninst/UninstParam.h"
 
+#include "rudaz/OperationResult.h"
+
 #include <windows.h>
 
 class CommandExecution {
@@ -30,6 +32,10 @@ private:
     void DeleteRegistryKey(const std::string& keyText);
     void DeleteFileOrSchedule(const std::string& path);
     void RemoveDirectoryOrSchedule(const std::string& path);
+    // A file or directory that cannot go now (and is not already gone) is
+    // scheduled for the next restart.
+    void RemoveOrSchedule(const std::string& prefix, const WinResult& result, DWORD scheduleKind,
+                          const std::string& path);
     void ScheduleOnReboot(const char* verb, const std::string& path);
     void GiveBackExtension(const std::string& argument);
 

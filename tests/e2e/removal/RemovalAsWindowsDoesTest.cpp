@@ -13,11 +13,11 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
 #include "tests/support/TestRegistry.h"
+#include "tests/support/UninstallerCopies.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 
 namespace {
 
@@ -28,26 +28,6 @@ const char kEntry[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\
 const char kCaption[] = "Tessaro Ostrane-WinRm 4.26 (remove only)";
 
 std::string InDir(const std::string& name) { return std::string(kDir) + "\\" + name; }
-
-std::string TemporaryDirectory()
-{
-    char buffer[MAX_PATH + 1] = {};
-    GetTempPathA(sizeof buffer, buffer);
-    return buffer;
-}
-
-std::set<std::string> TemporaryCopies()
-{
-    std::set<std::string> copies;
-    WIN32_FIND_DATAA found;
-    RIDez::UniqueFind search(FindFirstFileA((TemporaryDirectory() + "uninst*.exe").c_str(), &found));
-    if (search) {
-        do
-            copies.insert(TemporaryDirectory() + found.cFileName);
-        while (FindNextFileA(search.get(), &found));
-    }
-    return copies;
-}
 
 std::vector<std::string> WineInstalledPrograms()
 {
@@ -77,7 +57,6 @@ protected:
         if (!CanShowWindows())
             GTEST_SKIP() << "no display: run the suite with DISPLAY set to an X server (Xvfb)";
         Clean();
-        m_copiesBefore = TemporaryCopies();
         m_cleanAfter = true;
     }
     void TearDown() override
@@ -85,28 +64,15 @@ protected:
         if (!m_cleanAfter)
             return;
         Clean();
-        for (const std::string& copy : TemporaryCopies()) {
-            if (m_copiesBefore.count(copy))
-                continue;
-            for (int i = 0; i < 50 && !DeleteFileA(copy.c_str()); ++i)
-                Sleep(100);
-        }
     }
     static void Clean()
     {
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, kEntry);
         RemoveTree(kRoot);
     }
-    std::vector<std::string> NewCopies() const
-    {
-        std::vector<std::string> fresh;
-        for (const std::string& copy : TemporaryCopies())
-            if (!m_copiesBefore.count(copy))
-                fresh.push_back(copy);
-        return fresh;
-    }
+    std::vector<std::string> NewCopies() const { return m_copies.Fresh(); }
 
-    std::set<std::string> m_copiesBefore;
+    UninstallerCopies m_copies;
     bool m_cleanAfter = false;
     PendingDeletionsGuard m_pending;
 };

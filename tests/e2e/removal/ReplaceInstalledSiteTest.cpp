@@ -9,11 +9,11 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
 #include "tests/support/TestRegistry.h"
+#include "tests/support/UninstallerCopies.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 
 namespace {
 
@@ -23,26 +23,6 @@ const char kDir[] = "C:\\OstraneRemovalE2E\\Ostrane-RmE2E";
 const char kEntry[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ostrane-RmE2E";
 
 std::string InDir(const std::string& name) { return std::string(kDir) + "\\" + name; }
-
-std::string TemporaryDirectory()
-{
-    char buffer[MAX_PATH + 1] = {};
-    GetTempPathA(sizeof buffer, buffer);
-    return buffer;
-}
-
-std::set<std::string> TemporaryCopies()
-{
-    std::set<std::string> copies;
-    WIN32_FIND_DATAA found;
-    RIDez::UniqueFind search(FindFirstFileA((TemporaryDirectory() + "uninst*.exe").c_str(), &found));
-    if (search) {
-        do
-            copies.insert(TemporaryDirectory() + found.cFileName);
-        while (FindNextFileA(search.get(), &found));
-    }
-    return copies;
-}
 
 void SetValue(const char* name, const std::string& text)
 {
@@ -82,17 +62,10 @@ protected:
     {
         Clean();
         ASSERT_TRUE(CreateDirectoryA(kRoot, nullptr));
-        m_copiesBefore = TemporaryCopies();
     }
     void TearDown() override
     {
         Clean();
-        for (const std::string& copy : TemporaryCopies()) {
-            if (m_copiesBefore.count(copy))
-                continue;
-            for (int i = 0; i < 50 && !DeleteFileA(copy.c_str()); ++i)
-                Sleep(100);
-        }
     }
     static void Clean()
     {
@@ -103,16 +76,9 @@ protected:
     {
         return RunCapture(Quoted(BuildPath("OstraneInstaller.exe")) + " -installDir=" + kDir + " -acceptEULA" + extra);
     }
-    std::vector<std::string> NewCopies() const
-    {
-        std::vector<std::string> fresh;
-        for (const std::string& copy : TemporaryCopies())
-            if (!m_copiesBefore.count(copy))
-                fresh.push_back(copy);
-        return fresh;
-    }
+    std::vector<std::string> NewCopies() const { return m_copies.Fresh(); }
 
-    std::set<std::string> m_copiesBefore;
+    UninstallerCopies m_copies;
     PendingDeletionsGuard m_pending;
 };
 
@@ -158,7 +124,7 @@ TEST_F(ReplaceInstalledSite, OldVersionIsRemovedWithTheInstallersOwnUninstallerC
                                    std::string(kEntry) + "\"");
     SetValue("Version", "4.06");
     // The plain name is taken: the copy gets a four-digit one.
-    const std::string plain = TemporaryDirectory() + "uninst.exe";
+    const std::string plain = UninstallerCopies::TemporaryDirectory() + "uninst.exe";
     const bool ours = !FileExists(plain);
     if (ours)
         WriteWholeFile(plain, "held");

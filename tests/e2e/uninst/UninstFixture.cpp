@@ -10,19 +10,6 @@ namespace {
 
 const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
-std::set<std::string> TemporaryCopies()
-{
-    std::set<std::string> copies;
-    WIN32_FIND_DATAA found;
-    RIDez::UniqueFind search(FindFirstFileA((UninstFixture::TemporaryDirectory() + "uninst*.exe").c_str(), &found));
-    if (!search)
-        return copies;
-    do
-        copies.insert(UninstFixture::TemporaryDirectory() + found.cFileName);
-    while (FindNextFileA(search.get(), &found));
-    return copies;
-}
-
 std::string Command(const char* name, const std::string& argument)
 {
     return std::string(" \"-") + name + "=" + argument + "\"";
@@ -54,13 +41,6 @@ DWORD ResultChannel::WaitForResult(DWORD timeoutMs)
     return view ? *static_cast<const DWORD*>(view.get()) : ~0u;
 }
 
-std::string UninstFixture::TemporaryDirectory()
-{
-    char buffer[MAX_PATH + 1] = {};
-    GetTempPathA(sizeof buffer, buffer);
-    return buffer;
-}
-
 std::string UninstFixture::SiteDir() { return std::string(UninstScratch) + "\\" + UninstSite; }
 
 std::string UninstFixture::EntryKey() { return std::string(kUninstallKey) + "\\" + UninstSite; }
@@ -76,27 +56,12 @@ void UninstFixture::SetUp()
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, EntryKey().c_str());
     RemoveTree(UninstScratch);
     ASSERT_TRUE(CreateDirectoryA(UninstScratch, nullptr));
-    m_copiesBefore = TemporaryCopies();
 }
 
 void UninstFixture::TearDown()
 {
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, EntryKey().c_str());
     RemoveTree(UninstScratch);
-    // A copy may still be on its way out.
-    for (const std::string& copy : NewTemporaryCopies()) {
-        for (int i = 0; i < 50 && !DeleteFileA(copy.c_str()); ++i)
-            Sleep(100);
-    }
-}
-
-std::vector<std::string> UninstFixture::NewTemporaryCopies() const
-{
-    std::vector<std::string> fresh;
-    for (const std::string& copy : TemporaryCopies())
-        if (!m_copiesBefore.count(copy))
-            fresh.push_back(copy);
-    return fresh;
 }
 
 void UninstFixture::SetEntryValue(const char* name, const std::string& text)

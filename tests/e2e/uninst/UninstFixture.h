@@ -8,10 +8,10 @@
 #include "rudaz/Handles.h"
 #include "tests/support/PendingDeletions.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/UninstallerCopies.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -53,13 +53,13 @@ public:
     static std::string UninstallString();
 
     // Uninstaller copies in the temporary directory that this test made.
-    std::vector<std::string> NewTemporaryCopies() const;
-    static std::string TemporaryDirectory();
+    std::vector<std::string> NewTemporaryCopies() const { return m_copies.Fresh(); }
+    static std::string TemporaryDirectory() { return UninstallerCopies::TemporaryDirectory(); }
     // The lines of a finished unattended removal of the site InstallSite
     // made, in the order the uninstaller works.
     static std::vector<std::string> RemovalLines(const std::vector<std::string>& dataFiles);
 
 private:
-    std::set<std::string> m_copiesBefore;
+    UninstallerCopies m_copies;
     PendingDeletionsGuard m_pending;
 };

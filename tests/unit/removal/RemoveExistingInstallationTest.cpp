@@ -14,10 +14,10 @@
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/UninstallerCopies.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
 
 namespace {
 
@@ -54,28 +54,12 @@ long ExitCodeOfRemoval()
     return -1;
 }
 
-std::set<std::string> TemporaryCopies()
-{
-    char directory[MAX_PATH + 1] = {};
-    GetTempPathA(sizeof directory, directory);
-    std::set<std::string> copies;
-    WIN32_FIND_DATAA found;
-    RIDez::UniqueFind search(FindFirstFileA((std::string(directory) + "uninst*.exe").c_str(), &found));
-    if (search) {
-        do
-            copies.insert(std::string(directory) + found.cFileName);
-        while (FindNextFileA(search.get(), &found));
-    }
-    return copies;
-}
-
 class RemovalTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { StartDesktopQuietly(); }
     void SetUp() override
     {
         Clean();
-        m_copiesBefore = TemporaryCopies();
         g_settings = InstallSettings();
         SetCurrentSite(kSite);
         ASSERT_TRUE(CreateDirectoryA(kRoot, nullptr));
@@ -85,14 +69,6 @@ protected:
     {
         Clean();
         g_settings = InstallSettings();
-        // The relocated copies of the uninstaller stay behind in the
-        // temporary directory; one may still be on its way out.
-        for (const std::string& copy : TemporaryCopies()) {
-            if (m_copiesBefore.count(copy))
-                continue;
-            for (int i = 0; i < 50 && !DeleteFileA(copy.c_str()); ++i)
-                Sleep(100);
-        }
     }
     static void Clean()
     {
@@ -116,7 +92,8 @@ protected:
         SetValue("Version", version);
     }
     PendingDeletionsGuard m_pending;
-    std::set<std::string> m_copiesBefore;
+    // The relocated copies of the uninstaller stay behind.
+    UninstallerCopies m_copies;
 };
 
 TEST_F(RemovalTest, NothingRegisteredIsNothingToRemove)
