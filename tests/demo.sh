@@ -95,7 +95,12 @@ wine uninstaller --list </dev/null | grep -i ostrane || echo "(none)"
 for site in "${sites[@]}"; do
   IFS='|' read -r name dir unix_dir <<<"$site"
   echo "-- reg query $uninstall_key\\$name"
-  reg query "$uninstall_key\\$name" >/dev/null 2>&1 && { echo "still registered"; status=1; } || echo "(gone)"
+  if reg query "$uninstall_key\\$name" 2>/dev/null | grep -q UninstallString; then
+    echo "still registered"
+    status=1
+  else
+    echo "(gone)"
+  fi
   echo "-- files in $dir"
   if [ -d "$unix_dir" ]; then
     (cd "$unix_dir" && find . -type f | sort | sed 's|^\./|  |')
