@@ -33,7 +33,7 @@ public:
     // Set by the window's thread before the worker starts, cleared by the
     // worker when it ends.
     void SetRunning() { InterlockedExchange(&m_running, 1); }
-    bool Running() const { return InterlockedCompareExchange(const_cast<LONG*>(&m_running), 0, 0) != 0; }
+    bool Running() const { return InterlockedCompareExchange(&m_running, 0, 0) != 0; }
     UninstLog& Log() { return m_log; }
     const UninstOptions& Options() const { return m_options; }
 
@@ -43,7 +43,7 @@ private:
     bool m_loaded = false;
     UninstParam m_commands;
     DWORD m_result = 0;
-    volatile LONG m_running = 0;
+    mutable volatile LONG m_running = 0;
 };
 
 // The whole program from its command line to its exit code, the result
