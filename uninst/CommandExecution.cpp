@@ -1,11 +1,11 @@
 #include "uninst/CommandExecution.h"
 
-#include "uninst/ServerEntry.h"
 #include "uninst/UninstTexts.h"
 #include "uninst/EntryValues.h"
 #include "installer/common/UninstallEntry.h"
 
 #include "actions/RebootDelete.h"
+#include "actions/ServerRegistrationAction.h"
 #include "actions/RunProcess.h"
 #include "installer/common/Paths.h"
 #include "rudaz/Registry.h"

@@ -23,12 +23,12 @@ protected:
     {
         ASSERT_EQ(GetACP(), 932u) << "the ja_JP.UTF-8 locale was not found";
         RemoveTree(Scratch);
-        RemoveSiteRegistrations(Site);
+        RemoveSiteRegistrations(Scratch + "\\j2\\" + So, Site);
     }
     void TearDown() override
     {
         RemoveTree(Scratch);
-        RemoveSiteRegistrations(Site);
+        RemoveSiteRegistrations(Scratch + "\\j2\\" + So, Site);
     }
 };
 

@@ -29,7 +29,7 @@ TEST_F(InstallFixture, EveryPathTheRunWritesIsTakenOffThePendingDeletions)
         {"uninstaller", TargetDir + "\\uninst.exe"},
     };
     UseDoublePayload({{"notes.txt", "new"}});
-    RemoveSiteRegistrations(TargetSite);
+    RemoveSiteRegistrations(TargetDir, TargetSite);
     // The earlier uninstallation could not remove them, so they are still
     // there (and are forced over); or they have gone since by other means.
     for (bool stillThere : {true, false}) {
@@ -53,7 +53,7 @@ TEST_F(InstallFixture, EveryPathTheRunWritesIsTakenOffThePendingDeletions)
         for (const auto& q : queued)
             EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(q.path)) << q.what;
         RemoveTree(TargetDir);
-        RemoveSiteRegistrations(TargetSite);
+        RemoveSiteRegistrations(TargetDir, TargetSite);
     }
 }
 

@@ -43,8 +43,8 @@ protected:
     static void RemoveInstalledSites()
     {
         RemoveTree(Root);
-        RemoveSiteRegistrations("Ostrane-First");
-        RemoveSiteRegistrations("Ostrane-Second");
+        RemoveSiteRegistrations(First, "Ostrane-First");
+        RemoveSiteRegistrations(Second, "Ostrane-Second");
     }
 };
 
