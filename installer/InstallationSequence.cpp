@@ -91,6 +91,7 @@ void RunInstallationSteps(const std::string& settingsFile)
 
     // Step 9.
     SetCurrentSite(SiteFromDirectory(BaseSiteName, g_settings.installDir));
+    const bool defaultSite = CurrentSite() == BaseSiteName;
 
     // Step 10: before any install action exists.
     HandleExistingInstallation();
