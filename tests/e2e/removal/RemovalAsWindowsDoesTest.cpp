@@ -2,14 +2,18 @@
 // Wine's own list of installed programs runs the registered UninstallString,
 // the uninstaller window opens, a driver presses Remove, reads every row,
 // waits for Close and closes it. Afterwards Wine's list no longer has the
-// site, its files are gone, and what could not go at once (the relocated
+// site, its service, COM server class, shortcuts, start-menu folder and files
+// are gone, and what could not go at once (the relocated
 // copy, the directory the server's configuration keeps) waits for the next
 // restart.
 #include "rudaz/Handles.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/ListViewReader.h"
 #include "tests/support/PendingDeletions.h"
+#include "package/ServiceName.h"
 #include "tests/support/QuietDesktop.h"
+#include "tests/support/Services.h"
+#include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
 #include "tests/support/TestRegistry.h"
@@ -67,6 +71,7 @@ protected:
     }
     static void Clean()
     {
+        RemoveSiteRegistrations(kDir, kSite);
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, kEntry);
         RemoveTree(kRoot);
     }
@@ -83,6 +88,10 @@ TEST_F(RemovalAsWindowsDoes, ListOfInstalledProgramsRunsTheUninstallerWindow)
         RunCapture(Quoted(BuildPath("OstraneInstaller.exe")) + " -installDir=" + kDir + " -acceptEULA");
     ASSERT_EQ(0u, install.exitCode) << install.out;
     ASSERT_TRUE(Listed(kSite));
+    const std::string service = OstranePackage::ServiceNameForDirectory(std::string(kDir));
+    ASSERT_TRUE(ServiceExists(service));
+    ASSERT_TRUE(MachineKeyExists(ServerClassKey()));
+    ASSERT_TRUE(DirectoryExists(StartMenuFolderOf(kSite)));
     // The package's files and the uninstaller; not the configuration the
     // server's set-up wrote.
     std::vector<std::string> files = ListFiles(BuildPath("package-stage"));
@@ -135,6 +144,15 @@ TEST_F(RemovalAsWindowsDoes, ListOfInstalledProgramsRunsTheUninstallerWindow)
     EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(),
                                      "Scheduling remove directory '" + std::string(kDir) + "' on reboot succeeded."));
 
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(),
+                                     "Unregistering service '" + InDir("Ostrane.exe") + "' succeeded."));
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(),
+                                     "Unregistering server '" + InDir("OstraneCfgManip.dll") + "' succeeded."));
+    EXPECT_FALSE(ServiceExists(service));
+    EXPECT_FALSE(MachineKeyExists(ServerClassKey()));
+    EXPECT_FALSE(DirectoryExists(StartMenuFolderOf(kSite)));
+    if (!AdminToolsLinkOf(kSite).empty())
+        EXPECT_FALSE(FileExists(AdminToolsLinkOf(kSite)));
     EXPECT_FALSE(Listed(kSite));
     EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kEntry));
     EXPECT_EQ(std::vector<std::string>({"Ostrane.osf"}), ListFiles(kDir));

@@ -6,6 +6,7 @@
 #include "rudaz/Handles.h"
 #include "tests/support/PendingDeletions.h"
 #include "tests/support/QuietDesktop.h"
+#include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
 #include "tests/support/TestRegistry.h"
@@ -69,6 +70,7 @@ protected:
     }
     static void Clean()
     {
+        RemoveSiteRegistrations(kDir, kSite);
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, kEntry);
         RemoveTree(kRoot);
     }

@@ -4,6 +4,7 @@
 #include "rudaz/Handles.h"
 #include "tests/support/PendingDeletions.h"
 #include "tests/support/QuietDesktop.h"
+#include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
 #include "tests/support/TestRegistry.h"
@@ -56,6 +57,7 @@ protected:
     void TearDown() override { Clean(); }
     static void Clean()
     {
+        RemoveSiteRegistrations(kDir, "Ostrane");
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, Entry("Ostrane"));
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, Entry("Quellmere"));
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\.osf");

@@ -308,8 +308,6 @@ const std::vector<AllowedImport>& AllowedImports()
         {"ole32.dll", "OleInitialize", R::NT31},
         {"ole32.dll", "OleUninitialize", R::NT31},
         {"ole32.dll", "CoUninitialize", R::NT31},
-        {"ole32.dll", "OleInitialize", R::NT31},
-        {"ole32.dll", "OleUninitialize", R::NT31},
         // comctl32.dll: the common controls that Windows NT 4.0 ships.
         {"comctl32.dll", "ImageList_Create", R::NT40},
         {"comctl32.dll", "ImageList_Destroy", R::NT40},
