@@ -25,26 +25,9 @@ const char kEntry[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\
 
 std::string InDir(const std::string& name) { return std::string(kDir) + "\\" + name; }
 
-void SetValue(const char* name, const std::string& text)
-{
-    RIDez::UniqueRegKey key;
-    ASSERT_EQ(ERROR_SUCCESS,
-              RegCreateKeyExA(HKEY_LOCAL_MACHINE, kEntry, 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.put(), nullptr));
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                                            static_cast<DWORD>(text.size() + 1)));
-}
+void SetValue(const char* name, const std::string& text) { SetRegistryString(HKEY_LOCAL_MACHINE, kEntry, name, text); }
 
-std::string ReadValue(const char* name)
-{
-    RIDez::UniqueRegKey key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kEntry, 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
-        return "";
-    char data[4096] = {};
-    DWORD size = sizeof data - 1;
-    if (RegQueryValueExA(key.get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size) != ERROR_SUCCESS)
-        return "";
-    return data;
-}
+std::string ReadValue(const char* name) { return ReadRegistryString(HKEY_LOCAL_MACHINE, kEntry, name); }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line)
 {

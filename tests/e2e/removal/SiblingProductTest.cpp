@@ -23,28 +23,6 @@ const char kSiblingProgId[] = "Quellmere.Settings.2";
 
 std::string Entry(const char* name) { return std::string(kUninstall) + "\\" + name; }
 
-void SetValue(const std::string& key, const char* name, const std::string& text)
-{
-    RIDez::UniqueRegKey handle;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                                             handle.put(), nullptr));
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(handle.get(), name, 0, REG_SZ,
-                                            reinterpret_cast<const BYTE*>(text.c_str()),
-                                            static_cast<DWORD>(text.size() + 1)));
-}
-
-std::string ReadValue(const std::string& key, const char* name)
-{
-    RIDez::UniqueRegKey handle;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_QUERY_VALUE, handle.put()) != ERROR_SUCCESS)
-        return "";
-    char data[8192] = {};
-    DWORD size = sizeof data - 1;
-    if (RegQueryValueExA(handle.get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size) != ERROR_SUCCESS)
-        return "";
-    return data;
-}
-
 bool Contains(const std::vector<std::string>& lines, const std::string& line)
 {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -73,12 +51,12 @@ TEST_F(SiblingProduct, SharedEntriesAreSkippedAndTheExtensionGoesBackToTheSiblin
     ProcessOutput install = RunCapture(Quoted(BuildPath("OstraneInstaller.exe")) + " -installDir=" + kDir +
                                        " -acceptEULA");
     ASSERT_EQ(0u, install.exitCode) << install.out;
-    const std::string params = ReadValue(Entry("Ostrane"), "UninstallParam");
+    const std::string params = ReadRegistryString(HKEY_LOCAL_MACHINE, Entry("Ostrane"), "UninstallParam");
     ASSERT_EQ(0u, params.find("\"-shareResWith=Quellmere\"")) << params;
     // Quellmere lives in the same parent directory and claims the extension.
     const std::string extensionKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.osf";
-    SetValue(Entry("Quellmere"), "DisplayName", "Tessaro Quellmere 2.0");
-    SetValue(Entry("Quellmere"), "UninstallParam",
+    SetRegistryString(HKEY_LOCAL_MACHINE, Entry("Quellmere"), "DisplayName", "Tessaro Quellmere 2.0");
+    SetRegistryString(HKEY_LOCAL_MACHINE, Entry("Quellmere"), "UninstallParam",
              " \"-delDir=" + std::string(kRoot) + "\" \"-delRegKey=" + extensionKey + "\" \"-rstFileAssoc=.osf:" +
                  kSiblingProgId + "\"");
 

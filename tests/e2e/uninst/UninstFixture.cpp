@@ -3,6 +3,7 @@
 #include "installer/common/HandleText.h"
 #include "tests/support/QuietDesktop.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestRegistry.h"
 
 #include <windows.h>
 
@@ -66,15 +67,13 @@ void UninstFixture::TearDown()
 
 void UninstFixture::SetEntryValue(const char* name, const std::string& text)
 {
-    HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, EntryKey().c_str(), 0, nullptr, 0, KEY_SET_VALUE,
-                                             nullptr, &key, nullptr));
-    RIDez::UniqueRegKey owner(key);
-    if (text.empty())
-        RegDeleteValueA(key, name);
-    else
-        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                                                static_cast<DWORD>(text.size() + 1)));
+    if (text.empty()) {
+        RIDez::UniqueRegKey key;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, EntryKey().c_str(), 0, KEY_SET_VALUE, key.put()) == ERROR_SUCCESS)
+            RegDeleteValueA(key.get(), name);
+        return;
+    }
+    SetRegistryString(HKEY_LOCAL_MACHINE, EntryKey(), name, text);
 }
 
 void UninstFixture::InstallSite(const std::vector<std::string>& dataFiles)

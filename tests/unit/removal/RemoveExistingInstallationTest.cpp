@@ -14,6 +14,7 @@
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/TestRegistry.h"
 #include "tests/support/UninstallerCopies.h"
 
 #include <gtest/gtest.h>
@@ -28,14 +29,7 @@ const char kEntry[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\
 
 std::string InDir(const std::string& name) { return std::string(kDir) + "\\" + name; }
 
-void SetValue(const char* name, const std::string& text)
-{
-    RIDez::UniqueRegKey key;
-    ASSERT_EQ(ERROR_SUCCESS,
-              RegCreateKeyExA(HKEY_LOCAL_MACHINE, kEntry, 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.put(), nullptr));
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                                            static_cast<DWORD>(text.size() + 1)));
-}
+void SetValue(const char* name, const std::string& text) { SetRegistryString(HKEY_LOCAL_MACHINE, kEntry, name, text); }
 
 std::string WithoutPeriod(std::string text)
 {
