@@ -126,15 +126,21 @@ for site in "${sites[@]}"; do
     echo "  (directory gone)"
   fi
 done
-echo "-- services (none of the sites' may remain)"
-wine reg query 'HKLM\System\CurrentControlSet\Services' | tr -d '\r' | grep -o 'Ostrane_[0-9A-F]\{8\}$' || echo "(none)"
+echo "-- services of the demo's directories"
+left=
+for service in $(wine reg query 'HKLM\System\CurrentControlSet\Services' | tr -d '\r' | grep -o 'Ostrane_[0-9A-F]\{8\}$'); do
+  image=$(wine "$reg32" query "HKLM\\System\\CurrentControlSet\\Services\\$service" /v ImagePath | tr -d '\r' | grep ImagePath)
+  case "$image" in *'C:\Tools\'*|*'C:\Srv\Ostrane-Lab\'*) echo "  $service:$image"; left=1 ;; esac
+done
+[ -n "$left" ] && status=1 || echo "  (none)"
 echo "-- assoc .osf"
 wine 'C:\windows\syswow64\cmd.exe' /c assoc .osf 2>&1 | tr -d '\r'
 echo "-- COM configuration server"
 wine "$reg32" query 'HKLM\SOFTWARE\Classes\CLSID\{5E0C3A71-2B7D-4C1E-9F3A-6D21B8C4E0A5}' >/dev/null 2>&1 &&
   echo "still registered" || echo "(gone)"
-echo "-- start-menu folders and shortcuts"
-find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/*' \( -name 'Tessaro Ostrane*' -o -name 'Ostrane*.lnk' \) |
+echo "-- start-menu folders and shortcuts of the sites"
+find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/*' \( -name 'Tessaro Ostrane' -o -name 'Tessaro Ostrane-Lab' \
+  -o -name 'Ostrane Control Panel.lnk' -o -name 'Ostrane-Lab Control Panel.lnk' \) |
   sort | while read -r link; do winepath -w "$link" 2>/dev/null; done | grep . || echo "(none)"
 echo "-- deletions waiting for the next restart"
 reg query 'HKLM\SYSTEM\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations |
