@@ -82,8 +82,10 @@ TEST_F(InstallFixture, DirectoryIsUsedInItsFullFormAndRollbackRemovesWhatWasCrea
         ProcessOutput run = Install("\"-installDir=" + c.typed + "\" -acceptEULA");
 
         EXPECT_EQ(run.exitCode, 150u);
-        std::vector<std::string> expected = Concat({{ProductKeyLine}, InstallingLines(c.full, {"Ostrane.exe", "OstraneCfgManip.dll"}),
-                                                    RollbackLines(c.full, {"OstraneCfgManip.dll", "Ostrane.exe", ""})});
+        // The double payload carries the COM server after the main executable.
+        std::vector<std::string> expected =
+            Concat({{ProductKeyLine}, InstallingLines(c.full, {"Ostrane.exe", "OstraneCfgManip.dll"}),
+                    RollbackLines(c.full, {"OstraneCfgManip.dll", "Ostrane.exe", ""})});
         for (const auto& parent : c.createdParents)
             expected.push_back("Rollback: removing previously created " + parent);
         expected.push_back("std::exception caught: WriteFilesFromLzmaStream::ProcessData() - file name "
