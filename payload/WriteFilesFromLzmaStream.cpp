@@ -49,7 +49,7 @@ void WriteFilesFromLzmaStream::WriteFiles(const BYTE* stream, std::size_t size,
                     [&framer](const BYTE* bytes, std::size_t count) { framer.ProcessOutBytes(bytes, count); });
     // A declared size that stops short of the last message would otherwise
     // leave a truncated file behind as if it were complete.
-    framer.CheckEndOfStream();
+    framer.EndOfStream();
 }
 
 void WriteFilesFromLzmaStream::ProcessHeader(BYTE type, const BYTE* body, uint32_t length)

@@ -83,6 +83,25 @@ TEST_F(PayloadWriterTest, WritesEveryFileByteIdenticalWithOneInstallingLineEach)
                                               " \"-delFile=" + m_dir.File("readme.txt") + "\"");
 }
 
+TEST_F(PayloadWriterTest, EmptyFilePackedLastIsWritten)
+{
+    // The packer orders files by name, so an empty one may well come last.
+    Bytes stream;
+    Packer::AppendFile(stream, "a.txt", Text("a"));
+    Packer::AppendFile(stream, "z.log", {});
+    const Bytes payload = Compress(stream);
+
+    StdoutCapture capture;
+    {
+        WriteFilesFromLzmaStream writer;
+        writer.WriteFiles(payload.data(), payload.size(), m_dir.Path());
+        writer.Commit();
+    }
+    EXPECT_EQ(capture.Lines(), (std::vector<std::string>{Installing("a.txt"), Installing("z.log")}));
+    EXPECT_TRUE(PathExists(m_dir.File("z.log")));
+    EXPECT_EQ(ReadFileBytes(m_dir.File("z.log")), Bytes{});
+}
+
 TEST_F(PayloadWriterTest, RollbackRemovesCreatedFilesLastFirstAndKeepsOverwrittenOnes)
 {
     g_settings.force = true;
