@@ -229,7 +229,8 @@ TEST_F(PayloadWriterTest, MessagesSplitAcrossDecoderChunksAreWrittenIntact)
 TEST_F(PayloadWriterTest, NamesThatOnlyResembleParentsOrDevicesAreWritten)
 {
     const std::vector<std::string> names = {"..data", "a..b.txt", "x..", "sub.dir",
-                                            "console.txt", "COM10", "LPT0.log", "nulx.txt", "con_"};
+                                            "console.txt", "COM10", "LPT0.log", "nulx.txt", "con_",
+                                            "COM\xBC"};  // a fraction, no digit
     Bytes stream;
     for (const std::string& name : names)
         Packer::AppendFile(stream, name, Text(name));
@@ -239,7 +240,8 @@ TEST_F(PayloadWriterTest, NamesThatOnlyResembleParentsOrDevicesAreWritten)
     writer.WriteFiles(payload.data(), payload.size(), m_dir.Path());
     writer.Commit();
     EXPECT_EQ(capture.Lines().size(), names.size());
-    for (const char* name : {"..data", "a..b.txt", "sub.dir", "console.txt", "COM10", "LPT0.log", "nulx.txt", "con_"})
+    for (const char* name :
+         {"..data", "a..b.txt", "sub.dir", "console.txt", "COM10", "LPT0.log", "nulx.txt", "con_", "COM\xBC"})
         EXPECT_EQ(ReadFileBytes(m_dir.File(name)), Text(name)) << name;
     // Windows drops the trailing dots: the file lands inside as "x".
     EXPECT_EQ(ReadFileBytes(m_dir.File("x")), Text("x.."));
@@ -348,6 +350,7 @@ const DamagedCase DamagedCases[] = {
     {"device in lower case", [] { return OneFileNamed("aux"); }, OutsideText("aux")},
     {"device as a directory", [] { return OneFileNamed("prn\\a.txt"); }, OutsideText("prn\\a.txt")},
     {"device below a directory", [] { return OneFileNamed("sub/Com1"); }, OutsideText("sub/Com1")},
+    {"device numbered with a superscript", [] { return OneFileNamed("LPT\xB3.log"); }, OutsideText("LPT\xB3.log")},
     {"device with trailing dots", [] { return OneFileNamed("lpt9.."); }, OutsideText("lpt9..")},
     {"device with blanks before the extension", [] { return OneFileNamed("COM3 .log"); }, OutsideText("COM3 .log")},
     {"device with trailing blanks", [] { return OneFileNamed("sub\\LPT1  "); }, OutsideText("sub\\LPT1  ")},
