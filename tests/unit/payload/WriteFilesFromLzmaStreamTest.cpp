@@ -369,6 +369,10 @@ const DamagedCase DamagedCases[] = {
     {"size short inside data", [] { return DeclaringFewerBytes(TwoFiles(), 1000); }, EndsInsideFile},
     {"size short inside a name", [] { return DeclaringFewerBytes(TwoFiles(), 5000 + 5 + 3); }, EndsInsideFile},
     {"size short inside a length", [] { return DeclaringFewerBytes(TwoFiles(), 5000 + 5 + 8 + 2); }, EndsInsideFile},
+    // the declared size stops where the last file begins: the compressed
+    // data goes on, so the package is not whole
+    {"size short by a whole file", [] { return DeclaringFewerBytes(TwoFiles(), 5000 + 5 + 8 + 5); },
+     "WriteFilesFromLzmaStream: the package holds more data than its declared size"},
     // the range coder's first byte must be zero
     {"corrupt data",
      [] {
