@@ -90,6 +90,9 @@ else
     rm "$PEER_KEY.new"
 fi
 echo "NSIS installer: $(stat -c %s "$PEER") bytes ($(makensis -VERSION))"
+# What our installer loads before its first line of work.
+echo "Our installer imports: $(i686-w64-mingw32-objdump -p "$BUILD/OstraneInstaller.exe" |
+    awk '/DLL Name:/ { printf "%s ", $3 }')"
 
 # ---- the clean state: an untouched prefix, made once, copied back before
 # every installation while no Wine server runs

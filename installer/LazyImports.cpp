@@ -1,5 +1,5 @@
 // Functions of libraries that only some runs need, bound on their first call
-// instead of imported. Loading user32 (and shell32 or ole32, which bring it)
+// instead of imported. Loading user32 (or shell32 and ole32, which bring it)
 // at start doubles what starting and ending a program costs under Wine and
 // adds its private memory, yet an unattended run uses them only for its last
 // shell notification and for boxes it shows in interactive mode.
@@ -17,6 +17,7 @@
 #include "rudaz/DllLoader.h"
 
 #include <windows.h>
+#include <objbase.h>
 
 namespace {
 
@@ -53,3 +54,8 @@ LAZY_IMPORT("user32.dll", int, MessageBoxA, 16, (HWND owner, LPCSTR text, LPCSTR
             (owner, text, caption, type))
 LAZY_IMPORT("shell32.dll", void, SHChangeNotify, 16, (LONG event, UINT flags, LPCVOID item1, LPCVOID item2),
             (event, flags, item1, item2))
+LAZY_IMPORT("ole32.dll", HRESULT, CoInitializeEx, 8, (LPVOID reserved, DWORD model), (reserved, model))
+LAZY_IMPORT("ole32.dll", void, CoUninitialize, 0, (), ())
+LAZY_IMPORT("ole32.dll", HRESULT, CoCreateInstance, 20,
+            (REFCLSID server, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object),
+            (server, outer, context, iid, object))
