@@ -9,7 +9,8 @@ JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 DEB_PACKAGES := cmake make mingw-w64 g++ lzma-dev libz-mingw-w64-dev zlib1g-dev googletest \
-                wine wine32:i386 wine64 xvfb imagemagick xz-utils time
+                wine wine32:i386 wine64 xvfb imagemagick xz-utils time \
+                locales
 BENCH_PACKAGES := nsis rsync
 HOST_DIR := $(BUILD)/host
 PREFIX := $(abspath $(BUILD))/wineprefix

@@ -32,6 +32,21 @@ std::string NotADirectoryLine(const std::string& consolePath)
     return "Unable to create target directory '" + consolePath + "': " + NotADirectoryReason + ", aborting";
 }
 
+// Such a path belongs to everything below it: its access list would spread
+// over the whole volume or share, and its rollback would remove nothing.
+const char* const RootTargetReason =
+    "The specified target path is the root of a drive or of a network share, or a device";
+
+std::string RootTargetBox(const std::string& path)
+{
+    return "Unable to create target directory '" + path + "': " + RootTargetReason + ".";
+}
+
+std::string RootTargetLine(const std::string& consolePath)
+{
+    return "Unable to create target directory '" + consolePath + "': " + RootTargetReason + ", aborting";
+}
+
 std::string CreateDirectoryFailed(const std::string& path, const std::string& errorText)
 {
     return "Unable to create target directory '" + path + "': " + errorText;
@@ -51,6 +66,11 @@ std::string DirectoryDeletionFailedBox(const std::string& path, const std::strin
 {
     return "Unable to remove previously created '" + path + "'.\nReason: " + errorText + "\n" +
            "The directory will be scheduled for removal on reboot.";
+}
+
+std::string RollbackAclError(const std::string& consolePath, const std::string& consoleErrorText)
+{
+    return "Rollback: error restoring the access list of " + consolePath + ": " + consoleErrorText;
 }
 
 std::string SecuringFailed(const std::string& text)

@@ -22,6 +22,8 @@ extern const char* const NoPersistentAcls;
 
 std::string NotADirectoryBox(const std::string& path);
 std::string NotADirectoryLine(const std::string& consolePath);
+std::string RootTargetBox(const std::string& path);
+std::string RootTargetLine(const std::string& consolePath);
 std::string CreateDirectoryFailed(const std::string& path, const std::string& errorText);
 
 std::string RollbackRemoving(const std::string& consolePath);
@@ -31,6 +33,7 @@ extern const char* const SchedulingDirectory;
 extern const char* const SchedulingDirectoryFailed;
 
 std::string SecuringFailed(const std::string& text);
+std::string RollbackAclError(const std::string& consolePath, const std::string& consoleErrorText);
 
 std::string FileExistsQuestion(const std::string& path);
 // Followed by ", aborting".

@@ -9,6 +9,7 @@
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FailurePolicy.h"
 #include "installer/common/InstallSettings.h"
+#include "installer/common/Paths.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ const FatalFailure CreationFailed = {ActionTexts::DirectoryCreationFailedCaption
 std::string ParentDirectoryOf(const std::string& path)
 {
     std::string trimmed = path;
-    if (!trimmed.empty() && trimmed.back() == '\\')
+    if (EndsWithBackslash(trimmed))
         trimmed.pop_back();
-    std::string::size_type slash = trimmed.rfind('\\');
+    std::string::size_type slash = LastBackslash(trimmed);
     if (slash == std::string::npos)
         return std::string();
     std::string parent = trimmed.substr(0, slash);
@@ -34,7 +35,7 @@ std::string ParentDirectoryOf(const std::string& path)
         return std::string();
     if (parent.size() == 2 && parent[1] == ':')
         return std::string();
-    if (parent.size() > 2 && parent.compare(0, 2, "\\\\") == 0 && parent.find('\\', 2) == std::string::npos)
+    if (parent.size() > 2 && parent.compare(0, 2, "\\\\") == 0 && FindBackslash(parent, 2) == std::string::npos)
         return std::string();
     return parent;
 }

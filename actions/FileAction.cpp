@@ -23,8 +23,9 @@ FileAction::FileAction(WORD resourceId, const std::string& path)
     } catch (...) {
         // This action will not exist to undo itself, and a half-written
         // program left behind would also keep the rollback from removing
-        // the directory. A file that was there before is not ours to delete.
-        if (!m_committed && PathExists(m_path))
+        // the directory. A file that was there before is not ours to delete,
+        // and -noRollback keeps whatever the run got as far as writing.
+        if (ShouldUndo(PathExists(m_path)))
             RemoveInstalledFile(m_path);
         throw;
     }

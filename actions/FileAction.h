@@ -11,9 +11,10 @@
 // Contract: the constructor appends the file's uninstall command, applies the
 // existing-file policy and writes the file; a file that existed before is
 // committed at once and never removed. When writing fails, a file the action
-// had begun to create is deleted before the failure travels on. Destruction
-// of an uncommitted action deletes the file (or queues it for deletion at
-// restart).
+// had begun to create is deleted before the failure travels on, unless the
+// run has -noRollback; a file that was there before stays, as far as it was
+// overwritten. Destruction of an uncommitted action deletes the file (or
+// queues it for deletion at restart).
 class FileAction final : public InstallAction {
 public:
     // An empty path means g_settings.uninstallerPath.

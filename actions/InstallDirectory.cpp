@@ -5,7 +5,11 @@
 #include "actions/ProtectedDirectoryAcl.h"
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FailurePolicy.h"
+#include "installer/common/Console.h"
 #include "installer/common/InstallSettings.h"
+#include "installer/common/Paths.h"
+#include "installer/common/WindowsInfo.h"
+#include "actions/PathUtil.h"
 #include "rudaz/Handles.h"
 #include "rudaz/WinSecurity.h"
 
@@ -27,10 +31,17 @@ const StepFailure SecuringStep = {
     true,  // the warning goes to the console in interactive mode too
 };
 
+const FatalFailure RootTarget = {ActionTexts::InvalidTargetDirectoryCaption,
+                                 ExitCode::DirectoryCreationFailedInteractive,
+                                 ExitCode::DirectoryCreationFailedUnattended};
+
 }  // namespace
 
 void InstallDirectory::CheckFileSystem()
 {
+    if (IsRootOrDevicePath(g_settings.installDir))
+        ReportFatal(RootTarget, ActionTexts::RootTargetBox(g_settings.installDir),
+                    ActionTexts::RootTargetLine(ToConsoleText(g_settings.installDir)));
     if (m_securingFailed)
         return;
     DWORD flags = 0;
@@ -67,8 +78,16 @@ void InstallDirectory::Create()
         SecureExisting();
 }
 
+InstallDirectory::~InstallDirectory()
+{
+    // The directory action (a member) is undone after this.
+    if (m_restoreDacl && !m_committed && !g_settings.noRollback)
+        RestorePreviousDacl();
+}
+
 void InstallDirectory::Commit()
 {
+    m_committed = true;
     if (m_action)
         m_action->Commit();
 }
@@ -89,32 +108,22 @@ void InstallDirectory::SecureExisting()
 {
     if (m_securingFailed)
         return;
-    // The security functions take a non-const path.
-    std::string path = g_settings.installDir;
+    const std::string& path = g_settings.installDir;
     // A directory that already has a list of its own (explicit entries, or a
     // protected list) was set up by someone on purpose and is left alone.
     bool apply = true;
+    RIDez::FileDacl previous;
+    bool previousRead = false;
     try {
-        PACL dacl = nullptr;
-        PSECURITY_DESCRIPTOR raw = nullptr;
-        DWORD result = GetNamedSecurityInfoA(&path[0], SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                                             nullptr, &dacl, nullptr, &raw);
-        if (result != ERROR_SUCCESS)
-            throw SystemError("GetNamedSecurityInfoA()", result);
-        RIDez::UniqueLocal owner(raw);
-        SECURITY_DESCRIPTOR_CONTROL control = 0;
-        try {
-            RIDez::SecurityDescriptor(raw).GetControl(&control);
-        } catch (const std::exception&) {
-            control = 0;
-        }
-        if (control & SE_DACL_AUTO_INHERITED) {
-            if (control & SE_DACL_PROTECTED) {
+        previous = RIDez::ReadFileDacl(path);
+        previousRead = true;
+        if (previous.control & SE_DACL_AUTO_INHERITED) {
+            if (previous.control & SE_DACL_PROTECTED) {
                 apply = false;
-            } else if (dacl) {
+            } else if (previous.dacl) {
                 ULONG count = 0;
                 PEXPLICIT_ACCESS_A entries = nullptr;
-                result = GetExplicitEntriesFromAclA(dacl, &count, &entries);
+                DWORD result = GetExplicitEntriesFromAclA(previous.dacl, &count, &entries);
                 if (result != ERROR_SUCCESS)
                     throw SystemError("GetExplicitEntriesFromAcl()", result);
                 RIDez::UniqueLocal entriesOwner(entries);
@@ -130,13 +139,30 @@ void InstallDirectory::SecureExisting()
     try {
         RIDez::Acl acl;
         FillProtectedDirectoryAcl(acl);
-        DWORD result = SetNamedSecurityInfoA(&path[0], SE_FILE_OBJECT,
-                                             DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                             nullptr, nullptr, acl.Get(), nullptr);
-        if (result != ERROR_SUCCESS)
-            throw SystemError("SetNamedSecurityInfoA()", result);
+        RIDez::WriteFileDacl(path, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, acl.Get());
+        // Kept for the rollback, which gives the directory back the list it had.
+        if (previousRead) {
+            m_previousDacl = std::move(previous);
+            m_restoreDacl = true;
+        }
     } catch (const std::exception& e) {
         ReportSecuringFailure(e.what());
+    }
+}
+
+void InstallDirectory::RestorePreviousDacl() noexcept
+{
+    try {
+        SECURITY_INFORMATION information = DACL_SECURITY_INFORMATION;
+        // Before Windows 2000 a list has no protection to give back.
+        if (WindowsInfo::Instance().AtLeast(Windows2000))
+            information |= (m_previousDacl.control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                        : UNPROTECTED_DACL_SECURITY_INFORMATION;
+        RIDez::WriteFileDacl(g_settings.installDir, information, m_previousDacl.dacl);
+    } catch (const std::exception& e) {
+        WriteLine(ActionTexts::RollbackAclError(ToConsoleText(g_settings.installDir), ToConsoleText(e.what())));
+    } catch (...) {
+        // Runs while the driver unwinds: nothing may escape.
     }
 }
 

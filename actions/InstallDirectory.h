@@ -6,6 +6,7 @@
 #pragma once
 
 #include "actions/DirectoryAction.h"
+#include "rudaz/WinSecurity.h"
 
 #include <windows.h>
 
@@ -21,15 +22,19 @@ extern VolumeFlagsQuery g_volumeFlagsQuery;
 // Create; Create makes the directory action (with the protected descriptor
 // unless securing has already failed) and gives a directory that already
 // existed the protected list, unless it has explicit entries or a protected
-// list of its own. Destroying it undoes the directory action unless
-// committed.
+// list of its own. Destroying it uncommitted (and without -noRollback) gives
+// a directory that existed the list it had before, then undoes the
+// directory action.
 class InstallDirectory {
 public:
     InstallDirectory() = default;
+    ~InstallDirectory();
     InstallDirectory(const InstallDirectory&) = delete;
     InstallDirectory& operator=(const InstallDirectory&) = delete;
 
-    // Reports a volume without persistent access control lists.
+    // Refuses a drive or share root and a device (ending the run with
+    // 102, 101 in interactive mode), then reports a volume without
+    // persistent access control lists.
     void CheckFileSystem();
     void Create();
     void Commit();
@@ -41,8 +46,13 @@ private:
     void CreateSecured();
     void SecureExisting();
     void ReportSecuringFailure(const std::string& text);
+    void RestorePreviousDacl() noexcept;
 
     bool m_securingFailed = false;
     bool m_securedAtCreation = false;  // the action was given the protected descriptor
+    bool m_committed = false;
+    // What an existing directory had before it was given the product's list.
+    RIDez::FileDacl m_previousDacl;
+    bool m_restoreDacl = false;
     std::unique_ptr<DirectoryAction> m_action;
 };

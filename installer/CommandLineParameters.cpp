@@ -5,6 +5,7 @@
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FrontEndTexts.h"
 #include "installer/common/InstallSettings.h"
+#include "installer/common/Paths.h"
 #include "installer/common/Product.h"
 #include "installer/SiteName.h"
 
@@ -27,8 +28,14 @@ std::string ParseInstallParameters(InstallSettings& settings, const std::string&
     settings.acceptEULA = cmdLine.HasSwitch("acceptEULA", true);
 
     std::string installDir;
-    if (cmdLine.GetParam("installDir", installDir, true))
+    // One form of the directory from here on, before the site is derived
+    // from it and before anything is created: C:\x\Ostrane-Lab\. is the
+    // site Ostrane-Lab, and a rollback removes exactly what was created.
+    if (cmdLine.GetParam("installDir", installDir, true)) {
+        if (!installDir.empty())
+            installDir = FullDirectoryPath(installDir);
         settings.installDir = installDir;
+    }
 
     std::string site;
     if (!baseSite.empty())

@@ -14,7 +14,8 @@ void DecideMode(CmdLine& cmdLine, InstallSettings& settings);
 
 // Unattended mode only. Throws SilentExit(200) on a help request and
 // CmdLine::Err for missing or mismatching parameters; sets force, noRollback,
-// acceptEULA and installDir and returns the -site value (empty when absent).
+// acceptEULA and installDir (in its full form, FullDirectoryPath) and returns
+// the -site value (empty when absent).
 // An empty baseSite disables -site.
 std::string ParseInstallParameters(InstallSettings& settings, const std::string& baseSite);
 

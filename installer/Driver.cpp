@@ -5,10 +5,16 @@
 #include "installer/common/CmdLine.h"
 #include "installer/CommandLineParameters.h"
 #include "installer/EnvironmentChecks.h"
+#include "installer/ExclusiveRun.h"
 #include "installer/common/FrontEndTexts.h"
+#include "installer/common/InstallationLock.h"
 #include "installer/common/InstallSettings.h"
+#include "installer/common/Paths.h"
+#include "installer/common/Product.h"
 #include "installer/InstallationSequence.h"
+#include "installer/SiteName.h"
 #include "installer/TopLevel.h"
+#include "installer/sites/InstallationTarget.h"
 
 #include <windows.h>
 
@@ -34,11 +40,19 @@ void RunInstallation()
     if (!g_settings.interactive)
         parameters = ReadUnattendedParameters(g_settings);
 
-    // Step 3a: a site named without its directory is found among the
-    // installed sites, which this build cannot list yet; say so rather than
-    // guess a directory.
-    if (!parameters.site.empty() && g_settings.installDir.empty())
-        throw InstallError(SiteWithoutDirectoryUnsupportedText());
+    // One installation at a time on this machine, held until the rollback or
+    // the commit is done; a second one ends here, having changed nothing.
+    InstallationLock lock;
+    TakeInstallationLockOrEnd(lock);
+
+    // Step 3a. The site is always derived from its directory again, so a
+    // -site that is no site name ("Lab") would install the default site
+    // under that name: refused like any other mistyped parameter.
+    if (!parameters.site.empty() && g_settings.installDir.empty()) {
+        g_settings.installDir = FullDirectoryPath(DirectoryForSite(parameters.site));
+        if (!SameSiteName(SiteFromDirectory(BaseSiteName, g_settings.installDir), parameters.site))
+            throw CmdLine::Err(InvalidSiteText(parameters.site));
+    }
 
     // Step 4.
     CheckAdministrator();

@@ -4,6 +4,7 @@
 #include "actions/FileAction.h"
 #include "actions/InstallDirectory.h"
 #include "actions/RunProcess.h"
+#include "actions/UninstallerRegistration.h"
 #include "installer/Completion.h"
 #include "installer/common/Console.h"
 #include "installer/CurrentSite.h"
@@ -13,6 +14,9 @@
 #include "installer/common/Product.h"
 #include "installer/QuoteArgument.h"
 #include "installer/SiteName.h"
+#include "installer/sites/ExistingSiteStep.h"
+#include "installer/sites/ProductKeyStep.h"
+#include "installer/sites/SiteStepTexts.h"
 #include "payload/ResourceIds.h"
 #include "payload/WriteFilesFromLzmaStream.h"
 
@@ -26,6 +30,11 @@ namespace {
 constexpr char ResourceSharingCommand[] = "\"-shareResWith=Quellmere\"";
 
 }  // namespace
+
+std::string InitialUninstallParams(const std::string& site)
+{
+    return site == BaseSiteName ? ResourceSharingCommand : "";
+}
 
 std::string ServerInstallCommandLine(const std::string& settingsFile)
 {
@@ -51,13 +60,17 @@ void RunInstallationSteps(const std::string& settingsFile)
     InstallDirectory installDirectory;
     installDirectory.CheckFileSystem();
 
+    // Step 8: never undone, so it may run before the site is known.
+    CreateProductKey();
+
     // Step 9.
     SetCurrentSite(SiteFromDirectory(BaseSiteName, g_settings.installDir));
-    const bool defaultSite = CurrentSite() == BaseSiteName;
+
+    // Step 10: before any install action exists.
+    HandleExistingInstallation();
 
     // Step 11: the resource-sharing command stands first for the default site.
-    if (defaultSite)
-        g_settings.uninstallParams = ResourceSharingCommand;
+    g_settings.uninstallParams = InitialUninstallParams(CurrentSite());
 
     // Step 12.
     g_settings.mainExePath = JoinPath(g_settings.installDir, MainExeName);
@@ -68,6 +81,16 @@ void RunInstallationSteps(const std::string& settingsFile)
     WriteFilesFromLzmaStream packageFiles;
     packageFiles.WriteFiles(IDR_PAYLOAD, g_settings.installDir);
     FileAction uninstallerFile(IDR_UNINSTALLER, std::string());
+
+    // Step 16: start-menu folder.
+    // Step 17: shortcuts.
+    // Step 18: file association, default site only.
+    // Step 19: service registration.
+    // Step 20: COM server registration.
+
+    // Step 21: the last action to append to the uninstall parameter string.
+    UninstallerRegistration uninstallerRegistration(CurrentSite(), SiteStepTexts::UninstallDisplayName(CurrentSite()),
+                                                    ProductVersion);
 
     // Step 22: the server completes its own set-up; it reports on our console.
     DWORD serverResult = RunProcess(ServerInstallCommandLine(settingsFile), true, false);
@@ -80,7 +103,10 @@ void RunInstallationSteps(const std::string& settingsFile)
     // Step 24.
     ReportCompletion();
 
-    // Step 25: from here on nothing can undo the installation.
+    // Step 25: from here on nothing can undo the installation. The
+    // registrations first: COM server, service, uninstaller, association,
+    // shortcuts, start-menu folder; then the core actions.
+    uninstallerRegistration.Commit();
     uninstallerFile.Commit();
     packageFiles.Commit();
     installDirectory.Commit();

@@ -1,5 +1,7 @@
 #include "installer/QuoteArgument.h"
 
+#include "installer/common/Paths.h"
+
 // A run of backslashes is literal unless a double quote follows it; then every
 // backslash of the run must be doubled, or the reader takes the last one as
 // escaping the quote. That applies to the closing quote too: "C:\a b\" would
@@ -11,7 +13,19 @@ std::string QuoteArgument(const std::string& text)
     if (enclose)
         result += '"';
     size_t backslashes = 0;
-    for (char c : text) {
+    for (size_t i = 0; i < text.size();) {
+        // The second byte of a double-byte character is never a backslash
+        // of its own, even when it has that value.
+        size_t next = NextCharOffset(text, i);
+        if (next - i > 1) {
+            result.append(backslashes, '\\');
+            backslashes = 0;
+            result.append(text, i, next - i);
+            i = next;
+            continue;
+        }
+        char c = text[i];
+        i = next;
         if (c == '\\') {
             ++backslashes;
             continue;

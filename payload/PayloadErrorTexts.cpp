@@ -20,6 +20,8 @@ std::string UnsupportedHeaderSize(uint32_t length)
 
 std::string InvalidFramingState() { return "WriteFilesFromLzmaStream::ProcessOutBytes() - invalid state"; }
 
+std::string StreamEndsInsideFile() { return "WriteFilesFromLzmaStream: the package ends inside a file"; }
+
 std::string UnsupportedHeaderType(BYTE type)
 {
     return "WriteFilesFromLzmaStream::ProcessHeader() - unsupported header message type " +

@@ -15,6 +15,7 @@ std::string EndMarkerNotSupported();
 std::string DecoderFailed(int resultCode);
 std::string UnsupportedHeaderSize(uint32_t length);
 std::string InvalidFramingState();
+std::string StreamEndsInsideFile();
 std::string UnsupportedHeaderType(BYTE type);
 std::string FileHasNoName();
 std::string FileNameOutsideTarget(const std::string& name);

@@ -73,3 +73,10 @@ void PayloadFramer::ProcessOutBytes(const BYTE* bytes, std::size_t count)
         }
     }
 }
+
+void PayloadFramer::CheckEndOfStream() const
+{
+    bool bodyDone = (m_state == State::ReadingHeaderBody || m_state == State::ReadingDataBody) && m_due == 0;
+    if (m_state != State::ExpectingType && !bodyDone)
+        throw InstallError(PayloadText::StreamEndsInsideFile());
+}

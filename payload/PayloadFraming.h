@@ -44,6 +44,12 @@ public:
     // Throws InstallError for a header message longer than 4096 bytes.
     void ProcessOutBytes(const BYTE* bytes, std::size_t count);
 
+    // Called when the stream has ended. Throws InstallError unless the stream
+    // stopped between two messages: a type byte read without its length, a
+    // length without its body, or a body not yet complete means the package
+    // was cut inside a file. A body of length 0 counts as complete.
+    void CheckEndOfStream() const;
+
     State CurrentState() const { return m_state; }
 
 private:

@@ -47,6 +47,9 @@ void WriteFilesFromLzmaStream::WriteFiles(const BYTE* stream, std::size_t size,
     PayloadFramer framer(*this);
     DecodeLzmaAlone(stream, size,
                     [&framer](const BYTE* bytes, std::size_t count) { framer.ProcessOutBytes(bytes, count); });
+    // A declared size that stops short of the last message would otherwise
+    // leave a truncated file behind as if it were complete.
+    framer.CheckEndOfStream();
 }
 
 void WriteFilesFromLzmaStream::ProcessHeader(BYTE type, const BYTE* body, uint32_t length)
@@ -116,14 +119,15 @@ void WriteFilesFromLzmaStream::OpenCurrentFile()
     else
         m_createdFiles.push_back(m_targetPath);  // before creation: a failed create is still cleaned up
     WriteLine("Installing " + ToConsoleText(m_targetPath));
-    // A deletion left queued by an earlier uninstallation would remove the
-    // new file at the next restart.
-    CancelDeleteOnReboot(m_targetPath);
 
     m_file.reset(CreateFileA(m_targetPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!m_file)
         throw InstallError(PayloadText::CreateFileFailed(m_targetPath, GetLastError()));
+    // A deletion left queued by an earlier uninstallation would remove the
+    // new file at the next restart. Queued paths are matched by their short
+    // form, which only an existing file has, so this comes after the create.
+    CancelDeleteOnReboot(m_targetPath);
 }
 
 void WriteFilesFromLzmaStream::CloseCurrentFile() { m_file.reset(); }

@@ -2,6 +2,7 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
+#include "installer/common/Paths.h"
 #include "installer/common/WindowsInfo.h"
 #include "rudaz/DllLoaderLibraries.h"
 
@@ -34,9 +35,9 @@ std::string RootOfFullPath(const std::string& full)
     if (full.size() >= 2 && full[1] == ':')
         return full.substr(0, 2) + "\\";
     if (full.compare(0, 2, "\\\\") == 0) {
-        std::string::size_type serverEnd = full.find('\\', 2);
+        std::string::size_type serverEnd = FindBackslash(full, 2);
         if (serverEnd != std::string::npos) {
-            std::string::size_type shareEnd = full.find('\\', serverEnd + 1);
+            std::string::size_type shareEnd = FindBackslash(full, serverEnd + 1);
             if (shareEnd != std::string::npos)
                 return full.substr(0, shareEnd + 1);
         }
@@ -196,6 +197,33 @@ SECURITY_ATTRIBUTES MakeSecurityAttributes(PSECURITY_DESCRIPTOR descriptor, bool
     attributes.lpSecurityDescriptor = descriptor;
     attributes.bInheritHandle = inheritHandle ? TRUE : FALSE;
     return attributes;
+}
+
+NamedSecurityCalls g_namedSecurityCalls = {GetNamedSecurityInfoA, SetNamedSecurityInfoA};
+
+FileDacl ReadFileDacl(const std::string& path)
+{
+    FileDacl read;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    DWORD result = g_namedSecurityCalls.get(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                            &read.dacl, nullptr, &descriptor);
+    if (result != ERROR_SUCCESS)
+        throw SystemError("GetNamedSecurityInfoA()", result);
+    read.descriptor.reset(descriptor);
+    try {
+        SecurityDescriptor(descriptor).GetControl(&read.control);
+    } catch (const std::exception&) {
+        read.control = 0;
+    }
+    return read;
+}
+
+void WriteFileDacl(const std::string& path, SECURITY_INFORMATION information, PACL dacl)
+{
+    std::string name = path;  // the call takes a non-const path
+    DWORD result = g_namedSecurityCalls.set(&name[0], SE_FILE_OBJECT, information, nullptr, nullptr, dacl, nullptr);
+    if (result != ERROR_SUCCESS)
+        throw SystemError("SetNamedSecurityInfoA()", result);
 }
 
 std::string GetVolumeRootPath(const std::string& path)

@@ -5,6 +5,8 @@
 // WException (texts built from the wide Windows error text) or SystemError.
 #pragma once
 
+#include "rudaz/Handles.h"
+
 #include <windows.h>
 #include <aclapi.h>
 
@@ -85,6 +87,29 @@ private:
 };
 
 SECURITY_ATTRIBUTES MakeSecurityAttributes(PSECURITY_DESCRIPTOR descriptor, bool inheritHandle);
+
+// The two calls behind ReadFileDacl and WriteFileDacl. Tests put a store of
+// descriptors of their own behind them: the Wine this is tested on keeps no
+// security descriptor on a file and answers from the Unix mode bits.
+struct NamedSecurityCalls {
+    decltype(&GetNamedSecurityInfoA) get;
+    decltype(&SetNamedSecurityInfoA) set;
+};
+extern NamedSecurityCalls g_namedSecurityCalls;
+
+// The DACL of a file or directory as GetNamedSecurityInfoA gave it, with the
+// descriptor that holds it (owned) and that descriptor's control word (0
+// before Windows 2000, where it cannot be read). A null dacl is a null DACL.
+struct FileDacl {
+    UniqueLocal descriptor;
+    PACL dacl = nullptr;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+};
+// Failure: SystemError ("GetNamedSecurityInfoA()", code).
+FileDacl ReadFileDacl(const std::string& path);
+// Sets the DACL with the given information flags (DACL_SECURITY_INFORMATION
+// and a protection flag); failure: SystemError ("SetNamedSecurityInfoA()", code).
+void WriteFileDacl(const std::string& path, SECURITY_INFORMATION information, PACL dacl);
 
 // The root of the volume that holds path ("C:\", "\\server\share\").
 std::string GetVolumeRootPath(const std::string& path);

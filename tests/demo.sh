@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# The main job, shown for real: an unattended installation of a named site
-# under Wine, and what it left on the machine.
+# The main job, shown for real: unattended installations of a default site
+# and a named site side by side under Wine, and what they registered, as
+# Wine's own tools see it. Each site's registrations are shown by one
+# function per kind (show_*); a new kind of registration adds its function
+# and one line in show_site.
 set -u
 BUILD=${BUILD:-build}
 export WINEPREFIX=$(cd "$BUILD" && pwd)/wineprefix
 export WINEDEBUG=-all
 installer=$BUILD/OstraneInstaller.exe
-target='C:\Srv\Ostrane-Lab'
-target_unix=$WINEPREFIX/drive_c/Srv/Ostrane-Lab
+uninstall_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
+reg() { wine 'C:\windows\syswow64\reg.exe' "$@" </dev/null | tr -d '\r'; }
+# site name, Windows directory, the same below the prefix
+sites=(
+  "Ostrane|C:\\Tools|$WINEPREFIX/drive_c/Tools"
+  "Ostrane-Lab|C:\\Srv\\Ostrane-Lab|$WINEPREFIX/drive_c/Srv/Ostrane-Lab"
+)
 
 wineserver -p
 wine cmd /c exit </dev/null >/dev/null 2>&1
@@ -22,15 +30,45 @@ run() {
   return $status
 }
 
+# A demo starts from a clean machine for its sites.
+forget_site() {  # name unix-dir
+  reg delete "$uninstall_key\\$1" /f >/dev/null 2>&1
+  rm -rf "$2"
+}
+
+show_files() {  # name dir unix-dir
+  echo "-- files in $2"
+  (cd "$3" && find . -type f | sort | while read -r f; do printf '%10d  %s\n' "$(stat -c %s "$f")" "${f#./}"; done)
+}
+show_uninstall_entry() {  # name dir unix-dir
+  echo "-- reg query $uninstall_key\\$1"
+  reg query "$uninstall_key\\$1" | sed '/^$/d'
+}
+show_site() {  # name dir unix-dir
+  echo "== Site $1 in $2 =="
+  show_files "$@"
+  show_uninstall_entry "$@"
+  echo
+}
+
 echo "== A command-line error =="
-run -installDir="$target"x -site=Ostrane-Other
-echo "== Unattended installation =="
-# A demo run starts from a clean machine state for its site.
-rm -rf "$target_unix"
-run -installDir="$target" -acceptEULA
-status=$?
-if [ $status -eq 0 ]; then
-  echo "== Installed into $target =="
-  (cd "$target_unix" && find . -type f | sort | while read -r f; do printf '%10d  %s\n' "$(stat -c %s "$f")" "${f#./}"; done)
-fi
+run -installDir='C:\Srv\Ostrane-Lab'x -site=Ostrane-Other
+
+status=0
+for site in "${sites[@]}"; do
+  IFS='|' read -r name dir unix_dir <<<"$site"
+  forget_site "$name" "$unix_dir"
+  echo "== Unattended installation of $name =="
+  run -installDir="$dir" -acceptEULA || status=$?
+done
+
+echo "== Installing Ostrane-Lab again: refused, the registered site stays =="
+run -site=Ostrane-Lab -acceptEULA
+
+for site in "${sites[@]}"; do
+  IFS='|' read -r name dir unix_dir <<<"$site"
+  [ -d "$unix_dir" ] && show_site "$name" "$dir" "$unix_dir"
+done
+echo "== The list of installed programs (wine uninstaller --list) =="
+wine uninstaller --list </dev/null
 exit $status

@@ -173,7 +173,8 @@ bool CmdLine::GetParam(const std::string& name, std::string& value, bool consume
     std::wstring wide;
     if (!GetParam(AnsiToWide(name), wide, consume))
         return false;
-    value = WideToAnsi(wide);
+    if (!WideToAnsiExact(wide, value))
+        throw Err(UnrepresentableParameterText(name, GetACP()));
     return true;
 }
 

@@ -46,7 +46,9 @@ public:
     bool HasSwitch(const std::wstring& name, bool consume);
     // True when the option exists with a value, an empty one included.
     bool GetParam(const std::wstring& name, std::wstring& value, bool consume);
-    // The same with 8-bit names and values in the ANSI code page.
+    // The same with 8-bit names and values in the ANSI code page. A value
+    // the code page cannot hold as it is throws Err: converted with best
+    // fit it would name another path.
     bool HasSwitch(const std::string& name, bool consume);
     bool GetParam(const std::string& name, std::string& value, bool consume);
 

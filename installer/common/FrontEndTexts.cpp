@@ -10,11 +10,23 @@ std::wstring InvalidCommandParameterText(const std::wstring& name, bool hasValue
     return L"Invalid command parameter: -" + name + (hasValue ? L"=" + value : std::wstring()) + L".";
 }
 
+std::string UnrepresentableParameterText(const std::string& name, unsigned codePage)
+{
+    return "The '-" + name + "' parameter contains characters that the ANSI code page of this system (" +
+           std::to_string(codePage) + ") cannot represent.";
+}
+
 std::string MismatchingDirectoryAndSiteText() { return "Mismatching '-installDir' and '-site' parameters."; }
 
 std::string MissingDirectoryText(bool siteAllowed)
 {
     return std::string("Missing '-installDir'") + (siteAllowed ? " or '-site'" : "") + " parameter.";
+}
+
+std::string InvalidSiteText(const std::string& site)
+{
+    return "Invalid '-site' parameter: " + site + " (a site is named \"" + BaseSiteName + "\" or \"" + BaseSiteName +
+           "-<name>\").";
 }
 
 std::string StdExceptionText(const char* what) { return std::string("std::exception caught: ") + (what ? what : ""); }
@@ -31,17 +43,23 @@ std::string CanceledByUserText(const char* reason)
     return std::string("Installation canceled by user (") + reason + ")";
 }
 
+std::string AnotherInstallationRunningLine()
+{
+    return std::string("Another installation or uninstallation of ") + ProductName +
+           " is running on this computer, aborting";
+}
+
+std::string AnotherInstallationRunningBoxText()
+{
+    return std::string("Another installation or uninstallation of ") + ProductName +
+           " is running on this computer.\nWait until it has ended, then run this installer again.";
+}
+
 std::string MissingEulaText()
 {
     return "Missing -acceptEULA parameter to indicate your acceptance of the Ostrane End-User License Agreement. "
            "Please run this installer without parameters to read the EULA, then supply the -acceptEULA parameter "
            "for unattended installation.\n";
-}
-
-std::string SiteWithoutDirectoryUnsupportedText()
-{
-    return "Installing a site by its name alone is not supported by this installer build; "
-           "give its directory with -installDir.";
 }
 
 std::string InteractiveUnsupportedText()

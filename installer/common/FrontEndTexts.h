@@ -10,9 +10,14 @@
 std::wstring InvalidCommandOptionText(const std::wstring& word);
 std::wstring InvalidCommandParameterText(const std::wstring& name, bool hasValue, const std::wstring& value);
 
+// A parameter value with characters the ANSI code page cannot hold.
+std::string UnrepresentableParameterText(const std::string& name, unsigned codePage);
+
 // ParseInstallParameters.
 std::string MismatchingDirectoryAndSiteText();
 std::string MissingDirectoryText(bool siteAllowed);
+// A -site alone whose directory would name another site.
+std::string InvalidSiteText(const std::string& site);
 
 // Top-level handlers.
 std::string StdExceptionText(const char* what);
@@ -27,8 +32,13 @@ inline constexpr char CompletionCaption[] = "Installation Completed";
 // The failure policy's refusal line.
 std::string CanceledByUserText(const char* reason);
 
+// Another installation or uninstallation holds the machine's lock: the
+// console line, and the box text and caption of an interactive run.
+std::string AnotherInstallationRunningLine();
+std::string AnotherInstallationRunningBoxText();
+inline constexpr char AnotherInstallationRunningCaption[] = "Another Installation Running";
+
 // The driver: unattended mode without -acceptEULA (standard error, with its
-// own line break), and the two kinds of run this build cannot perform yet.
+// own line break), and the kind of run this build cannot perform yet.
 std::string MissingEulaText();
-std::string SiteWithoutDirectoryUnsupportedText();
 std::string InteractiveUnsupportedText();

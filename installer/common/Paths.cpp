@@ -1,14 +1,93 @@
 #include "installer/common/Paths.h"
 
+#include "ZeDezOva/Exceptions.h"
+
+#include <windows.h>
+
+#include <vector>
+
 std::string JoinPath(const std::string& a, const std::string& b)
 {
     if (a.empty() || b.empty())
         return a + b;
-    bool aEnds = a.back() == '\\';
-    bool bBegins = b.front() == '\\';
+    bool aEnds = EndsWithBackslash(a);
+    bool bBegins = b.front() == '\\';  // a text's first byte always starts a character
     if (aEnds && bBegins)
         return a + b.substr(1);
     if (aEnds || bBegins)
         return a + b;
     return a + "\\" + b;
+}
+
+size_t NextCharOffset(const std::string& text, size_t offset)
+{
+    if (offset + 1 < text.size() && IsDBCSLeadByte(static_cast<BYTE>(text[offset])))
+        return offset + 2;
+    return offset + 1;
+}
+
+size_t FindBackslash(const std::string& text, size_t from)
+{
+    for (size_t i = from; i < text.size(); i = NextCharOffset(text, i))
+        if (text[i] == '\\')
+            return i;
+    return std::string::npos;
+}
+
+size_t LastBackslash(const std::string& text)
+{
+    size_t last = std::string::npos;
+    for (size_t i = FindBackslash(text); i != std::string::npos; i = FindBackslash(text, i + 1))
+        last = i;
+    return last;
+}
+
+bool EndsWithBackslash(const std::string& text)
+{
+    return !text.empty() && LastBackslash(text) == text.size() - 1;
+}
+
+std::string TrimTrailingBackslashes(const std::string& text)
+{
+    std::string trimmed = text;
+    while (EndsWithBackslash(trimmed))
+        trimmed.pop_back();
+    return trimmed;
+}
+
+std::string FullDirectoryPath(const std::string& path)
+{
+    std::vector<char> buffer(MAX_PATH);
+    for (;;) {
+        char* filePart = nullptr;
+        DWORD length = GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), &filePart);
+        if (length == 0) {
+            DWORD error = GetLastError();
+            throw SystemError("GetFullPathNameA()", error);
+        }
+        if (length < buffer.size()) {
+            std::string full(buffer.data(), length);
+            std::string trimmed = TrimTrailingBackslashes(full);
+            return IsRootOrDevicePath(trimmed) ? full : trimmed;
+        }
+        buffer.resize(length);
+    }
+}
+
+bool IsRootOrDevicePath(const std::string& fullPath)
+{
+    std::string path = fullPath;
+    if (path.compare(0, 4, "\\\\.\\") == 0)
+        return true;
+    if (path.compare(0, 8, "\\\\?\\UNC\\") == 0)
+        path = "\\\\" + path.substr(8);
+    else if (path.compare(0, 4, "\\\\?\\") == 0)
+        path = path.substr(4);
+    path = TrimTrailingBackslashes(path);
+    if (path.compare(0, 2, "\\\\") == 0) {
+        // "\\server" or "\\server\share": no component below the share.
+        size_t serverEnd = FindBackslash(path, 2);
+        return serverEnd == std::string::npos || FindBackslash(path, serverEnd + 1) == std::string::npos;
+    }
+    return path.size() == 2 && path[1] == ':';
 }

@@ -1,6 +1,7 @@
 // Test double of the server executable, copied into test payloads as
 // Ostrane.exe. It records how the installer and the uninstaller start it and
-// answers with the exit code the test chose; it changes nothing else.
+// answers with the exit code the test chose, after waiting for the test's
+// signal when the test asked for one; it changes nothing else.
 #include "package/common/ModulePath.h"
 
 #include "rudaz/Handles.h"
@@ -82,11 +83,26 @@ int ExitCodeFor(const std::string& mode, const std::string& table)
     return 0;
 }
 
+// A test that needs a run held in the middle names an event in X.waitfor;
+// the double waits for it after recording its command line, so the test
+// knows the run has got this far. The limit keeps a test that failed to
+// signal from hanging the suite.
+void WaitForTestSignal(const std::wstring& waitPath)
+{
+    std::string name = ReadFileText(waitPath);
+    if (name.empty())
+        return;
+    RIDez::UniqueHandle event(OpenEventA(SYNCHRONIZE, FALSE, name.c_str()));
+    if (event)
+        WaitForSingleObject(event.get(), 120000);
+}
+
 }  // namespace
 
 int main()
 {
     std::wstring self = OstranePackage::ModulePath();
     AppendCommandLine(OstranePackage::WithExtension(self, L".cmdline"));
+    WaitForTestSignal(OstranePackage::WithExtension(self, L".waitfor"));
     return ExitCodeFor(Mode(), ReadFileText(OstranePackage::WithExtension(self, L".exitcodes")));
 }

@@ -1,5 +1,7 @@
 #include "tests/support/BoxAnswerer.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 // A box's thread sits in its modal loop and answers at once; the limit only
@@ -149,4 +151,20 @@ DWORD WINAPI BoxAnswerer::Watch(void* self)
         PostMessageA(found.window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
     }
     return 0;
+}
+
+void PrintTo(const BoxAnswerer::Box& box, std::ostream* out)
+{
+    *out << "{caption \"" << box.caption << "\", text \"" << box.text << "\", icon 0x" << std::hex << box.icon
+         << std::dec << ", buttons";
+    for (int id : box.buttons)
+        *out << " " << id;
+    *out << ", default " << box.defPushButton << "}";
+}
+
+void ExpectBoxesShown(const std::vector<BoxAnswerer::Box>& shown, const std::vector<BoxAnswerer::Box>& expected)
+{
+    if (!expected.empty() && !CanShowWindows())
+        GTEST_SKIP() << "no display: no box can be shown; run the suite with DISPLAY set (Xvfb)";
+    EXPECT_EQ(shown, expected);
 }

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ public:
         // boxes keep DM_GETDEFID at IDOK whatever the style says, so that
         // answer tells nothing; Enter clicks the focused default button.
         int defPushButton = 0;
+
+        bool operator==(const Box& o) const
+        {
+            return caption == o.caption && text == o.text && icon == o.icon && buttons == o.buttons &&
+                   defPushButton == o.defPushButton;
+        }
     };
 
     // Not a button: the box gets the Enter key, as from a user who accepts
@@ -50,3 +57,13 @@ private:
     CRITICAL_SECTION m_lock;
     std::vector<Box> m_boxes;
 };
+
+// Readable failure messages for boxes.
+void PrintTo(const BoxAnswerer::Box& box, std::ostream* out);
+
+// Fails unless exactly the expected boxes were shown, in this order, each
+// with its caption, text, icon, buttons and default button: a box that must
+// appear and did not is a failure. Where this process cannot show windows
+// (no display for Wine) no box can appear, and the test is marked skipped
+// instead of passing.
+void ExpectBoxesShown(const std::vector<BoxAnswerer::Box>& shown, const std::vector<BoxAnswerer::Box>& expected);

@@ -1,5 +1,7 @@
 #include "tests/support/TestProcess.h"
 
+#include "ZeDezOva/TextConversion.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -35,6 +37,13 @@ std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 ProcessOutput RunCapture(const std::string& commandLine, DWORD timeoutMs)
 {
+    // CreateProcessA converts with the ANSI code page; so does this.
+    return RunCapture(AnsiToWide(commandLine), timeoutMs);
+}
+
+ProcessOutput RunCapture(const std::wstring& wideCommandLine, DWORD timeoutMs)
+{
+    const std::string commandLine = WideToAnsi(wideCommandLine);
     ProcessOutput result;
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE outRead, outWrite, errRead, errWrite;
@@ -47,15 +56,15 @@ ProcessOutput RunCapture(const std::string& commandLine, DWORD timeoutMs)
     HANDLE nul = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
                              nullptr);
 
-    STARTUPINFOA si = {};
+    STARTUPINFOW si = {};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdInput = nul;
     si.hStdOutput = outWrite;
     si.hStdError = errWrite;
     PROCESS_INFORMATION pi = {};
-    std::string buffer = commandLine;
-    BOOL started = CreateProcessA(nullptr, &buffer[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    std::wstring buffer = wideCommandLine;
+    BOOL started = CreateProcessW(nullptr, &buffer[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
     DWORD startError = GetLastError();
     CloseHandle(outWrite);
     CloseHandle(errWrite);
@@ -63,7 +72,7 @@ ProcessOutput RunCapture(const std::string& commandLine, DWORD timeoutMs)
     if (!started) {
         CloseHandle(outRead);
         CloseHandle(errRead);
-        ADD_FAILURE() << "CreateProcessA failed with " << startError << " for " << commandLine;
+        ADD_FAILURE() << "CreateProcessW failed with " << startError << " for " << commandLine;
         result.exitCode = ~0u;
         return result;
     }

@@ -16,6 +16,8 @@ struct ProcessOutput {
 // Runs commandLine with its own pipes for output and error and an empty
 // standard input; fails the test (and kills the child) after timeoutMs.
 ProcessOutput RunCapture(const std::string& commandLine, DWORD timeoutMs = 180000);
+// The same for a wide command line, for text the ANSI code page cannot hold.
+ProcessOutput RunCapture(const std::wstring& commandLine, DWORD timeoutMs = 180000);
 
 // Windows path of a file in the build directory, e.g. BuildPath("OstraneInstaller.exe").
 std::string BuildPath(const std::string& relative);

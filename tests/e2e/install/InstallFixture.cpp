@@ -1,13 +1,16 @@
 #include "tests/e2e/install/InstallFixture.h"
 
 #include "actions/RebootDelete.h"
+#include "installer/common/UninstallEntry.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestRegistry.h"
 #include "tools/packer/PayloadWriter.h"
 
 #include <windows.h>
 
 void InstallFixture::SetUp()
 {
+    DeleteRegistryTree(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(ScenarioSite));
     RemoveTree(ScratchRoot);
     ASSERT_TRUE(CreateDirectoryA(ScratchRoot, nullptr));
 }
@@ -16,6 +19,13 @@ void InstallFixture::TearDown()
 {
     m_variant.reset();
     RemoveTree(ScratchRoot);
+    DeleteRegistryTree(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(ScenarioSite));
+}
+
+void InstallFixture::RemoveInstalledSite(const std::string& dir)
+{
+    RemoveTree(dir);
+    DeleteRegistryTree(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(ScenarioSite));
 }
 
 void InstallFixture::UseDoublePayload(const std::vector<std::pair<std::string, std::string>>& files)

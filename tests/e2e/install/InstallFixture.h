@@ -14,6 +14,14 @@
 #include <vector>
 
 constexpr char ScratchRoot[] = "C:\\OstraneInstallE2E";
+// The site every scenario installs; its Uninstall entry is removed before
+// and after each test, so no run finds it installed already.
+constexpr char ScenarioSite[] = "Ostrane-Lab";
+
+// The lines of the registration steps that every run reaching them writes.
+constexpr char ProductKeyLine[] = "Creating Tessaro registry key";
+constexpr char RegisteringUninstallerLine[] = "Registering uninstaller";
+constexpr char UnregisteringUninstallerLine[] = "Rollback: unregistering uninstaller";
 
 class InstallFixture : public ::testing::Test {
 protected:
@@ -32,6 +40,9 @@ protected:
     ProcessOutput Install(const std::string& arguments);
 
     std::string InstallerPath() const;
+    // Removes the scenario site's directory and its Uninstall entry, as
+    // between two runs of one test.
+    static void RemoveInstalledSite(const std::string& dir);
 
     std::unique_ptr<InstallerVariant> m_variant;
 };

@@ -4,13 +4,15 @@
 
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/RebootDelete.h"
+#include "installer/common/UninstallEntry.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestRegistry.h"
 
 #include <windows.h>
 
 namespace {
 
-const std::string Site = "Ostrane-Lab";
+const std::string Site = ScenarioSite;
 const std::string TargetDir = std::string(ScratchRoot) + "\\" + Site;
 const std::string Completed = "Tessaro Ostrane 4.26 installation completed.";
 
@@ -37,7 +39,8 @@ TEST_F(InstallFixture, TypicalRunInstallsThePackageAndSecuresTheDirectory)
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(SplitLines(run.out),
-              Concat({InstallingLines(TargetDir, packageFiles), InstallingLines(TargetDir, {"uninst.exe"}),
+              Concat({{ProductKeyLine}, InstallingLines(TargetDir, packageFiles),
+                      InstallingLines(TargetDir, {"uninst.exe"}), {RegisteringUninstallerLine},
                       {"Ostrane: default configuration written to " + TargetDir + "\\Ostrane.osf",
                        "Ostrane: set-up complete.", Completed}}));
 
@@ -64,13 +67,16 @@ TEST_F(InstallFixture, FailingServerSetupRollsBackEverythingNewestFirst)
 
         EXPECT_EQ(run.exitCode, code);
         EXPECT_EQ(SplitLines(run.out),
-                  Concat({InstallingLines(TargetDir, {"Ostrane.exe", "Ostrane.exitcodes", "notes.txt", "uninst.exe"}),
+                  Concat({{ProductKeyLine},
+                          InstallingLines(TargetDir, {"Ostrane.exe", "Ostrane.exitcodes", "notes.txt", "uninst.exe"}),
+                          {RegisteringUninstallerLine, UnregisteringUninstallerLine},
                           RollbackLines(TargetDir, {"uninst.exe", "notes.txt", "Ostrane.exitcodes", "Ostrane.exe"}),
                           DirectoryNotEmptyLines()}));
         // Only what the server wrote itself is left, queued for removal.
         EXPECT_EQ(ListFiles(TargetDir), std::vector<std::string>{"Ostrane.cmdline"});
         EXPECT_TRUE(CancelDeleteOnReboot(TargetDir));
-        RemoveTree(TargetDir);
+        EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(Site)));
+        RemoveInstalledSite(TargetDir);
     }
 }
 
@@ -81,7 +87,10 @@ TEST_F(InstallFixture, NoRollbackLeavesEverythingInPlace)
     ProcessOutput run = Install(InstallArgs() + " -noRollback");
 
     EXPECT_EQ(run.exitCode, 5u);
-    EXPECT_EQ(SplitLines(run.out), InstallingLines(TargetDir, {"Ostrane.exe", "Ostrane.exitcodes", "uninst.exe"}));
+    EXPECT_EQ(SplitLines(run.out),
+              Concat({{ProductKeyLine}, InstallingLines(TargetDir, {"Ostrane.exe", "Ostrane.exitcodes", "uninst.exe"}),
+                      {RegisteringUninstallerLine}}));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(Site)));
     EXPECT_EQ(ListFiles(TargetDir),
               (std::vector<std::string>{"Ostrane.cmdline", "Ostrane.exe", "Ostrane.exitcodes", "uninst.exe"}));
 }
@@ -107,9 +116,10 @@ TEST_F(InstallFixture, ServerSetupCommandLineCarriesForceAndQuotedSettings)
 
         EXPECT_EQ(run.exitCode, 0u);
         EXPECT_EQ(SplitLines(run.out),
-                  Concat({InstallingLines(TargetDir, {"Ostrane.exe", "uninst.exe"}), {Completed}}));
+                  Concat({{ProductKeyLine}, InstallingLines(TargetDir, {"Ostrane.exe", "uninst.exe"}),
+                          {RegisteringUninstallerLine, Completed}}));
         EXPECT_EQ(ReadWholeFile(TargetDir + "\\Ostrane.cmdline"), c.serverCommandLine + "\r\n");
-        RemoveTree(TargetDir);
+        RemoveInstalledSite(TargetDir);
     }
 }
 
@@ -136,7 +146,8 @@ TEST_F(InstallFixture, ExistingTargetFileAbortsUnlessForced)
 
     EXPECT_EQ(refused.exitCode, 104u);
     EXPECT_EQ(SplitLines(refused.out),
-              std::vector<std::string>{"Target file '" + TargetDir + "\\Ostrane.exe' already exists, aborting"});
+              (std::vector<std::string>{ProductKeyLine,
+                                        "Target file '" + TargetDir + "\\Ostrane.exe' already exists, aborting"}));
     EXPECT_EQ(ReadWholeFile(TargetDir + "\\Ostrane.exe"), "old");
 
     // Forced, then rolled back by the failing server: the overwritten file
@@ -145,8 +156,9 @@ TEST_F(InstallFixture, ExistingTargetFileAbortsUnlessForced)
 
     EXPECT_EQ(forced.exitCode, 5u);
     EXPECT_EQ(SplitLines(forced.out),
-              Concat({{"Warning: '" + TargetDir + "\\Ostrane.exe' already exists, will be overwritten"},
+              Concat({{ProductKeyLine, "Warning: '" + TargetDir + "\\Ostrane.exe' already exists, will be overwritten"},
                       InstallingLines(TargetDir, {"Ostrane.exe", "Ostrane.exitcodes", "uninst.exe"}),
+                      {RegisteringUninstallerLine, UnregisteringUninstallerLine},
                       RollbackLines(TargetDir, {"uninst.exe", "Ostrane.exitcodes"})}));
     EXPECT_EQ(ReadWholeFile(TargetDir + "\\Ostrane.exe"), ReadWholeFile(BuildPath("OstraneDouble.exe")));
 }
@@ -159,9 +171,9 @@ TEST_F(InstallFixture, TargetPathThatIsAFileAborts)
 
     EXPECT_EQ(run.exitCode, 101u);
     EXPECT_EQ(SplitLines(run.out),
-              std::vector<std::string>{"Unable to create target directory '" + TargetDir +
-                                       "': The specified target path already exists and is not a directory, "
-                                       "aborting"});
+              (std::vector<std::string>{ProductKeyLine, "Unable to create target directory '" + TargetDir +
+                                                            "': The specified target path already exists and is "
+                                                            "not a directory, aborting"}));
     EXPECT_EQ(ReadWholeFile(TargetDir), "not a directory");
 }
 
@@ -175,7 +187,7 @@ TEST_F(InstallFixture, PayloadNameOutsideTheDirectoryRollsBackCreatedParentsChil
 
     EXPECT_EQ(run.exitCode, 150u);
     EXPECT_EQ(SplitLines(run.out),
-              Concat({InstallingLines(dir, {"Ostrane.exe"}),
+              Concat({{ProductKeyLine}, InstallingLines(dir, {"Ostrane.exe"}),
                       RollbackLines(dir, {"Ostrane.exe", ""}),
                       RollbackLines(parent + "\\b", {""}),
                       RollbackLines(parent, {""}),
@@ -183,32 +195,4 @@ TEST_F(InstallFixture, PayloadNameOutsideTheDirectoryRollsBackCreatedParentsChil
                        "'..\\escape.txt' leads outside the installation directory"}}));
     EXPECT_FALSE(DirectoryExists(parent));
     EXPECT_FALSE(FileExists(std::string(ScratchRoot) + "\\a\\b\\escape.txt"));
-}
-
-TEST_F(InstallFixture, DamagedUninstallerResourceRollsBackAndReportsTheChecksum)
-{
-    std::vector<uint8_t> uninstaller = ReadModuleResource(BuildPath("OstraneInstaller.exe"), "BINARY", 110);
-    ASSERT_GT(uninstaller.size(), 4u);
-    uninstaller.back() ^= 0xFF;  // the last byte of the Adler-32 trailer
-    UseDoublePayload({});
-    ReplaceUninstaller(uninstaller);
-
-    ProcessOutput run = Install(InstallArgs());
-
-    EXPECT_EQ(run.exitCode, 150u);
-    std::vector<std::string> lines = SplitLines(run.out);
-    // The half-written uninstaller goes first: the action that began it
-    // removes it before the failure travels on.
-    ASSERT_EQ(lines.size(), 6u) << run.out;
-    EXPECT_EQ(lines[0], "Installing " + TargetDir + "\\Ostrane.exe");
-    EXPECT_EQ(lines[1], "Installing " + TargetDir + "\\uninst.exe");
-    EXPECT_EQ(lines[2], "Rollback: removing previously created " + TargetDir + "\\uninst.exe");
-    EXPECT_EQ(lines[3], "Rollback: removing previously created " + TargetDir + "\\Ostrane.exe");
-    EXPECT_EQ(lines[4], "Rollback: removing previously created " + TargetDir);
-    EXPECT_EQ(lines[5].rfind("std::exception caught: Cannot extract '" + TargetDir +
-                                 "\\uninst.exe': Adler-32 mismatch: ",
-                             0),
-              0u)
-        << lines[5];
-    EXPECT_FALSE(DirectoryExists(TargetDir));
 }

@@ -42,11 +42,47 @@ protected:
 
 Bytes Compress(const Bytes& stream) { return Packer::CompressLzmaAlone(stream, 1u << 16); }
 
+// Resource 110 of the built installer with the last byte of its Adler-32
+// trailer changed: the data still inflates, only the checksum disagrees.
+struct DamagedUninstaller {
+    Bytes resource;
+    std::string checksums;  // the end of the failure text
+};
+
+DamagedUninstaller MakeDamagedUninstaller()
+{
+    DamagedUninstaller damaged{ReadModuleResource(BuildPath("OstraneInstaller.exe"), "BINARY", IDR_UNINSTALLER), ""};
+    if (damaged.resource.size() < 6) {
+        ADD_FAILURE() << "no uninstaller resource";
+        return damaged;
+    }
+    uint8_t* trailer = damaged.resource.data() + damaged.resource.size() - 4;
+    unsigned long actual = (unsigned long)trailer[0] << 24 | trailer[1] << 16 | trailer[2] << 8 | trailer[3];
+    trailer[3] ^= 0x01;
+    char text[80];
+    std::snprintf(text, sizeof text, "the stream says 0x%08lx, the inflated data has 0x%08lx", actual ^ 1, actual);
+    damaged.checksums = text;
+    return damaged;
+}
+
+// Bytes 5 to 12 of the LZMA header: the decoded size it declares.
+Bytes WithDeclaredSizeShortBy(Bytes payload, uint64_t shortBy)
+{
+    uint64_t size = 0;
+    for (int i = 0; i < 8; ++i)
+        size |= uint64_t(payload[5 + i]) << (8 * i);
+    size -= shortBy;
+    for (int i = 0; i < 8; ++i)
+        payload[5 + i] = static_cast<uint8_t>(size >> (8 * i));
+    return payload;
+}
+
 struct DamagedPayload {
     const char* what;
     std::function<Bytes()> payload;
+    bool damagedUninstaller;
     std::vector<std::string> installed;  // names written before the failure
-    std::string failure;                 // the exception's text
+    std::string failure;                 // the exception's text (for the uninstaller, up to its checksums)
 };
 
 const DamagedPayload DamagedPayloads[] = {
@@ -58,7 +94,7 @@ const DamagedPayload DamagedPayloads[] = {
          Packer::AppendMessage(s, 4, "x");
          return Compress(s);
      },
-     {"first.txt"},
+     false, {"first.txt"},
      "WriteFilesFromLzmaStream::ProcessHeader() - unsupported header message type 4"},
     // a name that climbs out of the installation directory
     {"escaping name",
@@ -67,8 +103,18 @@ const DamagedPayload DamagedPayloads[] = {
          Packer::AppendFile(s, "..\\escaped.txt", Bytes(10, 'e'));
          return Compress(s);
      },
-     {},
+     false, {},
      "WriteFilesFromLzmaStream::ProcessData() - file name '..\\escaped.txt' leads outside the installation directory"},
+    // a device name: the data would go to the device, not the disk
+    {"device name",
+     [] {
+         Bytes s;
+         Packer::AppendFile(s, "first.txt", Bytes(10, 'a'));
+         Packer::AppendFile(s, "nul.txt", Bytes(10, 'n'));
+         return Compress(s);
+     },
+     false, {"first.txt"},
+     "WriteFilesFromLzmaStream::ProcessData() - file name 'nul.txt' leads outside the installation directory"},
     // compressed data cut in the middle of the second file
     {"truncated stream",
      [] {
@@ -83,27 +129,55 @@ const DamagedPayload DamagedPayloads[] = {
          p.resize(p.size() / 2);
          return p;
      },
-     {"first.txt", "second.bin"},
+     false, {"first.txt", "second.bin"},
      "LzmaDecode() failed: error 6"},
+    // the declared size ends 1000 bytes before the last file does: the
+    // decoder is content, the last file would be short
+    {"declared size short",
+     [] {
+         Bytes s;
+         Packer::AppendFile(s, "first.txt", Bytes(100, 'a'));
+         Packer::AppendFile(s, "last.bin", Bytes(5000, 'z'));
+         return WithDeclaredSizeShortBy(Compress(s), 1000);
+     },
+     false, {"first.txt", "last.bin"},
+     "WriteFilesFromLzmaStream: the package ends inside a file"},
     // not even an LZMA header
-    {"12 bytes", [] { return Bytes(12, 0x5D); }, {}, "WriteFilesFromLzmaStream: insufficient stream length"},
+    {"12 bytes", [] { return Bytes(12, 0x5D); }, false, {}, "WriteFilesFromLzmaStream: insufficient stream length"},
+    // a sound package whose uninstaller fails its checksum: the half-written
+    // uninstaller goes first, removed by the action that began it
+    {"damaged uninstaller",
+     [] {
+         Bytes s;
+         Packer::AppendFile(s, "Ostrane.exe", Bytes(64, 'M'));
+         Packer::AppendFile(s, "readme.txt", Bytes(64, 'r'));
+         return Compress(s);
+     },
+     true, {"Ostrane.exe", "readme.txt", "uninst.exe"},
+     "Cannot extract '" + File("uninst.exe") + "': Adler-32 mismatch: "},
 };
 
-TEST_F(DamagedPackage, DamagedPayloadRollsBackThenReportsTheFailureWith150)
+TEST_F(DamagedPackage, DamagedPackageRollsBackThenReportsTheFailureWith150)
 {
     for (const DamagedPayload& c : DamagedPayloads) {
         SCOPED_TRACE(c.what);
         InstallerVariant variant("OstranePayloadE2E.exe");
         variant.ReplaceResource("BINARY", IDR_PAYLOAD, c.payload());
+        std::string failure = c.failure;
+        if (c.damagedUninstaller) {
+            DamagedUninstaller damaged = MakeDamagedUninstaller();
+            variant.ReplaceResource("BINARY", IDR_UNINSTALLER, damaged.resource);
+            failure += damaged.checksums;
+        }
         ProcessOutput run = InstallVariant(variant);
 
-        std::vector<std::string> expected;
+        std::vector<std::string> expected{"Creating Tessaro registry key"};
         for (const std::string& name : c.installed)
             expected.push_back("Installing " + File(name));
         for (auto name = c.installed.rbegin(); name != c.installed.rend(); ++name)
             expected.push_back("Rollback: removing previously created " + File(*name));
         expected.push_back("Rollback: removing previously created " + std::string(Target));
-        expected.push_back("std::exception caught: " + c.failure);
+        expected.push_back("std::exception caught: " + failure);
         EXPECT_EQ(SplitLines(run.out), expected) << run.out;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.exitCode, 150u);
@@ -111,41 +185,6 @@ TEST_F(DamagedPackage, DamagedPayloadRollsBackThenReportsTheFailureWith150)
         EXPECT_FALSE(Exists(std::string(Root) + "\\escaped.txt"));
         RemoveTree(Root);
     }
-}
-
-TEST_F(DamagedPackage, DamagedUninstallerRollsBackThePackageFiles)
-{
-    std::vector<uint8_t> uninstaller = ReadModuleResource(BuildPath("OstraneInstaller.exe"), "BINARY", IDR_UNINSTALLER);
-    ASSERT_GT(uninstaller.size(), 6u);
-    uint8_t* trailer = uninstaller.data() + uninstaller.size() - 4;
-    unsigned long actual = (unsigned long)trailer[0] << 24 | trailer[1] << 16 | trailer[2] << 8 | trailer[3];
-    trailer[3] ^= 0x01;  // the data still inflates; only the checksum disagrees
-    Bytes s;
-    Packer::AppendFile(s, "Ostrane.exe", Bytes(64, 'M'));
-    Packer::AppendFile(s, "readme.txt", Bytes(64, 'r'));
-    InstallerVariant variant("OstranePayloadE2E.exe");
-    variant.ReplaceResource("BINARY", IDR_PAYLOAD, Compress(s));
-    variant.ReplaceResource("BINARY", IDR_UNINSTALLER, uninstaller);
-
-    ProcessOutput run = InstallVariant(variant);
-    std::vector<std::string> lines = SplitLines(run.out);
-    EXPECT_EQ(run.err, "");
-    char checksums[80];
-    std::snprintf(checksums, sizeof checksums, "the stream says 0x%08lx, the inflated data has 0x%08lx", actual ^ 1,
-                  actual);
-    ASSERT_GE(lines.size(), 4u) << run.out << run.err;
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
-              (std::vector<std::string>{"Installing " + File("Ostrane.exe"), "Installing " + File("readme.txt"),
-                                        "Installing " + File("uninst.exe")}));
-    EXPECT_EQ(lines.back(), "std::exception caught: Cannot extract '" + File("uninst.exe") +
-                                "': Adler-32 mismatch: " + checksums);
-    // The package files go newest first, then the directory.
-    std::vector<std::string> tail(lines.end() - 4, lines.end() - 1);
-    EXPECT_EQ(tail, (std::vector<std::string>{"Rollback: removing previously created " + File("readme.txt"),
-                                              "Rollback: removing previously created " + File("Ostrane.exe"),
-                                              "Rollback: removing previously created " + std::string(Target)}));
-    EXPECT_EQ(run.exitCode, 150u);
-    EXPECT_FALSE(Exists(Target));
 }
 
 }  // namespace

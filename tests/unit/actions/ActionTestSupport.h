@@ -1,11 +1,12 @@
 // What the action tests share: a scratch folder on drive C cleaned before
 // and after each test, the settings of a fresh unattended run, the console
-// lines an action writes, and the system's pending-deletion list saved and
-// put back.
+// lines an action writes, and (from tests/support) the system's
+// pending-deletion list saved and put back.
 #pragma once
 
 #include "ZeDezOva/Exceptions.h"
 #include "rudaz/Handles.h"
+#include "tests/support/PendingDeletions.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestFiles.h"
 
@@ -27,19 +28,6 @@ protected:
     static std::string Scratch(const std::string& relative);
 };
 
-// The value "PendingFileRenameOperations" as found at construction, put back
-// at destruction; Entries() reads the current list.
-class PendingDeletionsGuard {
-public:
-    PendingDeletionsGuard();
-    ~PendingDeletionsGuard();
-    // True when the list holds a deletion (empty target) of path.
-    static bool HasDeletionOf(const std::string& path);
-
-private:
-    bool m_existed = false;
-    std::vector<char> m_value;
-};
 
 // Runs body and returns the code of the SilentExit it throws, or -1 when it
 // returns normally.

@@ -142,18 +142,4 @@ TEST_F(DirectoryActionTest, DirectoryThatCannotBeRemovedIsQueuedForRestart)
     EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(busy));
 }
 
-TEST_F(DirectoryActionTest, CreatedDirectoryIsTakenOffThePendingDeletions)
-{
-    PendingDeletionsGuard pending;
-    std::string path = Scratch("queued");
-    ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
-    ASSERT_TRUE(MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
-    ASSERT_TRUE(RemoveDirectoryA(path.c_str()));
-    ASSERT_TRUE(PendingDeletionsGuard::HasDeletionOf(path));
-
-    DirectoryAction action(path);
-    action.Commit();
-    EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(path));
-}
-
 }  // namespace

@@ -136,21 +136,39 @@ TEST_F(FileActionInCopy, ExistingTargetWithForceIsOverwrittenAndSurvivesRollback
     EXPECT_EQ(ReadWholeFile(path), Content);
 }
 
-TEST_F(FileActionInCopy, WriteFailureLeavesNoFileBehind)
+TEST_F(FileActionInCopy, WriteFailureRemovesOnlyTheFileTheActionBegan)
 {
+    const std::string path = Scratch("uninst.exe");
+    const std::string overwriting = "Warning: '" + path + "' already exists, will be overwritten";
     struct Case {
         const char* name;
         WORD resourceId;
         std::string path;
-        bool begun;
+        bool existed;
+        bool noRollback;
+        Lines lines;
+        bool kept;
     } cases[] = {
         // the target cannot even be opened: nothing to remove
-        {"missing directory", ResourceId, Scratch("missing\\uninst.exe"), false},
+        {"missing directory", ResourceId, Scratch("missing\\uninst.exe"), false, false,
+         {Installing(Scratch("missing\\uninst.exe"))}, false},
         // the data fails its checksum after the file was written: removed
         // like any rolled-back file
-        {"damaged resource", DamagedResourceId, Scratch("uninst.exe"), true},
+        {"damaged resource", DamagedResourceId, path, false, false, {Installing(path), Rollback(path)}, false},
+        // -noRollback: the half-written file stays, and no rollback line
+        {"damaged resource, -noRollback", DamagedResourceId, path, false, true, {Installing(path)}, true},
+        // a file that was there before and was forced over is not the
+        // action's to delete: it stays, as far as it was overwritten
+        {"damaged resource over an existing file", DamagedResourceId, path, true, false,
+         {overwriting, Installing(path)}, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileA(path.c_str());
+        if (c.existed)
+            WriteWholeFile(c.path, "old");
+        g_settings.force = c.existed;
+        g_settings.noRollback = c.noRollback;
         StdoutCapture out;
         bool threw = false;
         try {
@@ -158,28 +176,10 @@ TEST_F(FileActionInCopy, WriteFailureLeavesNoFileBehind)
         } catch (const std::exception&) {
             threw = true;
         }
-        EXPECT_TRUE(threw) << c.name;
-        Lines expected{Installing(c.path)};
-        if (c.begun)
-            expected.push_back(Rollback(c.path));
-        EXPECT_EQ(out.Lines(), expected) << c.name;
-        EXPECT_FALSE(Exists(c.path)) << c.name;
+        EXPECT_TRUE(threw);
+        EXPECT_EQ(out.Lines(), c.lines);
+        EXPECT_EQ(Exists(c.path), c.kept);
     }
-}
-
-TEST_F(FileActionInCopy, WrittenFileIsTakenOffThePendingDeletions)
-{
-    PendingDeletionsGuard pending;
-    std::string path = Scratch("uninst.exe");
-    WriteWholeFile(path, "old");
-    ASSERT_TRUE(MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
-    ASSERT_TRUE(DeleteFileA(path.c_str()));
-    ASSERT_TRUE(PendingDeletionsGuard::HasDeletionOf(path));
-
-    StdoutCapture out;
-    FileAction action(ResourceId, path);
-    action.Commit();
-    EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(path));
 }
 
 }  // namespace

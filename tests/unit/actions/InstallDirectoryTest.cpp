@@ -6,6 +6,7 @@
 #include "installer/common/WindowsInfo.h"
 #include "rudaz/Handles.h"
 #include "rudaz/WinSecurity.h"
+#include "tests/support/DescriptorStore.h"
 #include "tests/support/TestProcess.h"
 #include "tests/unit/actions/ActionTestSupport.h"
 
@@ -49,20 +50,18 @@ std::vector<AceSeen> EntriesOf(PACL dacl)
     return entries;
 }
 
+// Through the product's own reading call, so that a DescriptorStore answers
+// where one is in place.
 DaclSeen ReadDacl(const std::string& path)
 {
     DaclSeen seen;
-    PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    std::string name = path;
-    if (GetNamedSecurityInfoA(&name[0], SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
-                              nullptr, &descriptor) != ERROR_SUCCESS)
-        return seen;
-    RIDez::UniqueLocal owner(descriptor);
-    seen.read = true;
-    DWORD revision = 0;
-    GetSecurityDescriptorControl(descriptor, &seen.control, &revision);
-    seen.entries = EntriesOf(dacl);
+    try {
+        RIDez::FileDacl dacl = RIDez::ReadFileDacl(path);
+        seen.read = true;
+        seen.control = dacl.control;
+        seen.entries = EntriesOf(dacl.dacl);
+    } catch (const std::exception&) {
+    }
     return seen;
 }
 
@@ -157,11 +156,17 @@ TEST(ProtectedDirectoryAcl, EveryoneTakesTheUsersEntryBeforeWindows2000)
 
 TEST_F(InstallDirectoryTest, CreatedDirectoryGetsTheProtectedListAndItsParentDoesNot)
 {
+    DescriptorStore store;
     g_settings.installDir = Scratch("a\\Ostrane");
     std::unique_ptr<InstallDirectory> directory(new InstallDirectory);
     directory->CheckFileSystem();
     directory->Create();
     EXPECT_FALSE(directory->SecuringFailed());
+    // The list travels with CreateDirectoryA, which Wine does not keep: it
+    // can be read back on Windows only. Everywhere, neither directory is
+    // given a list afterwards: the new one has it, the parent must not.
+    EXPECT_EQ(store.SetCount(Scratch("a\\Ostrane")), 0);
+    EXPECT_EQ(store.SetCount(Scratch("a")), 0);
     if (!OnWine()) {
         ExpectProtectedList(Scratch("a\\Ostrane"));
         EXPECT_NE(ReadDacl(Scratch("a")).entries, ProtectedEntries);
@@ -174,18 +179,120 @@ TEST_F(InstallDirectoryTest, CreatedDirectoryGetsTheProtectedListAndItsParentDoe
     EXPECT_EQ(GetFileAttributesA(Scratch("a").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-TEST_F(InstallDirectoryTest, ExistingDirectoryIsSecuredAndKept)
+// An access list as a test gives it to a directory beforehand.
+class ListFixture {
+public:
+    ListFixture(const std::vector<std::pair<const char*, DWORD>>& entries, BYTE aceFlags)
+    {
+        for (const auto& entry : entries) {
+            PSID sid = nullptr;
+            ConvertStringSidToSidA(entry.first, &sid);
+            m_sids.emplace_back(sid);
+            EXPLICIT_ACCESS_A access = RIDez::MakeExplicitAccess(
+                GRANT_ACCESS, entry.second, aceFlags, RIDez::MakeTrustee(sid, TRUSTEE_IS_WELL_KNOWN_GROUP));
+            m_entries.push_back(access);
+        }
+        if (!m_entries.empty())
+            m_acl.Fill(m_entries);
+    }
+    PACL Get() const { return m_acl.Get(); }
+
+private:
+    std::vector<RIDez::UniqueLocal> m_sids;
+    std::vector<EXPLICIT_ACCESS_A> m_entries;
+    RIDez::Acl m_acl;
+};
+
+TEST_F(InstallDirectoryTest, ExistingDirectoryIsSecuredAndGetsItsOwnListBackOnRollback)
 {
+    const DWORD everyoneAll = FILE_ALL_ACCESS;
+    const SECURITY_DESCRIPTOR_CONTROL autoInherited = SE_DACL_AUTO_INHERITED;
+    const SECURITY_DESCRIPTOR_CONTROL protectedList = SE_DACL_PROTECTED;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, DWORD>> entries;  // none: a null DACL
+        SECURITY_DESCRIPTOR_CONTROL control;
+        bool secured;
+    } cases[] = {
+        // never marked as auto-inherited (a drive root's list, for one): replaced
+        {"Everyone full access, not auto-inherited", {{"S-1-1-0", everyoneAll}}, 0, true},
+        // a protected list that does not say it was auto-inherited: replaced, and its protection comes back
+        {"protected users list", {{"S-1-5-32-545", GENERIC_READ}}, protectedList, true},
+        // no list at all: everyone may do everything until secured
+        {"null DACL", {}, 0, true},
+        // explicit entries of its own: someone set this up, it is left alone
+        // (Wine answers GetExplicitEntriesFromAclA with 120, not implemented,
+        // and a list that cannot be read is replaced: there it is secured)
+        {"explicit auto-inherited entries", {{"S-1-5-32-545", GENERIC_ALL}}, autoInherited, OnWine()},
+        // a protected list of its own: left alone
+        {"protected auto-inherited list", {{"S-1-1-0", GENERIC_READ}}, autoInherited | protectedList, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool commit : {false, true}) {
+            DescriptorStore store;
+            g_settings.installDir = Scratch("Ostrane");
+            RemoveTree(g_settings.installDir);
+            ASSERT_TRUE(CreateDirectoryA(g_settings.installDir.c_str(), nullptr));
+            ListFixture previous(c.entries, 0);
+            store.Put(g_settings.installDir, previous.Get(), c.control);
+            const DaclSeen before = ReadDacl(g_settings.installDir);
+
+            StdoutCapture out;
+            {
+                InstallDirectory directory;
+                directory.Create();
+                EXPECT_FALSE(directory.SecuringFailed());
+                if (c.secured)
+                    ExpectProtectedList(g_settings.installDir);
+                else
+                    EXPECT_EQ(store.SetCount(g_settings.installDir), 0);
+                if (commit)
+                    directory.Commit();
+            }
+            EXPECT_EQ(out.Lines(), Lines{});
+            EXPECT_TRUE(DirectoryExists(g_settings.installDir));
+            const DaclSeen after = ReadDacl(g_settings.installDir);
+            if (commit && c.secured) {
+                ExpectProtectedList(g_settings.installDir);
+            } else {
+                EXPECT_EQ(after.entries, before.entries) << "commit " << commit;
+                EXPECT_EQ(after.control & SE_DACL_PROTECTED, before.control & SE_DACL_PROTECTED);
+            }
+        }
+    }
+}
+
+TEST_F(InstallDirectoryTest, NoRollbackKeepsTheProductListOnAnExistingDirectory)
+{
+    DescriptorStore store;
+    g_settings.noRollback = true;
     g_settings.installDir = Scratch("Ostrane");
     ASSERT_TRUE(CreateDirectoryA(g_settings.installDir.c_str(), nullptr));
-    std::unique_ptr<InstallDirectory> directory(new InstallDirectory);
-    StdoutCapture out;
-    directory->Create();
-    directory.reset();
-    EXPECT_EQ(out.Lines(), Lines{});
-    EXPECT_NE(GetFileAttributesA(g_settings.installDir.c_str()), INVALID_FILE_ATTRIBUTES);
-    if (!OnWine()) {
-        ExpectProtectedList(g_settings.installDir);
+    ListFixture previous({{"S-1-1-0", FILE_ALL_ACCESS}}, 0);
+    store.Put(g_settings.installDir, previous.Get(), 0);
+    {
+        InstallDirectory directory;
+        directory.Create();
+    }
+    ExpectProtectedList(g_settings.installDir);
+}
+
+TEST_F(InstallDirectoryTest, RootIsRefusedBeforeItsListIsReadOrSet)
+{
+    DescriptorStore store;
+    for (const char* root : {"C:\\", "\\\\srv\\share"}) {
+        SCOPED_TRACE(root);
+        g_settings.installDir = root;
+        g_settings.force = true;  // no flag overrides it
+        StdoutCapture out;
+        InstallDirectory directory;
+        EXPECT_EQ(ExitCodeOf([&] { directory.Create(); }), 102);
+        EXPECT_EQ(out.Lines(), Lines{"Unable to create target directory '" + std::string(root) +
+                                     "': The specified target path is the root of a drive or of a network share, "
+                                     "or a device, aborting"});
+        EXPECT_EQ(directory.Action(), nullptr);
+        EXPECT_EQ(store.SetCount(root), 0);
     }
 }
 

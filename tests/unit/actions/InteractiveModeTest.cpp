@@ -1,8 +1,8 @@
 // The same failures in interactive mode: message boxes instead of abort
 // lines, the exit codes of that mode, and the cancel lines of refused
-// questions. Boxes are answered No (or OK) as they appear; where there is no
-// display, Wine shows none and the run goes on as after a refusal, so the
-// box texts are checked only where boxes were seen.
+// questions. Boxes are answered No (or OK) as they appear, and each one the
+// step must show is checked whole. Where there is no display, Wine shows none
+// and the run goes on as after a refusal; the tests then count as skipped.
 #include "actions/DirectoryAction.h"
 #include "actions/InstallDirectory.h"
 #include "actions/InstalledFile.h"
@@ -42,31 +42,44 @@ TEST_F(InteractiveModeTest, FailuresShowTheirBoxAndEndWithTheInteractiveCode)
     const std::string bad = Scratch("bad<name");
     const std::string securing = "Securing intallation directory failed: Access control is not supported by the "
                                  "underlaying file system.";
-    struct Shown {
-        std::string caption;
-        std::string text;
-    };
+    const std::vector<int> ok{IDOK};
+    const std::vector<int> yesNo{IDYES, IDNO};
     struct Case {
         const char* name;
         std::function<void()> step;
         long exitCode;
         Lines lines;
-        Shown box;
+        BoxAnswerer::Box box;
     } cases[] = {
         // the target directory names a file: 103, not the unattended 101
         {"not a directory", [&] { DirectoryAction action(file); }, 103, {},
-         {"Invalid Target Directory", "Unable to create target directory '" + file +
-                                          "': The specified target path already exists and is not a directory."}},
+         {"Invalid Target Directory",
+          "Unable to create target directory '" + file +
+              "': The specified target path already exists and is not a directory.",
+          MB_ICONERROR, ok, IDOK}},
         // the directory cannot be created: 101, not the unattended 102
         {"creation failed", [&] { DirectoryAction action(bad); }, 101, {},
          {"Directory Creation Failed",
-          "Unable to create target directory '" + bad + "': " + WinErrorText(ERROR_INVALID_NAME)}},
+          "Unable to create target directory '" + bad + "': " + WinErrorText(ERROR_INVALID_NAME), MB_ICONERROR, ok,
+          IDOK}},
+        // a drive root as the installation directory: 101, not the unattended 102
+        {"drive root",
+         [&] {
+             g_settings.installDir = "C:\\";
+             InstallDirectory directory;
+             directory.CheckFileSystem();
+         },
+         101, {},
+         {"Invalid Target Directory", "Unable to create target directory 'C:\\': The specified target path is the "
+                                      "root of a drive or of a network share, or a device.",
+          MB_ICONERROR, ok, IDOK}},
         // a refused overwrite: only the cancel line reaches the console
         {"file exists", [&] { ConfirmOverwrite(file); }, 104, {"Installation canceled by user (file already exists)"},
          {"Target File Exists",
           "Warning: '" + file +
               "' already exists.\nDo you want it to be overwritten?\nClicking 'Yes' will overwrite the file, "
-              "clicking 'No' will abort the installation."}},
+              "clicking 'No' will abort the installation.",
+          MB_ICONWARNING, yesNo, IDYES}},
         // a refused securing failure: the warning line comes before the box
         {"securing",
          [&] {
@@ -77,8 +90,9 @@ TEST_F(InteractiveModeTest, FailuresShowTheirBoxAndEndWithTheInteractiveCode)
          },
          108,
          {"Warning: " + securing, "Installation canceled by user (securing installation directory failure)"},
+         // No is the default: Enter must not accept an unprotected directory
          {"Securing installation directory failure",
-          securing + "\nDo you want to continue with the installation anyway?"}},
+          securing + "\nDo you want to continue with the installation anyway?", MB_ICONWARNING, yesNo, IDNO}},
     };
     for (const Case& c : cases) {
         WriteWholeFile(file, "x");
@@ -88,12 +102,8 @@ TEST_F(InteractiveModeTest, FailuresShowTheirBoxAndEndWithTheInteractiveCode)
         Lines lines = out.Lines();
         EXPECT_EQ(code, c.exitCode) << c.name;
         EXPECT_EQ(lines, c.lines) << c.name;
-        std::vector<BoxAnswerer::Box> boxes = answerer.Boxes();
-        if (!boxes.empty()) {
-            ASSERT_EQ(boxes.size(), 1u) << c.name;
-            EXPECT_EQ(boxes[0].caption, c.box.caption) << c.name;
-            EXPECT_EQ(boxes[0].text, c.box.text) << c.name;
-        }
+        SCOPED_TRACE(c.name);
+        ExpectBoxesShown(answerer.Boxes(), {c.box});
     }
 }
 
@@ -125,18 +135,15 @@ TEST_F(InteractiveModeTest, UndoFailuresShowABoxAndStillQueueTheDeletion)
                             "Scheduling file deletion on reboot"}));
     EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(directory));
     EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(file));
-    std::vector<BoxAnswerer::Box> boxes = answerer.Boxes();
-    if (!boxes.empty()) {
-        ASSERT_EQ(boxes.size(), 2u);
-        EXPECT_EQ(boxes[0].caption, "Directory Deletion Failed");
-        EXPECT_EQ(boxes[0].text, "Unable to remove previously created '" + directory + "'.\nReason: " +
-                                     WinErrorText(ERROR_DIR_NOT_EMPTY) +
-                                     "\nThe directory will be scheduled for removal on reboot.");
-        EXPECT_EQ(boxes[1].caption, "File Deletion Failed");
-        EXPECT_EQ(boxes[1].text, "Unable to remove previously created '" + file + "'.\nReason: " +
-                                     WinErrorText(ERROR_SHARING_VIOLATION) +
-                                     "\nThe file will be scheduled for deletion on reboot.");
-    }
+    ExpectBoxesShown(answerer.Boxes(),
+                     {{"Directory Deletion Failed",
+                       "Unable to remove previously created '" + directory + "'.\nReason: " +
+                           WinErrorText(ERROR_DIR_NOT_EMPTY) + "\nThe directory will be scheduled for removal on reboot.",
+                       MB_ICONERROR, {IDOK}, IDOK},
+                      {"File Deletion Failed",
+                       "Unable to remove previously created '" + file + "'.\nReason: " +
+                           WinErrorText(ERROR_SHARING_VIOLATION) + "\nThe file will be scheduled for deletion on reboot.",
+                       MB_ICONERROR, {IDOK}, IDOK}});
 }
 
 }  // namespace

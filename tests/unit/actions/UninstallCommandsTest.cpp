@@ -5,6 +5,8 @@
 #include "actions/PathUtil.h"
 #include "actions/UninstallParams.h"
 #include "installer/common/InstallSettings.h"
+#include "tests/support/BoxAnswerer.h"
+#include "tests/support/TestProcess.h"
 #include "tests/unit/actions/ActionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +117,46 @@ TEST(PathRules, ConsoleTextKeepsPlainAsciiPaths)
 {
     EXPECT_EQ(ToConsoleText("C:\\Program Files\\Tessaro Ostrane"), "C:\\Program Files\\Tessaro Ostrane");
     EXPECT_EQ(ToConsoleText(""), "");
+}
+
+// Names the file that a copy of this program started with a console of its
+// own writes its console code page and converted text to.
+const char* const ConsoleAnswerVariable = "OSTRANE_CONSOLE_TEXT_ANSWER";
+// e with acute accent and AE in code page 1252.
+const char* const AnsiPath = "C:\\Caf\xE9\\\xC6";
+
+TEST(PathRules, ConsoleTextIsInTheConsolesCodePage)
+{
+    char answerFile[MAX_PATH] = {};
+    if (GetEnvironmentVariableA(ConsoleAnswerVariable, answerFile, MAX_PATH)) {
+        WriteWholeFile(answerFile, std::to_string(GetConsoleCP()) + "\n" + ToConsoleText(AnsiPath));
+        return;
+    }
+    // The test processes have no console, and then the console code page is
+    // 0, the ANSI one. Wine gives a process started with a console of its
+    // own one in the OEM code page, but only where it has a display.
+    if (!CanShowWindows())
+        GTEST_SKIP() << "no display for a console";
+    ASSERT_EQ(GetACP(), 1252u);
+    const std::string answer = std::string(ScratchRoot) + "-console.txt";
+    DeleteFileA(answer.c_str());
+    char self[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
+    std::string commandLine = Quoted(self) + " --gtest_filter=PathRules.ConsoleTextIsInTheConsolesCodePage";
+    SetEnvironmentVariableA(ConsoleAnswerVariable, answer.c_str());
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
+                                  nullptr, &startup, &process);
+    SetEnvironmentVariableA(ConsoleAnswerVariable, nullptr);
+    ASSERT_TRUE(started) << GetLastError();
+    RIDez::UniqueHandle processOwner(process.hProcess), threadOwner(process.hThread);
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+    std::string written = ReadWholeFile(answer);
+    DeleteFileA(answer.c_str());
+    // Code page 437: e with acute accent is 0x82, AE is 0x92.
+    EXPECT_EQ(written, "437\nC:\\Caf\x82\\\x92");
 }
 
 }  // namespace

@@ -239,14 +239,9 @@ TEST_F(EnvironmentChecks, NonAdministratorInteractiveGetsAnErrorBoxTheLineAnd131
     std::string output;
     EXPECT_EQ(131u, RunCheck(CheckAdministrator, output));
     EXPECT_EQ("This program must be run by a user with administrator privileges, aborting.\n", output);
-    std::vector<BoxAnswerer::Box> boxes = answerer.Boxes();
-    if (boxes.empty() && !CanShowWindows())
-        GTEST_SKIP() << "no display: the box was not shown; run the suite with DISPLAY set (Xvfb)";
-    ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ("Installation Aborted", boxes[0].caption);
-    EXPECT_EQ("This program must be run by a user with administrator privileges.", boxes[0].text);
-    EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), boxes[0].icon);
-    EXPECT_EQ(std::vector<int>{IDOK}, boxes[0].buttons);
+    ExpectBoxesShown(answerer.Boxes(), {{"Installation Aborted",
+                                         "This program must be run by a user with administrator privileges.",
+                                         MB_ICONERROR, {IDOK}, IDOK}});
 }
 
 TEST_F(EnvironmentChecks, FailingAdministratorTestLetsTheRunGoOn)

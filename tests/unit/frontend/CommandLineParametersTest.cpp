@@ -32,6 +32,13 @@ std::string ReadParameters(const wchar_t* source)
 const char kMissing[] = "error: Missing '-installDir' or '-site' parameter.";
 const char kMismatch[] = "error: Mismatching '-installDir' and '-site' parameters.";
 
+// The test prefix runs in code page 1252.
+std::string UnrepresentableIn1252(const std::string& name)
+{
+    return "error: The '-" + name + "' parameter contains characters that the ANSI code page of this system "
+           "(1252) cannot represent.";
+}
+
 }  // namespace
 
 TEST(DecideMode, OnlyTheProgramPathAloneIsInteractive)
@@ -64,6 +71,15 @@ TEST(ReadUnattendedParameters, FailsInItsOrderWithItsTexts)
         // The second force replaces the first, so it is no switch and is left over.
         {L"p -installDir=C:\\x -force -force=1", "error: Invalid command parameter: -force=1."},
         {L"p -installDir=C:\\x /Bogus=", "error: Invalid command parameter: -Bogus=."},
+        // Text the ANSI code page (1252 here) cannot hold is refused, not
+        // mapped to a look-alike: the fullwidth backslash would become a
+        // separator and the fullwidth dots a way up.
+        {L"p -installDir=C:\\bf3\xFF3Csub", UnrepresentableIn1252("installDir")},
+        {L"p -installDir=C:\\bf1\xFF3C\xFF0E\xFF0E\xFF3C" L"bf2", UnrepresentableIn1252("installDir")},
+        {L"p -site=Ostrane-\x0141" L"ab", UnrepresentableIn1252("site")},  // best fit: Ostrane-Lab
+        {L"p -installDir=C:\\x \"-settings=C:\\\x65E5.osf\"", UnrepresentableIn1252("settings")},
+        // What 1252 holds passes as it is.
+        {L"p -installDir=C:\\Caf\xE9 -settings=x -bogus", "error: Invalid command parameter: -bogus."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReadParameters(c.source), c.outcome) << testing::PrintToString(std::wstring(c.source));
@@ -78,8 +94,17 @@ TEST(ReadUnattendedParameters, SetsWhatItAccepts)
         // Quoted directory with blanks arrives without its quotes.
         {L"p -installDir=\"C:\\Program Files\\Tessaro Ostrane\" -acceptEULA",
          "dir=C:\\Program Files\\Tessaro Ostrane site= settings= acceptEULA"},
-        // A trailing backslash stays.
-        {L"p -installDir=C:\\Srv\\ -force", "dir=C:\\Srv\\ site= settings= force"},
+        // The directory takes its full form at once: no trailing separator,
+        // dots, doubled or forward separators, trailing dots and blanks.
+        {L"p -installDir=C:\\Srv\\ -force", "dir=C:\\Srv site= settings= force"},
+        {L"p -installDir=C:\\rb2\\sub\\.", "dir=C:\\rb2\\sub site= settings="},
+        {L"p -installDir=C:\\rb2\\sub\\..", "dir=C:\\rb2 site= settings="},
+        {L"p \"-installDir=C:\\ts\\x \"", "dir=C:\\ts\\x site= settings="},
+        {L"p -installDir=C:/a//b/./c.. -acceptEULA", "dir=C:\\a\\b\\c site= settings= acceptEULA"},
+        // The site is that of the full form, so it agrees with -site.
+        {L"p -site=Ostrane-Lab -installDir=C:\\x\\Ostrane-Lab\\.", "dir=C:\\x\\Ostrane-Lab site=Ostrane-Lab settings="},
+        // A root keeps its separator: the installation directory refuses it later.
+        {L"p -installDir=C:", "dir=C:\\ site= settings="},
         // The directory gives the default site, which agrees with Ostrane.
         {L"p -site=Ostrane -installDir=C:\\Tools", "dir=C:\\Tools site=Ostrane settings="},
         {L"p -site=ostrane-lab -installDir=D:\\Ostrane-LAB", "dir=D:\\Ostrane-LAB site=ostrane-lab settings="},

@@ -21,3 +21,46 @@ TEST(JoinPath, PutsExactlyOneBackslashBetweenNonEmptyParts)
     for (const auto& c : cases)
         EXPECT_EQ(JoinPath(c.a, c.b), c.joined) << c.a << " + " << c.b;
 }
+
+TEST(FullDirectoryPath, GivesOneFormWithoutTrailingSeparatorExceptForRoots)
+{
+    const struct {
+        const char* typed;
+        const char* full;
+    } cases[] = {
+        {"C:\\rb2\\sub\\.", "C:\\rb2\\sub"},
+        {"C:\\rb2\\sub\\\\", "C:\\rb2\\sub"},
+        {"C:\\rb2\\sub\\..", "C:\\rb2"},
+        {"C:\\ts\\x ", "C:\\ts\\x"},
+        {"C:/a//b/./c", "C:\\a\\b\\c"},
+        {"C:\\x\\Ostrane-Lab\\.", "C:\\x\\Ostrane-Lab"},
+        {"C:\\", "C:\\"},
+        {"C:\\..\\..", "C:\\"},
+        {"\\\\srv\\share\\", "\\\\srv\\share\\"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FullDirectoryPath(c.typed), c.full) << c.typed;
+}
+
+TEST(IsRootOrDevicePath, RootsOfDrivesAndSharesAndDevices)
+{
+    const struct {
+        const char* path;
+        bool root;
+    } cases[] = {
+        {"C:\\", true},
+        {"C:", true},
+        {"\\\\srv\\share", true},
+        {"\\\\srv\\share\\", true},
+        {"\\\\srv", true},
+        {"\\\\?\\C:\\", true},
+        {"\\\\?\\UNC\\srv\\share", true},
+        {"\\\\.\\con", true},
+        {"C:\\x", false},
+        {"\\\\srv\\share\\x", false},
+        {"\\\\?\\C:\\x", false},
+        {"\\\\?\\UNC\\srv\\share\\x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsRootOrDevicePath(c.path), c.root) << c.path;
+}

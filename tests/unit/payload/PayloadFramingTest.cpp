@@ -112,4 +112,50 @@ TEST(PayloadFraming, DataBodyHasNoSizeLimit)
     EXPECT_EQ(events[0].size(), 2u + 70000u);
 }
 
+TEST(PayloadFraming, EndOfStreamIsAcceptedOnlyBetweenMessages)
+{
+    // a name message "abc" (8 bytes), then a data message of 4 bytes (9 bytes)
+    Packer::Bytes stream;
+    Packer::AppendMessage(stream, Packer::FileNameMessage, "abc");
+    Packer::AppendMessage(stream, Packer::DataMessage, "data");
+    ASSERT_EQ(stream.size(), 17u);
+    const struct {
+        const char* where;
+        std::size_t length;  // bytes of the stream that arrive
+        bool complete;
+    } cuts[] = {
+        {"nothing at all", 0, true},
+        {"after a type byte", 1, false},
+        {"inside a length", 3, false},
+        {"inside a header body", 6, false},
+        {"after a complete header", 8, true},
+        {"after a data length", 13, false},
+        {"inside a data body", 15, false},
+        {"after the last message", 17, true},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.where);
+        RecordingSink sink;
+        PayloadFramer framer(sink);
+        framer.ProcessOutBytes(stream.data(), cut.length);
+        if (cut.complete) {
+            EXPECT_NO_THROW(framer.CheckEndOfStream());
+            continue;
+        }
+        try {
+            framer.CheckEndOfStream();
+            ADD_FAILURE() << "no exception";
+        } catch (const InstallError& e) {
+            EXPECT_STREQ(e.what(), "WriteFilesFromLzmaStream: the package ends inside a file");
+        }
+    }
+    // An empty body at the very end has nothing due.
+    Packer::Bytes emptyLast;
+    Packer::AppendMessage(emptyLast, Packer::DataMessage, "");
+    RecordingSink sink;
+    PayloadFramer framer(sink);
+    framer.ProcessOutBytes(emptyLast.data(), emptyLast.size());
+    EXPECT_NO_THROW(framer.CheckEndOfStream());
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "actions/PathUtil.h"
 #include "actions/RebootDelete.h"
 #include "payload/WriteFilesFromLzmaStream.h"
+#include "rudaz/Handles.h"
 #include "tests/unit/payload/PayloadTestSupport.h"
 #include "tools/packer/PayloadWriter.h"
 
@@ -206,9 +207,10 @@ TEST_F(PayloadWriterTest, MessagesSplitAcrossDecoderChunksAreWrittenIntact)
     EXPECT_EQ(capture.Lines().size(), 3u);
 }
 
-TEST_F(PayloadWriterTest, NamesThatOnlyResembleParentsAreWritten)
+TEST_F(PayloadWriterTest, NamesThatOnlyResembleParentsOrDevicesAreWritten)
 {
-    const std::vector<std::string> names = {"..data", "a..b.txt", "x..", "sub.dir"};
+    const std::vector<std::string> names = {"..data", "a..b.txt", "x..", "sub.dir",
+                                            "console.txt", "COM10", "LPT0.log", "nulx.txt", "con_"};
     Bytes stream;
     for (const std::string& name : names)
         Packer::AppendFile(stream, name, Text(name));
@@ -218,7 +220,7 @@ TEST_F(PayloadWriterTest, NamesThatOnlyResembleParentsAreWritten)
     writer.WriteFiles(payload.data(), payload.size(), m_dir.Path());
     writer.Commit();
     EXPECT_EQ(capture.Lines().size(), names.size());
-    for (const char* name : {"..data", "a..b.txt", "sub.dir"})
+    for (const char* name : {"..data", "a..b.txt", "sub.dir", "console.txt", "COM10", "LPT0.log", "nulx.txt", "con_"})
         EXPECT_EQ(ReadFileBytes(m_dir.File(name)), Text(name)) << name;
     // Windows drops the trailing dots: the file lands inside as "x".
     EXPECT_EQ(ReadFileBytes(m_dir.File("x")), Text("x.."));
@@ -253,6 +255,27 @@ std::string OutsideText(const std::string& name)
 }
 
 const char* const NoName = "WriteFilesFromLzmaStream::ProcessData() - file to write has no name";
+const char* const EndsInsideFile = "WriteFilesFromLzmaStream: the package ends inside a file";
+
+// "first.txt" with 300000 bytes, then "last.bin" (a name of 8 bytes) with 5000.
+Bytes TwoFiles()
+{
+    Bytes s;
+    Packer::AppendFile(s, "first.txt", PatternBytes(300000, 7));
+    Packer::AppendFile(s, "last.bin", PatternBytes(5000, 8));
+    return s;
+}
+
+// The stream compressed whole, with a header that declares `shortBy` bytes
+// fewer than it holds.
+Bytes DeclaringFewerBytes(const Bytes& stream, uint64_t shortBy)
+{
+    Bytes p = Compress(stream);
+    uint64_t declared = stream.size() - shortBy;
+    for (int i = 0; i < 8; ++i)
+        p[5 + i] = static_cast<uint8_t>(declared >> (8 * i));
+    return p;
+}
 
 const DamagedCase DamagedCases[] = {
     // one byte short of the header
@@ -299,6 +322,16 @@ const DamagedCase DamagedCases[] = {
     {"absolute", [] { return OneFileNamed("C:\\evil.txt"); }, OutsideText("C:\\evil.txt")},
     {"drive-relative", [] { return OneFileNamed("C:evil.txt"); }, OutsideText("C:evil.txt")},
     {"UNC", [] { return OneFileNamed("\\\\server\\share\\evil.txt"); }, OutsideText("\\\\server\\share\\evil.txt")},
+    // device names: Windows sends the data to the device whatever the
+    // extension, letter case, directory or trailing dots and blanks
+    {"device", [] { return OneFileNamed("NUL"); }, OutsideText("NUL")},
+    {"device with an extension", [] { return OneFileNamed("con.txt"); }, OutsideText("con.txt")},
+    {"device in lower case", [] { return OneFileNamed("aux"); }, OutsideText("aux")},
+    {"device as a directory", [] { return OneFileNamed("prn\\a.txt"); }, OutsideText("prn\\a.txt")},
+    {"device below a directory", [] { return OneFileNamed("sub/Com1"); }, OutsideText("sub/Com1")},
+    {"device with trailing dots", [] { return OneFileNamed("lpt9.."); }, OutsideText("lpt9..")},
+    {"device with blanks before the extension", [] { return OneFileNamed("COM3 .log"); }, OutsideText("COM3 .log")},
+    {"device with trailing blanks", [] { return OneFileNamed("sub\\LPT1  "); }, OutsideText("sub\\LPT1  ")},
     // the compressed data stops early: the decoder runs dry
     {"truncated data",
      [] {
@@ -309,6 +342,11 @@ const DamagedCase DamagedCases[] = {
          return p;
      },
      "LzmaDecode() failed: error 6"},
+    // the declared size stops 1000 bytes inside the last file, and inside a
+    // header's body or length: the package ends inside a file
+    {"size short inside data", [] { return DeclaringFewerBytes(TwoFiles(), 1000); }, EndsInsideFile},
+    {"size short inside a name", [] { return DeclaringFewerBytes(TwoFiles(), 5000 + 5 + 3); }, EndsInsideFile},
+    {"size short inside a length", [] { return DeclaringFewerBytes(TwoFiles(), 5000 + 5 + 8 + 2); }, EndsInsideFile},
     // the range coder's first byte must be zero
     {"corrupt data",
      [] {
@@ -324,19 +362,32 @@ TEST_F(PayloadWriterTest, DamagedPayloadsFailWithTheirTextAndLeaveNothingBehind)
     for (const DamagedCase& c : DamagedCases) {
         SCOPED_TRACE(c.what);
         const Bytes payload = c.payload();
+        // Checked once the capture has ended, so that a failure's message
+        // reaches the test's output.
+        std::string failure = "no exception";
+        std::vector<std::string> stillOpen;
         StdoutCapture capture;
         {
             WriteFilesFromLzmaStream writer;
             try {
                 writer.WriteFiles(payload.data(), payload.size(), m_dir.Path());
-                ADD_FAILURE() << "no exception";
             } catch (const InstallError& e) {
-                EXPECT_EQ(std::string(e.what()), c.text);
+                failure = e.what();
+            }
+            // The writer is still there, but it holds no file open any more,
+            // not even the one it was writing when it failed.
+            for (const std::string& file : writer.CreatedFiles()) {
+                RIDez::UniqueFile exclusive(CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                if (!exclusive && GetLastError() != ERROR_FILE_NOT_FOUND)
+                    stillOpen.push_back(file);
             }
         }
         // Every file handle was closed, so the rollback removed everything.
         for (const std::string& line : capture.Lines())
             EXPECT_EQ(line.find("File deletion failed"), std::string::npos) << line;
+        EXPECT_EQ(failure, c.text);
+        EXPECT_EQ(stillOpen, std::vector<std::string>{});
         WIN32_FIND_DATAA entry;
         HANDLE find = FindFirstFileA((m_dir.Path() + "\\*.*").c_str(), &entry);
         int entries = 0;

@@ -4,6 +4,7 @@
 #include "ZeDezOva/WinErrorText.h"
 #include "installer/common/WindowsInfo.h"
 #include "rudaz/Handles.h"
+#include "tests/support/DescriptorStore.h"
 #include "tests/unit/environment/WineVersionCopy.h"
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,7 +101,8 @@ TEST(Acl, FillFailureReportsTheFunctionsOwnResult)
 
 // Wine 8 as built here keeps no security descriptors for files: what it
 // reports for a directory is made up from the unix mode bits (owner, then
-// Everyone), whatever was set. The read-back checks run on Windows only.
+// Everyone), whatever was set. There the lists go to a DescriptorStore
+// behind the product's own read and write calls instead.
 bool RunningUnderWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
 
 // The installation directory's list: LocalSystem and Administrators with
@@ -129,18 +132,12 @@ protected:
     }
     void TearDown() override { RemoveDirectoryA(m_dir.c_str()); }
 
-    // The list Windows keeps for the directory, as the product's three entries.
+    // The list kept for the directory, as the product's three entries.
     void ExpectDirectoryHasTheProductList()
     {
-        PACL dacl = nullptr;
-        PSECURITY_DESCRIPTOR stored = nullptr;
-        ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS),
-                  GetNamedSecurityInfoA(m_dir.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                                        &dacl, nullptr, &stored));
-        RIDez::UniqueLocal storedOwner(stored);
-        SECURITY_DESCRIPTOR_CONTROL control = 0;
-        SecurityDescriptor(stored).GetControl(&control);
-        EXPECT_TRUE(control & SE_DACL_PROTECTED);
+        RIDez::FileDacl stored = RIDez::ReadFileDacl(m_dir);
+        PACL dacl = stored.dacl;
+        EXPECT_TRUE(stored.control & SE_DACL_PROTECTED);
         ASSERT_NE(nullptr, dacl);
         ASSERT_EQ(3u, dacl->AceCount);
         struct Expected {
@@ -193,14 +190,29 @@ TEST_F(ProductAcl, DescriptorCarriesTheListAndTheProtection)
 
 TEST_F(ProductAcl, ListSetOnADirectoryReadsBackAsThreeInheritableEntries)
 {
-    ASSERT_TRUE(CreateDirectoryA(m_dir.c_str(), nullptr));
-    ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS),
-              SetNamedSecurityInfoA(const_cast<char*>(m_dir.c_str()), SE_FILE_OBJECT,
-                                    DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
-                                    nullptr, m_acl.Get(), nullptr));
+    std::unique_ptr<DescriptorStore> store;
     if (RunningUnderWine())
-        GTEST_SKIP() << "Wine reports a list made from the unix mode, not the one set";
+        store.reset(new DescriptorStore);
+    ASSERT_TRUE(CreateDirectoryA(m_dir.c_str(), nullptr));
+    RIDez::WriteFileDacl(m_dir, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, m_acl.Get());
     ExpectDirectoryHasTheProductList();
+}
+
+TEST(FileDacl, FailuresNameTheCallAndTheError)
+{
+    const std::string missing = "C:\\no such directory anywhere\\x";
+    try {
+        RIDez::ReadFileDacl(missing);
+        ADD_FAILURE() << "no exception";
+    } catch (const SystemError& e) {
+        EXPECT_EQ(0, std::string(e.what()).rfind("GetNamedSecurityInfoA() failed: ", 0)) << e.what();
+    }
+    try {
+        RIDez::WriteFileDacl(missing, DACL_SECURITY_INFORMATION, nullptr);
+        ADD_FAILURE() << "no exception";
+    } catch (const SystemError& e) {
+        EXPECT_EQ(0, std::string(e.what()).rfind("SetNamedSecurityInfoA() failed: ", 0)) << e.what();
+    }
 }
 
 TEST_F(ProductAcl, DirectoryCreatedWithTheDescriptorGetsTheList)

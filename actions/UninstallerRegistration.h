@@ -1,0 +1,30 @@
+// The install action that enters a site in the Windows list of installed
+// programs: its Uninstall entry with the command line of its uninstaller and
+// the uninstall parameter string the earlier actions built. It is the last
+// action to append a command, so the string it stores is complete.
+#pragma once
+
+#include "actions/InstallAction.h"
+
+#include <string>
+
+// Contract: construction deletes the site's old entry (so no value of an
+// earlier registration survives), appends the "-delRegKey=" command of the
+// entry, and writes the six values; a failure goes through the failure
+// policy (113) and leaves the action not done, so a partly written entry is
+// never removed by a later rollback. Destruction of a done, uncommitted
+// action deletes the entry again; that never throws.
+class UninstallerRegistration final : public InstallAction {
+public:
+    UninstallerRegistration(const std::string& site, const std::string& displayName, const std::string& version);
+    ~UninstallerRegistration();
+
+    const std::string& KeyPath() const { return m_keyPath; }
+
+private:
+    void Register(const std::string& site, const std::string& displayName, const std::string& version);
+    void Undo() noexcept;
+
+    std::string m_keyPath;  // below HKEY_LOCAL_MACHINE
+    bool m_done = false;
+};

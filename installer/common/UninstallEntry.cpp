@@ -1,0 +1,12 @@
+#include "installer/common/UninstallEntry.h"
+
+#include "installer/common/Paths.h"
+#include "installer/common/Product.h"
+
+namespace UninstallEntry {
+
+std::string KeyPath(const std::string& site) { return KeyPath(UninstallKey, site); }
+
+std::string KeyPath(const std::string& uninstallKey, const std::string& site) { return JoinPath(uninstallKey, site); }
+
+}  // namespace UninstallEntry

@@ -1,0 +1,24 @@
+// Where and how a site is registered in the Windows list of installed
+// programs. The registration action writes this entry, the site steps read
+// it back and the uninstaller takes its commands from it, so its names live
+// in one place.
+#pragma once
+
+#include <string>
+
+namespace UninstallEntry {
+
+// Value names, in the order the registration writes them.
+inline constexpr char DisplayName[] = "DisplayName";
+inline constexpr char DisplayIcon[] = "DisplayIcon";
+inline constexpr char UninstallString[] = "UninstallString";
+inline constexpr char UninstallParam[] = "UninstallParam";
+inline constexpr char InstallDir[] = "InstallDir";
+inline constexpr char Version[] = "Version";
+
+// The site's key below HKEY_LOCAL_MACHINE: the Uninstall key joined with the
+// site name. Tests pass a scratch key in place of the Uninstall key.
+std::string KeyPath(const std::string& site);
+std::string KeyPath(const std::string& uninstallKey, const std::string& site);
+
+}  // namespace UninstallEntry

@@ -1,0 +1,31 @@
+// Every text of the site steps that run before the install actions: the
+// product registry key and the refusal to replace an installed site. They
+// are the installer's interface to scripts and users, so they are compared
+// byte for byte and built only here.
+#pragma once
+
+#include <string>
+
+namespace SiteStepTexts {
+
+extern const char* const CreatingProductKey;
+extern const char* const ProductKeyFailedCaption;
+extern const char* const ProductKeyQuestion;
+extern const char* const ProductKeyCancelReason;
+
+// The box text of a product key failure, before any question. securing:
+// the key was created or opened and only its access list failed.
+std::string ProductKeyFailedBox(bool securing, const std::string& message, bool admin, bool powerUser);
+// The console line, without "Warning: " and without ", aborting".
+std::string ProductKeyFailedLine(bool securing, const std::string& message, bool admin, bool powerUser);
+
+extern const char* const SiteInstalledCaption;
+// An installed site of the same name; console forms take a console path.
+std::string SiteInstalledBox(const std::string& site, const std::string& version, const std::string& directory);
+std::string SiteInstalledLine(const std::string& site, const std::string& version,
+                              const std::string& consoleDirectory);
+
+// The site's name in the list of installed programs.
+std::string UninstallDisplayName(const std::string& site);
+
+}  // namespace SiteStepTexts

@@ -1,0 +1,127 @@
+// The forms an installation directory may be typed in: roots that must not
+// be taken, spellings that name another directory than they seem to, and
+// text the ANSI code page cannot hold.
+#include "tests/e2e/install/InstallFixture.h"
+
+#include "tests/support/TestFiles.h"
+
+#include <windows.h>
+
+#include <set>
+
+namespace {
+
+const std::string Scratch = ScratchRoot;
+
+// The names directly in C:\, to show that a refused run left the root alone.
+std::set<std::string> RootEntries()
+{
+    std::set<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA("C:\\*", &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.insert(found.cFileName);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
+}  // namespace
+
+TEST_F(InstallFixture, DriveAndShareRootsAreRefusedBeforeAnythingChanges)
+{
+    const struct {
+        const char* typed;  // as on the command line, where \\ stands for one backslash
+        const char* named;  // the full form the line names
+    } cases[] = {
+        {"C:\\", "C:\\"},
+        {"C:/", "C:\\"},
+        {"C:", "C:\\"},  // drive C's current directory, which is its root here
+        {"C:\\OstraneInstallE2E\\..", "C:\\"},
+        {"\\\\\\\\srv\\\\share", "\\\\srv\\share"},
+        {"\\\\\\\\srv\\\\share\\\\", "\\\\srv\\share\\"},
+        {"\\\\\\\\srv\\\\share\\\\x\\\\..", "\\\\srv\\share\\"},  // the share climbed to keeps its separator
+        {"C:\\con", "\\\\.\\con"},  // a device
+    };
+    const std::set<std::string> before = RootEntries();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // Unquoted: a backslash before a closing quote would escape it.
+        ProcessOutput run = Install("-installDir=" + std::string(c.typed) + " -acceptEULA");
+
+        EXPECT_EQ(run.exitCode, 102u);
+        EXPECT_EQ(SplitLines(run.out),
+                  std::vector<std::string>{"Unable to create target directory '" + std::string(c.named) +
+                                           "': The specified target path is the root of a drive or of a network "
+                                           "share, or a device, aborting"});
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(RootEntries(), before);
+    }
+}
+
+TEST_F(InstallFixture, DirectoryIsUsedInItsFullFormAndRollbackRemovesWhatWasCreated)
+{
+    const struct {
+        std::string typed;
+        std::string full;
+        std::vector<std::string> createdParents;  // nearest first
+    } cases[] = {
+        {Scratch + "\\rb2\\sub\\.", Scratch + "\\rb2\\sub", {Scratch + "\\rb2"}},
+        {Scratch + "\\rb2\\sub\\\\\\\\", Scratch + "\\rb2\\sub", {Scratch + "\\rb2"}},  // arrives as sub\\ .
+        {Scratch + "\\rb2\\sub\\..", Scratch + "\\rb2", {}},
+        {Scratch + "\\ts\\x ", Scratch + "\\ts\\x", {Scratch + "\\ts"}},
+        {Scratch + "\\ts\\x. .", Scratch + "\\ts\\x", {Scratch + "\\ts"}},
+        {"C:/OstraneInstallE2E//fs/./x", Scratch + "\\fs\\x", {Scratch + "\\fs"}},
+    };
+    // The run fails after the first file, so the rollback shows what it had created.
+    UseDoublePayload({{"..\\escape.txt", "x"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ProcessOutput run = Install("\"-installDir=" + c.typed + "\" -acceptEULA");
+
+        EXPECT_EQ(run.exitCode, 150u);
+        std::vector<std::string> expected = Concat({InstallingLines(c.full, {"Ostrane.exe"}),
+                                                    RollbackLines(c.full, {"Ostrane.exe", ""})});
+        for (const auto& parent : c.createdParents)
+            expected.push_back("Rollback: removing previously created " + parent);
+        expected.push_back("std::exception caught: WriteFilesFromLzmaStream::ProcessData() - file name "
+                           "'..\\escape.txt' leads outside the installation directory");
+        EXPECT_EQ(SplitLines(run.out), expected);
+        EXPECT_FALSE(DirectoryExists(c.createdParents.empty() ? c.full : c.createdParents.back()));
+        EXPECT_EQ(ListFiles(Scratch), std::vector<std::string>{});
+        RemoveTree(Scratch + "\\rb2");
+        RemoveTree(Scratch + "\\ts");
+        RemoveTree(Scratch + "\\fs");
+    }
+}
+
+TEST_F(InstallFixture, TextOutsideTheAnsiCodePageIsRefusedNotMappedToALookAlike)
+{
+    const std::wstring scratch(Scratch.begin(), Scratch.end());
+    const std::string installerPath = InstallerPath();
+    const std::wstring installer(installerPath.begin(), installerPath.end());
+    const std::string refused = "The '-installDir' parameter contains characters that the ANSI code page of this "
+                                "system (1252) cannot represent.";
+    const struct {
+        std::wstring typed;
+        std::string bestFitTarget;  // where a best-fit conversion would have installed
+    } cases[] = {
+        // fullwidth reverse solidus: a backslash after best fit
+        {scratch + L"\\bf3\xFF3Csub", Scratch + "\\bf3"},
+        // fullwidth full stops as well: a way up after best fit
+        {scratch + L"\\bf1\xFF3C\xFF0E\xFF0E\xFF3C" L"bf2", Scratch + "\\bf2"},
+    };
+    for (const auto& c : cases) {
+        ProcessOutput run = RunCapture(L"\"" + installer + L"\" \"-installDir=" + c.typed + L"\" -acceptEULA");
+
+        EXPECT_EQ(run.exitCode, 201u);
+        std::vector<std::string> lines = SplitLines(run.out);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[0], refused);
+        EXPECT_EQ(lines[1], "");
+        EXPECT_EQ(lines[2], "This program will install Tessaro Ostrane 4.26");
+        EXPECT_FALSE(DirectoryExists(c.bestFitTarget));
+    }
+}

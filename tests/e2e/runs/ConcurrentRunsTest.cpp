@@ -1,0 +1,187 @@
+// One installation at a time on a machine: a run started while another holds
+// the product's lock ends at once with exit code 150 and one line, having
+// changed nothing, and the run that holds the lock completes as if alone.
+// Help and command-line errors change nothing, so they are still answered.
+#include "payload/ResourceIds.h"
+#include "tests/support/InstallerVariant.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestProcess.h"
+#include "tests/unit/environment/WineVersionCopy.h"
+#include "tools/packer/PayloadWriter.h"
+
+#include "rudaz/Handles.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr char Root[] = "C:\\OstraneRunsE2E";
+const std::string First = std::string(Root) + "\\Ostrane-First";
+const std::string Second = std::string(Root) + "\\Ostrane-Second";
+// The lock as every installer and uninstaller of the product names it.
+constexpr char GlobalLockName[] = "Global\\Tessaro.Ostrane.Installation";
+constexpr char PlainLockName[] = "Tessaro.Ostrane.Installation";
+const char* const Refused = "Another installation or uninstallation of Tessaro Ostrane is running on this computer, aborting";
+const char* const Completed = "Tessaro Ostrane 4.26 installation completed.";
+
+std::string InstallArgs(const std::string& dir) { return " -installDir=" + dir + " -acceptEULA"; }
+
+class ConcurrentRuns : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RemoveTree(Root);
+        ASSERT_TRUE(CreateDirectoryA(Root, nullptr));
+    }
+    void TearDown() override { RemoveTree(Root); }
+};
+
+// Holds the lock as another run would: on a thread of its own, since a
+// mutex is recursive for the thread that owns it.
+class LockHolder {
+public:
+    explicit LockHolder(const char* name)
+        : m_letGo(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_taken(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        m_thread = std::thread([this, name] {
+            RIDez::UniqueHandle mutex(CreateMutexA(nullptr, TRUE, name));
+            EXPECT_TRUE(mutex && GetLastError() != ERROR_ALREADY_EXISTS) << name;
+            SetEvent(m_taken.get());
+            WaitForSingleObject(m_letGo.get(), INFINITE);
+            ReleaseMutex(mutex.get());
+        });
+        EXPECT_EQ(WaitForSingleObject(m_taken.get(), 30000), WAIT_OBJECT_0);
+    }
+    ~LockHolder()
+    {
+        SetEvent(m_letGo.get());
+        m_thread.join();
+    }
+
+private:
+    RIDez::UniqueHandle m_letGo;
+    RIDez::UniqueHandle m_taken;
+    std::thread m_thread;
+};
+
+void ExpectRefusedUnchanged(const ProcessOutput& run, const std::string& dir)
+{
+    EXPECT_EQ(run.exitCode, 150u) << run.out;
+    EXPECT_EQ(SplitLines(run.out), std::vector<std::string>{Refused});
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(DirectoryExists(dir));
+}
+
+TEST_F(ConcurrentRuns, SecondRunIsRefusedWhileTheFirstInstallsAndTheFirstCompletes)
+{
+    // The first run's server set-up waits for this event, so the run holds
+    // its lock with its directory and files in place.
+    const std::string eventName = "OstraneRunsE2E-" + std::to_string(GetCurrentProcessId());
+    RIDez::UniqueHandle proceed(CreateEventA(nullptr, TRUE, FALSE, eventName.c_str()));
+    ASSERT_TRUE(proceed);
+    std::string doubleProgram = ReadWholeFile(BuildPath("OstraneDouble.exe"));
+    ASSERT_FALSE(doubleProgram.empty());
+    Packer::Bytes stream;
+    Packer::AppendFile(stream, "Ostrane.exe", Packer::Bytes(doubleProgram.begin(), doubleProgram.end()));
+    Packer::AppendFile(stream, "Ostrane.waitfor", Packer::Bytes(eventName.begin(), eventName.end()));
+    InstallerVariant variant("OstraneRunsE2E.exe");
+    variant.ReplaceResource("BINARY", IDR_PAYLOAD, Packer::CompressLzmaAlone(stream, 1u << 20));
+
+    ProcessOutput first;
+    std::thread firstRun([&] { first = RunCapture(Quoted(variant.Path()) + InstallArgs(First)); });
+    // Whatever happens below, the first run is let go and waited for.
+    struct Finish {
+        HANDLE proceed;
+        std::thread& run;
+        ~Finish()
+        {
+            SetEvent(proceed);
+            if (run.joinable())
+                run.join();
+        }
+    } finish{proceed.get(), firstRun};
+
+    const std::string serverRecord = First + "\\Ostrane.cmdline";
+    for (int waited = 0; waited < 600 && !FileExists(serverRecord); ++waited)
+        Sleep(100);
+    ASSERT_TRUE(FileExists(serverRecord)) << "the first run did not reach its server set-up";
+
+    const struct {
+        const char* what;
+        std::string dir;
+    } seconds[] = {
+        // another site entirely
+        {"other directory", Second},
+        // the very directory the first run is filling
+        {"same directory", First},
+    };
+    for (const auto& second : seconds) {
+        SCOPED_TRACE(second.what);
+        ProcessOutput run = RunCapture(Quoted(BuildPath("OstraneInstaller.exe")) + InstallArgs(second.dir));
+        EXPECT_EQ(run.exitCode, 150u) << run.out;
+        EXPECT_EQ(SplitLines(run.out), std::vector<std::string>{Refused});
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_FALSE(DirectoryExists(Second));
+    EXPECT_EQ(ListFiles(First), (std::vector<std::string>{"Ostrane.cmdline", "Ostrane.exe", "Ostrane.waitfor",
+                                                            "uninst.exe"}));
+
+    SetEvent(proceed.get());
+    firstRun.join();
+    EXPECT_EQ(first.exitCode, 0u) << first.out;
+    EXPECT_EQ(SplitLines(first.out),
+              (std::vector<std::string>{"Installing " + First + "\\Ostrane.exe",
+                                        "Installing " + First + "\\Ostrane.waitfor",
+                                        "Installing " + First + "\\uninst.exe", Completed}));
+    EXPECT_EQ(ReadWholeFile(First + "\\uninst.exe"), ReadWholeFile(BuildPath("uninst.exe")));
+
+    // Its lock went with it: the next run installs.
+    ProcessOutput next = RunCapture(Quoted(variant.Path()) + InstallArgs(Second));
+    EXPECT_EQ(next.exitCode, 0u) << next.out;
+    EXPECT_TRUE(FileExists(Second + "\\uninst.exe"));
+}
+
+TEST_F(ConcurrentRuns, HeldLockRefusesEveryInstallationButNotHelpOrCommandLineErrors)
+{
+    const struct {
+        const char* what;
+        const char* lockName;
+        const char* wineVersion;  // nullptr: the prefix's own
+        std::string arguments;
+        DWORD exitCode;
+    } cases[] = {
+        // an unattended installation
+        {"installation", GlobalLockName, nullptr, InstallArgs(Second), 150},
+        // an installation that would stop at its -acceptEULA check later
+        {"no -acceptEULA", GlobalLockName, nullptr, " -installDir=" + Second, 150},
+        // the usage text is still there for the asking
+        {"help", GlobalLockName, nullptr, " -?", 200},
+        // and a mistyped command line is still told so
+        {"unknown option", GlobalLockName, nullptr, " -bogus", 201},
+        // NT 4.0 has no namespaces: the lock there is the plain name
+        {"NT 4.0", PlainLockName, "nt40", InstallArgs(Second), 150},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LockHolder holder(c.lockName);
+        std::string program = BuildPath("OstraneInstaller.exe");
+        std::unique_ptr<wine_version::VersionedCopy> copy;
+        if (c.wineVersion) {
+            copy = std::make_unique<wine_version::VersionedCopy>(program, c.wineVersion);
+            program = copy->Path();
+        }
+        ProcessOutput run = RunCapture(Quoted(program) + c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
+        if (c.exitCode == 150)
+            ExpectRefusedUnchanged(run, Second);
+        else
+            EXPECT_EQ(run.out.find(Refused), std::string::npos) << run.out;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// Path and command-line handling in a double-byte ANSI code page. This
+// program runs with a Japanese locale (see tests/CMakeLists.txt), so Wine
+// gives it code page 932, where the second byte of a character may be 0x5C,
+// the byte of the backslash. Every case below goes wrong when the text is
+// scanned byte by byte.
+#include "actions/DirectoryAction.h"
+#include "installer/CommandLineParameters.h"
+#include "installer/QuoteArgument.h"
+#include "installer/SiteName.h"
+#include "installer/common/CmdLine.h"
+#include "installer/common/InstallSettings.h"
+#include "installer/common/Paths.h"
+#include "payload/PayloadFileName.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// KATAKANA LETTER SO in code page 932: 0x83 0x5C.
+const std::string So = "\x83\x5C";
+// Two katakana whose second bytes differ only as ASCII 'A' and 'a' do.
+const std::string KatakanaA = "\x83\x41";
+const std::string KatakanaSmallYa = "\x83\x61";
+
+class DoubleByte : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Without the locale Wine falls back to 1252 and nothing here is tested.
+        ASSERT_EQ(GetACP(), 932u) << "the ja_JP.UTF-8 locale was not found";
+    }
+};
+
+TEST_F(DoubleByte, JoinPathSeesNoSeparatorInsideACharacter)
+{
+    EXPECT_EQ(JoinPath("C:\\j2\\" + So, "Ostrane.exe"), "C:\\j2\\" + So + "\\Ostrane.exe");
+    EXPECT_EQ(JoinPath("C:\\j2\\" + So + "\\", "Ostrane.exe"), "C:\\j2\\" + So + "\\Ostrane.exe");
+    EXPECT_EQ(JoinPath(So, "\\x"), So + "\\x");
+}
+
+TEST_F(DoubleByte, SiteAndParentComeFromTheLastRealSeparator)
+{
+    EXPECT_EQ(SiteFromDirectory("Ostrane", "D:\\Srv\\Ostrane-" + So), "Ostrane-" + So);
+    EXPECT_EQ(SiteFromDirectory("Ostrane", "D:\\Srv\\Ostrane-" + So + "\\"), "Ostrane-" + So);
+    EXPECT_EQ(ParentDirectoryOf("C:\\j2\\" + So + "x"), "C:\\j2");
+    EXPECT_EQ(ParentDirectoryOf("C:\\j2\\" + So + "\\sub"), "C:\\j2\\" + So);
+    EXPECT_EQ(FullDirectoryPath("C:\\j2\\" + So), "C:\\j2\\" + So);
+    EXPECT_EQ(FullDirectoryPath("C:\\j2\\" + So + "\\"), "C:\\j2\\" + So);
+    EXPECT_TRUE(IsRootOrDevicePath("\\\\srv\\" + So));  // a share named SO
+    EXPECT_FALSE(IsRootOrDevicePath("\\\\srv\\share\\" + So));
+}
+
+TEST_F(DoubleByte, SiteNamesFoldOnlySingleByteLetters)
+{
+    EXPECT_TRUE(SameSiteName("OSTRANE-" + KatakanaA, "ostrane-" + KatakanaA));
+    EXPECT_FALSE(SameSiteName("Ostrane-" + KatakanaA, "Ostrane-" + KatakanaSmallYa));
+}
+
+TEST_F(DoubleByte, QuotingAndNameChecksTakeTheCharacterWhole)
+{
+    // No backslash of the path stands before the closing quote.
+    EXPECT_EQ(QuoteArgument("C:\\a b\\" + So), "\"C:\\a b\\" + So + "\"");
+    EXPECT_EQ(QuoteArgument(So + "\""), "\"" + So + "\\\"\"");
+    // One component that is not a way up, not "\x83" followed by "..".
+    EXPECT_TRUE(IsContainedFileName(So + ".."));
+    EXPECT_FALSE(IsContainedFileName("a\\..\\" + So));
+}
+
+TEST_F(DoubleByte, CommandLineKeepsWhatThisCodePageHoldsAndRefusesTheRest)
+{
+    auto read = [](const wchar_t* source) -> std::string {
+        CmdLine cmdLine(source, CmdLine::InstallerFlags);
+        InstallSettings settings;
+        DecideMode(cmdLine, settings);
+        try {
+            ReadUnattendedParameters(settings);
+        } catch (const CmdLine::Err& e) {
+            return std::string("error: ") + e.what();
+        }
+        return settings.installDir;
+    };
+    // SO arrives as its two bytes; the fullwidth backslash is a character of
+    // 932 (0x81 0x5F), not a separator.
+    EXPECT_EQ(read(L"p -installDir=C:\\j2\\\x30BD"), "C:\\j2\\" + So);
+    EXPECT_EQ(read(L"p -installDir=C:\\bf3\xFF3Csub"), "C:\\bf3\x81\x5Fsub");
+    // e with acute accent is not in 932.
+    EXPECT_EQ(read(L"p -installDir=C:\\caf\xE9"),
+              "error: The '-installDir' parameter contains characters that the ANSI code page of this system (932) "
+              "cannot represent.");
+}
+
+}  // namespace
