@@ -11,8 +11,8 @@ public:
     const char* what() const noexcept override { return "bad allocation"; }
 };
 
-void OnAllocationFailure() { throw OutOfMemory(); }
-
 }  // namespace
 
-void InstallOutOfMemoryHandler() { std::set_new_handler(&OnAllocationFailure); }
+void ThrowOutOfMemory() { throw OutOfMemory(); }
+
+void InstallOutOfMemoryHandler() { std::set_new_handler(&ThrowOutOfMemory); }

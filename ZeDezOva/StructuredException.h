@@ -58,9 +58,23 @@ bool IsTranslatedStructuredException(DWORD code);
 // Makes processor faults in code with unwind information throw the matching
 // SE_ class from the faulting instruction. Faults in code the C++ unwinder
 // cannot walk (system libraries), and every other exception code, are passed
-// on untouched. Safe to call more than once.
+// on untouched while someone else may still handle them; when nobody does,
+// the last-chance filter throws them as StructuredException (codes without a
+// class) from the faulting instruction of ours, or from the call of ours that
+// raised them in software. Safe to call more than once.
 void InstallStructuredExceptionTranslator();
 
-// Makes a failed operator new throw a std::bad_alloc whose text is
-// "bad allocation", so no allocation ever yields a null pointer.
+// How the translator finds AddVectoredExceptionHandler (null where Windows
+// has none, before XP). Tests set it, before the translator is installed, to
+// a lookup that fails, so that the path of older systems runs here too.
+extern FARPROC (*g_lookUpAddVectoredExceptionHandler)();
+
+// Throws the product's out-of-memory exception: a std::bad_alloc whose text
+// is "bad allocation". Every allocation failure that the code sees itself
+// (a library reporting that it could not allocate) ends here, so it reads the
+// same as one in operator new.
+[[noreturn]] void ThrowOutOfMemory();
+
+// Makes a failed operator new throw the out-of-memory exception above, so no
+// allocation ever yields a null pointer.
 void InstallOutOfMemoryHandler();

@@ -1,11 +1,8 @@
-# Cross toolchain: 32-bit Windows through mingw-w64's POSIX-thread variant,
-# which GoogleTest needs for std::mutex.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR i686)
+# Cross toolchain of the test programs: mingw-w64's POSIX-thread variant,
+# whose runtime has std::mutex and std::thread (GoogleTest and the test
+# support need them). Its thread library imports functions that only Windows
+# Vista and later export, so the shipped programs are built apart with
+# mingw-i686-product.cmake.
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-i686-base.cmake)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -1,6 +1,7 @@
 #include "installer/EnvironmentChecks.h"
 
 #include "ZeDezOva/Exceptions.h"
+#include "ZeDezOva/StructuredException.h"
 #include "ZeDezOva/WinErrorText.h"
 #include "installer/common/Console.h"
 #include "installer/common/FailurePolicy.h"
@@ -35,14 +36,6 @@ const char* const OldWindowsQuestion =
     "The minimum requirement for installing Ostrane is Windows NT 4.0.\n"
     "Does your system meet Ostrane minimum requirements?";
 const char* const OldWindowsText = "Ostrane requires Windows NT 4.0, or higher";
-
-// The same wording as an allocation that fails in operator new.
-[[noreturn]] void ThrowOutOfMemory()
-{
-    if (std::new_handler handler = std::get_new_handler())
-        handler();
-    throw std::bad_alloc();
-}
 
 TokenGroupApi LoadTokenGroupApi(const RIDez::DllLoader& advapi)
 {

@@ -11,8 +11,8 @@ constexpr DWORD PowerUsersRid = DOMAIN_ALIAS_RID_POWER_USERS;  // 547
 
 // True when the process token holds the built-in group with that relative id
 // (group attributes such as deny-only are not looked at); always true on the
-// Windows 95 family. Throws InstallError, or std::bad_alloc when the token
-// buffer cannot be allocated.
+// Windows 95 family. Throws InstallError, or the out-of-memory exception when
+// the token buffer cannot be allocated.
 bool IsGroupMember(DWORD rid);
 
 // The advapi32 entry points behind IsGroupMember, all taken by name from the

@@ -1,6 +1,7 @@
 #include "payload/LzmaAloneDecoder.h"
 
 #include "ZeDezOva/Exceptions.h"
+#include "ZeDezOva/StructuredException.h"
 #include "payload/PayloadErrorTexts.h"
 
 #include <LzmaDec.h>
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -29,7 +29,7 @@ public:
         // checks assume), and the table matches lc and lp.
         SRes result = LzmaDec_Allocate(&m_state, properties, LZMA_PROPS_SIZE, &g_sdkAlloc);
         if (result == SZ_ERROR_MEM)
-            throw std::bad_alloc();
+            ThrowOutOfMemory();
         if (result != SZ_OK)
             throw InstallError(PayloadText::IncorrectStreamProperties());
         LzmaDec_Init(&m_state);

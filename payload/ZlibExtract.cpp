@@ -1,5 +1,6 @@
 #include "payload/ZlibExtract.h"
 
+#include "ZeDezOva/StructuredException.h"
 #include "payload/Resources.h"
 #include "payload/ZlibErrors.h"
 #include "rudaz/Handles.h"
@@ -7,7 +8,6 @@
 #include <zlib.h>
 
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -20,8 +20,9 @@ public:
     {
         // Raw deflate: the zlib header and trailer are checked here, so that
         // each kind of damage is told apart without reading zlib's messages.
+        // With the library linked in, only its state allocation can fail.
         if (inflateInit2(&m_stream, -MAX_WBITS) != Z_OK)
-            throw std::bad_alloc();
+            ThrowOutOfMemory();
     }
     ~RawInflater() { inflateEnd(&m_stream); }
     RawInflater(const RawInflater&) = delete;
@@ -83,7 +84,7 @@ void InflateZlibToFile(const BYTE* data, std::size_t size, const std::string& pa
         if (result == Z_DATA_ERROR)
             throw ZlibBadBlockError(path, stream.msg);
         if (result == Z_MEM_ERROR)
-            throw std::bad_alloc();
+            ThrowOutOfMemory();
         DWORD produced = static_cast<DWORD>(InflateChunkSize - stream.avail_out);
         // Z_BUF_ERROR with a fresh output buffer: inflate needs input that is not there.
         if (result == Z_BUF_ERROR)

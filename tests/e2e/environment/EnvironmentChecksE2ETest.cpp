@@ -35,12 +35,15 @@ protected:
     }
 };
 
-TEST_F(InstallerChecks, Windows98AbortsWith130)
+TEST_F(InstallerChecks, OlderThanNT4AbortsWith130)
 {
-    ProcessOutput run = RunAs("win98", "");
-    EXPECT_EQ(130u, run.exitCode) << run.out << run.err;
-    EXPECT_EQ(std::vector<std::string>{TooOldLine}, SplitLines(run.out)) << run.out;
-    EXPECT_EQ("", run.err);
+    // the Windows 95 family, and the NT release just below the threshold
+    for (const char* version : {"win98", "nt351"}) {
+        ProcessOutput run = RunAs(version, "");
+        EXPECT_EQ(130u, run.exitCode) << version << "\n" << run.out << run.err;
+        EXPECT_EQ(std::vector<std::string>{TooOldLine}, SplitLines(run.out)) << version << "\n" << run.out;
+        EXPECT_EQ("", run.err) << version;
+    }
 }
 
 TEST_F(InstallerChecks, Windows98WithForceWarnsAndGoesOn)

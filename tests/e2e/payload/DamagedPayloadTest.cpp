@@ -155,6 +155,19 @@ const DamagedPayload DamagedPayloads[] = {
      },
      true, {"Ostrane.exe", "readme.txt", "uninst.exe"},
      "Cannot extract '" + File("uninst.exe") + "': Adler-32 mismatch: "},
+    // properties that ask for a 4 GiB dictionary: the decoder cannot get its
+    // memory, and says so in the product's words
+    {"4 GiB dictionary",
+     [] {
+         Bytes s;
+         Packer::AppendFile(s, "first.txt", Bytes(100, 'a'));
+         Bytes p = Compress(s);
+         for (int i = 1; i <= 4; ++i)
+             p[i] = 0xFF;
+         return p;
+     },
+     false, {},
+     "bad allocation"},
 };
 
 TEST_F(DamagedPackage, DamagedPackageRollsBackThenReportsTheFailureWith150)

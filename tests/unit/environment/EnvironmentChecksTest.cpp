@@ -286,6 +286,19 @@ TEST_F(EnvironmentChecks, AsWin98_VersionCheckAbortsWith130OrWarnsWithForce)
     EXPECT_EQ("Warning: Ostrane requires Windows NT 4.0, or higher\n", output);
 }
 
+// NT 3.51, in the nt351 copy started below: the NT release just below the
+// threshold is refused like the Windows 95 family.
+TEST_F(EnvironmentChecks, AsNT351_VersionCheckAbortsWith130)
+{
+    if (WindowsInfo::Instance().Version() != VersionTriple{VER_PLATFORM_WIN32_NT, 3, 51})
+        GTEST_SKIP() << "only in the nt351 copy";
+    std::string output;
+    EXPECT_EQ(130u, RunCheck(CheckWindowsVersion, output));
+    EXPECT_EQ("Ostrane requires Windows NT 4.0, or higher (use /Force flag to override version checking), "
+              "aborting\n",
+              output);
+}
+
 // Also in the win98 copy, and only where boxes can be shown: the question is
 // answered No, Yes and with Enter. Only Yes goes on; a refusal writes nothing.
 TEST_F(EnvironmentChecks, AsWin98Interactive_VersionQuestionDefaultsToNoAndOnlyYesGoesOn)
@@ -324,6 +337,11 @@ TEST_F(EnvironmentChecks, AsWin98Interactive_VersionQuestionDefaultsToNoAndOnlyY
 TEST(OldWindows, Windows95FamilyTakesItsOwnPaths)
 {
     wine_version::ExpectTestsPassAs("win98", "EnvironmentChecks.AsWin98_*");
+}
+
+TEST(OldWindows, NT351IsRefused)
+{
+    wine_version::ExpectTestsPassAs("nt351", "EnvironmentChecks.AsNT351_*");
 }
 
 TEST(OldWindows, Windows95FamilyIsAskedInInteractiveMode)

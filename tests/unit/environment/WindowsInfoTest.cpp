@@ -96,6 +96,7 @@ TEST(WindowsInfo, VersionFollowsWinesPerProgramSetting)
         const char* expected;  // platform.major.minor
     } cases[] = {
         {"win98", "1.4.10"},  // the Windows 95 family
+        {"nt351", "2.3.51"},
         {"nt40", "2.4.0"},
         {"win2k", "2.5.0"},
         {"winxp", "2.5.1"},

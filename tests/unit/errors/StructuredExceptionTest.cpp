@@ -1,4 +1,5 @@
 #include "ZeDezOva/StructuredException.h"
+#include "tests/unit/errors/FaultingFunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -8,44 +9,7 @@
 
 namespace {
 
-int g_destroyed = 0;
-
-// Stands for an install action: its destructor must run while a fault
-// unwinds the stack.
-struct Scoped {
-    ~Scoped() { ++g_destroyed; }
-};
-
-// Faults the compiler cannot see through: the pointer and the operands are
-// read from volatile objects at run time.
-__attribute__((noinline)) void WriteThroughNull()
-{
-    volatile int* volatile pointer = nullptr;
-    *pointer = 1;
-}
-
-__attribute__((noinline)) void ReadThroughWildPointerHoldingScoped()
-{
-    Scoped inner;
-    volatile int* volatile pointer = reinterpret_cast<volatile int*>(0x10);
-    volatile int value = *pointer;
-    (void)value;
-}
-
-__attribute__((noinline)) void DivideIntegerByZero()
-{
-    volatile int numerator = 7, denominator = 0;
-    volatile int quotient = numerator / denominator;
-    (void)quotient;
-}
-
-// A frame between the fault and the catch, holding a scoped object.
-__attribute__((noinline)) void CallHoldingScoped(void (*fault)())
-{
-    Scoped middle;
-    fault();
-    g_destroyed += 100;  // never reached
-}
+using namespace faults;
 
 __attribute__((noinline)) void DivideFloatByZeroUnmasked()
 {
@@ -80,40 +44,7 @@ LONG CALLBACK AcceptOwnCode(EXCEPTION_POINTERS* pointers)
 
 }  // namespace
 
-TEST_F(StructuredExceptionTranslator, ProcessorFaultUnwindsLikeAThrow)
-{
-    struct Row {
-        const char* name;
-        void (*fault)();
-        const std::type_info& type;
-        const char* text;
-        int destroyed;
-    };
-    const Row rows[] = {
-        // a write through null in a frame without objects, one frame below a scoped object
-        {"null write", &WriteThroughNull, typeid(SE_AccessViolation), "EXCEPTION_ACCESS_VIOLATION", 2},
-        // the faulting frame itself holds a scoped object
-        {"wild read", &ReadThroughWildPointerHoldingScoped, typeid(SE_AccessViolation),
-         "EXCEPTION_ACCESS_VIOLATION", 3},
-        {"integer division", &DivideIntegerByZero, typeid(SE_IntDivideByZero), "EXCEPTION_INT_DIVIDE_BY_ZERO", 2},
-    };
-    // Twice: the translator must stay in place after it has translated.
-    for (int round = 0; round < 2; ++round) {
-        for (const Row& row : rows) {
-            g_destroyed = 0;
-            try {
-                Scoped outer;
-                CallHoldingScoped(row.fault);
-                ADD_FAILURE() << row.name << ": no exception";
-            } catch (const std::exception& e) {
-                // What the top level sees: a standard exception with the code's name.
-                EXPECT_EQ(typeid(e), row.type) << row.name;
-                EXPECT_STREQ(e.what(), row.text) << row.name;
-            }
-            EXPECT_EQ(g_destroyed, row.destroyed) << row.name;
-        }
-    }
-}
+TEST_F(StructuredExceptionTranslator, ProcessorFaultUnwindsLikeAThrow) { ExpectEachFaultUnwindsLikeAThrow(); }
 
 TEST_F(StructuredExceptionTranslator, FloatingPointFaultIsTranslatedAndCleared)
 {

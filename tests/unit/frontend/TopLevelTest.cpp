@@ -45,6 +45,12 @@ void DivideByZero()
     (void)quotient;
 }
 
+// Codes the translator has no class for: an unknown instruction, a
+// privileged one, and an in-page error as the system raises it.
+void IllegalInstruction() { asm volatile("ud2"); }
+void PrivilegedInstruction() { asm volatile("cli"); }
+void InPageError() { RaiseException(EXCEPTION_IN_PAGE_ERROR, 0, 0, nullptr); }
+
 struct TopLevelCase {
     const char* name;
     std::function<void()> fails;  // runs after the scoped action exists
@@ -75,6 +81,9 @@ TEST_F(TopLevel, EachEndingGetsItsLineAndCodeAfterTheRollback)
         {"anything else", [] { throw 42; }, 150, "Unrecognized exception caught\r\n"},
         {"access violation", AccessViolation, 150, "std::exception caught: EXCEPTION_ACCESS_VIOLATION\r\n"},
         {"division by zero", DivideByZero, 150, "std::exception caught: EXCEPTION_INT_DIVIDE_BY_ZERO\r\n"},
+        {"illegal instruction", IllegalInstruction, 150, "std::exception caught: unrecognized structured exception\r\n"},
+        {"privileged instruction", PrivilegedInstruction, 150, "std::exception caught: EXCEPTION_PRIV_INSTRUCTION\r\n"},
+        {"in-page error", InPageError, 150, "std::exception caught: unrecognized structured exception\r\n"},
     };
     for (const TopLevelCase& c : cases) {
         StdoutCapture capture(StdoutCapture::Mode::Text);
