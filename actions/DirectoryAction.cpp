@@ -4,6 +4,7 @@
 #include "actions/ActionTexts.h"
 #include "actions/PathUtil.h"
 #include "actions/RebootDelete.h"
+#include "actions/RemoveOrQueue.h"
 #include "actions/UninstallParams.h"
 #include "installer/common/Console.h"
 #include "installer/common/ExitCodes.h"
@@ -86,19 +87,10 @@ void DirectoryAction::Commit()
 
 void DirectoryAction::Undo() noexcept
 {
-    try {
-        WriteLine(ActionTexts::RollbackRemoving(ToConsoleText(m_path)));
-        if (RemoveDirectoryA(m_path.c_str()))
-            return;
-        std::string reason = WinErrorText(GetLastError());
-        WriteLine(ActionTexts::RollbackDirectoryError(ToConsoleText(reason)));
-        if (g_settings.interactive)
-            MessageBoxA(nullptr, ActionTexts::DirectoryDeletionFailedBox(m_path, reason).c_str(),
-                        ActionTexts::DirectoryDeletionFailedCaption, MB_ICONERROR | MB_OK);
-        WriteLine(ActionTexts::SchedulingDirectory);
-        if (!ScheduleDeleteOnReboot(m_path))
-            WriteLine(ActionTexts::SchedulingDirectoryFailed);
-    } catch (...) {
-        // Runs while the driver unwinds: nothing may escape.
-    }
+    static const RemovalTexts texts = {
+        ActionTexts::RollbackRemoving,           ActionTexts::RollbackDirectoryError,
+        ActionTexts::DirectoryDeletionFailedBox, ActionTexts::DirectoryDeletionFailedCaption,
+        ActionTexts::SchedulingDirectory,        ActionTexts::SchedulingDirectoryFailed,
+    };
+    RemoveOrQueueForRestart(m_path, RemoveDirectoryA, texts);
 }

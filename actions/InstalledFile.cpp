@@ -1,9 +1,8 @@
 #include "actions/InstalledFile.h"
 
-#include "ZeDezOva/WinErrorText.h"
 #include "actions/ActionTexts.h"
 #include "actions/PathUtil.h"
-#include "actions/RebootDelete.h"
+#include "actions/RemoveOrQueue.h"
 #include "actions/UninstallParams.h"
 #include "installer/common/Console.h"
 #include "installer/common/ExitCodes.h"
@@ -60,19 +59,9 @@ void ConfirmOverwrite(const std::string& path)
 
 void RemoveInstalledFile(const std::string& path) noexcept
 {
-    try {
-        WriteLine(ActionTexts::RollbackRemoving(ToConsoleText(path)));
-        if (DeleteFileA(path.c_str()))
-            return;
-        std::string reason = WinErrorText(GetLastError());
-        WriteLine(ActionTexts::FileDeletionFailed(ToConsoleText(reason)));
-        if (g_settings.interactive)
-            MessageBoxA(nullptr, ActionTexts::FileDeletionFailedBox(path, reason).c_str(),
-                        ActionTexts::FileDeletionFailedCaption, MB_ICONERROR | MB_OK);
-        WriteLine(ActionTexts::SchedulingFile);
-        if (!ScheduleDeleteOnReboot(path))
-            WriteLine(ActionTexts::SchedulingFileFailed);
-    } catch (...) {
-        // Runs while the driver unwinds: nothing may escape.
-    }
+    static const RemovalTexts texts = {
+        ActionTexts::RollbackRemoving,      ActionTexts::FileDeletionFailed, ActionTexts::FileDeletionFailedBox,
+        ActionTexts::FileDeletionFailedCaption, ActionTexts::SchedulingFile, ActionTexts::SchedulingFileFailed,
+    };
+    RemoveOrQueueForRestart(path, DeleteFileA, texts);
 }

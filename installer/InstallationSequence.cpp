@@ -1,9 +1,15 @@
 #include "installer/InstallationSequence.h"
 
 #include "ZeDezOva/Exceptions.h"
+#include "actions/DirectoryAction.h"
 #include "actions/FileAction.h"
+#include "actions/FileAssociationAction.h"
 #include "actions/InstallDirectory.h"
 #include "actions/RunProcess.h"
+#include "actions/ServerRegistrationAction.h"
+#include "actions/ServiceRegistrationAction.h"
+#include "actions/ShortcutSet.h"
+#include "actions/UninstallParams.h"
 #include "actions/UninstallerRegistration.h"
 #include "installer/Completion.h"
 #include "installer/common/Console.h"
@@ -19,15 +25,35 @@
 #include "installer/sites/SiteStepTexts.h"
 #include "payload/ResourceIds.h"
 #include "payload/WriteFilesFromLzmaStream.h"
+#include "rudaz/SpecialFolders.h"
 
 #include <windows.h>
 #include <shlobj.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
 constexpr char ResourceSharingCommand[] = "\"-shareResWith=Quellmere\"";
+
+// The settings-file association of the default site.
+constexpr char SettingsExtension[] = ".osf";
+constexpr char SettingsDescription[] = "Tessaro Ostrane settings file";
+constexpr char ManageVerb[] = "Manage";
+
+std::string SettingsProgId(const std::string& site)
+{
+    return std::string("Tessaro.") + site + "." + ProductVersion + ".Settings";
+}
+
+// The site's folder in the start menu; empty when Windows knows no Programs
+// folder, so that nothing is created relative to the current directory.
+std::string StartMenuFolder(const std::string& site)
+{
+    std::string programs = RIDez::ProgramsFolder();
+    return programs.empty() ? std::string() : JoinPath(programs, MakerPrefix + site);
+}
 
 }  // namespace
 
@@ -65,6 +91,7 @@ void RunInstallationSteps(const std::string& settingsFile)
 
     // Step 9.
     SetCurrentSite(SiteFromDirectory(BaseSiteName, g_settings.installDir));
+    const bool defaultSite = CurrentSite() == BaseSiteName;
 
     // Step 10: before any install action exists.
     HandleExistingInstallation();
@@ -82,11 +109,33 @@ void RunInstallationSteps(const std::string& settingsFile)
     packageFiles.WriteFiles(IDR_PAYLOAD, g_settings.installDir);
     FileAction uninstallerFile(IDR_UNINSTALLER, std::string());
 
-    // Step 16: start-menu folder.
-    // Step 17: shortcuts.
-    // Step 18: file association, default site only.
-    // Step 19: service registration.
-    // Step 20: COM server registration.
+    // Step 16: a folder of the user's start menu, so no access list of its own.
+    const std::string startMenuFolder = StartMenuFolder(CurrentSite());
+    std::unique_ptr<DirectoryAction> startMenuFolderAction;
+    if (!startMenuFolder.empty())
+        startMenuFolderAction.reset(new DirectoryAction(startMenuFolder));
+
+    // Step 17.
+    ShortcutSet shortcuts(startMenuFolder, RIDez::CommonAdminToolsFolder(), CurrentSite(), g_settings.installDir,
+                          g_settings.uninstallerPath);
+
+    // Step 18: only the default site owns the settings-file association.
+    std::unique_ptr<FileAssociationAction> association;
+    if (defaultSite) {
+        const std::string settingsTool = JoinPath(g_settings.installDir, SettingsToolName);
+        association.reset(new FileAssociationAction(
+            SettingsProgId(CurrentSite()), SettingsExtension, SettingsDescription,
+            JoinPath(g_settings.installDir, std::string(SettingsToolName) + ",3"),
+            {ShellVerb{ManageVerb, "\"" + settingsTool + "\" \"%1\""}}));
+        // The uninstaller gives the extension back to whoever held it before.
+        AppendUninstallCommand("rstFileAssoc", SettingsExtension + (":" + SettingsProgId(CurrentSite())));
+    }
+
+    // Step 19.
+    ServiceRegistrationAction service(g_settings.mainExePath);
+
+    // Step 20.
+    ServerRegistrationAction configServer(JoinPath(g_settings.installDir, ConfigServerName));
 
     // Step 21: the last action to append to the uninstall parameter string.
     UninstallerRegistration uninstallerRegistration(CurrentSite(), SiteStepTexts::UninstallDisplayName(CurrentSite()),
@@ -106,7 +155,14 @@ void RunInstallationSteps(const std::string& settingsFile)
     // Step 25: from here on nothing can undo the installation. The
     // registrations first: COM server, service, uninstaller, association,
     // shortcuts, start-menu folder; then the core actions.
+    configServer.Commit();
+    service.Commit();
     uninstallerRegistration.Commit();
+    if (association)
+        association->Commit();
+    shortcuts.Commit();
+    if (startMenuFolderAction)
+        startMenuFolderAction->Commit();
     uninstallerFile.Commit();
     packageFiles.Commit();
     installDirectory.Commit();

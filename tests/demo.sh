@@ -71,4 +71,21 @@ for site in "${sites[@]}"; do
 done
 echo "== The list of installed programs (wine uninstaller --list) =="
 wine uninstaller --list </dev/null
+
+# ---- registrations: what the installs registered, seen with Wine's own tools ----
+reg32='C:\windows\syswow64\reg.exe'
+echo "== Services (sc query, and the program the SCM runs) =="
+for service in $(wine reg query 'HKLM\System\CurrentControlSet\Services' | tr -d '\r' | grep -o 'Ostrane_[0-9A-F]\{8\}$'); do
+  wine sc query "$service" | tr -d '\r' | grep -E 'SERVICE_NAME|STATE'
+  wine "$reg32" query "HKLM\\System\\CurrentControlSet\\Services\\$service" /v ImagePath | tr -d '\r' | grep ImagePath
+done
+echo "== Settings-file association (default site only) =="
+wine 'C:\windows\syswow64\cmd.exe' /c assoc .osf
+wine "$reg32" query 'HKLM\SOFTWARE\Classes\Tessaro.Ostrane.4.26.Settings\Shell\Manage\command' /ve 2>&1 | tr -d '\r' | grep -v '^$'
+echo "== COM configuration server =="
+wine "$reg32" query 'HKLM\SOFTWARE\Classes\CLSID\{5E0C3A71-2B7D-4C1E-9F3A-6D21B8C4E0A5}\InprocServer32' /ve | tr -d '\r' | grep -v '^$'
+echo "== Shortcuts =="
+find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/*' -name '*.lnk' \( -path '*/Tessaro *' -o -path '*/Administrative Tools/*' \) |
+  sort | while read -r link; do winepath -w "$link" 2>/dev/null; done
+# ---- end of registrations ----
 exit $status

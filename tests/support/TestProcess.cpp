@@ -45,6 +45,12 @@ ProcessOutput RunCapture(const std::wstring& wideCommandLine, DWORD timeoutMs)
 {
     const std::string commandLine = WideToAnsi(wideCommandLine);
     ProcessOutput result;
+    // Wine starts its desktop process for the first program that needs one
+    // (a COM apartment is enough) and hands it that program's standard
+    // error. Started by a child, it would hold the child's error pipe open
+    // for as long as this process lives, and the reads below would never
+    // end; so this process makes sure the desktop exists first.
+    GetDesktopWindow();
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE outRead, outWrite, errRead, errWrite;
     if (!CreatePipe(&outRead, &outWrite, &inherit, 0) || !CreatePipe(&errRead, &errWrite, &inherit, 0)) {

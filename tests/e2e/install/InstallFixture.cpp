@@ -1,16 +1,22 @@
 #include "tests/e2e/install/InstallFixture.h"
 
 #include "actions/RebootDelete.h"
-#include "installer/common/UninstallEntry.h"
+#include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
-#include "tests/support/TestRegistry.h"
 #include "tools/packer/PayloadWriter.h"
 
 #include <windows.h>
 
+namespace {
+
+// Every scenario installs the named site below the scratch folder.
+const std::string SiteDir = std::string(ScratchRoot) + "\\" + ScenarioSite;
+
+}  // namespace
+
 void InstallFixture::SetUp()
 {
-    DeleteRegistryTree(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(ScenarioSite));
+    RemoveSiteRegistrations(SiteDir, ScenarioSite);
     RemoveTree(ScratchRoot);
     ASSERT_TRUE(CreateDirectoryA(ScratchRoot, nullptr));
 }
@@ -18,14 +24,14 @@ void InstallFixture::SetUp()
 void InstallFixture::TearDown()
 {
     m_variant.reset();
+    RemoveSiteRegistrations(SiteDir, ScenarioSite);
     RemoveTree(ScratchRoot);
-    DeleteRegistryTree(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(ScenarioSite));
 }
 
 void InstallFixture::RemoveInstalledSite(const std::string& dir)
 {
+    RemoveSiteRegistrations(dir, ScenarioSite);
     RemoveTree(dir);
-    DeleteRegistryTree(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(ScenarioSite));
 }
 
 void InstallFixture::UseDoublePayload(const std::vector<std::pair<std::string, std::string>>& files)
@@ -34,6 +40,8 @@ void InstallFixture::UseDoublePayload(const std::vector<std::pair<std::string, s
     ASSERT_FALSE(doubleProgram.empty());
     Packer::Bytes stream;
     Packer::AppendFile(stream, "Ostrane.exe", Packer::Bytes(doubleProgram.begin(), doubleProgram.end()));
+    std::string server = ReadWholeFile(BuildPath("package-stage\\OstraneCfgManip.dll"));
+    Packer::AppendFile(stream, "OstraneCfgManip.dll", Packer::Bytes(server.begin(), server.end()));
     for (const auto& file : files)
         Packer::AppendFile(stream, file.first, Packer::Bytes(file.second.begin(), file.second.end()));
     if (!m_variant)
@@ -58,26 +66,38 @@ ProcessOutput InstallFixture::Install(const std::string& arguments)
     return RunCapture(Quoted(InstallerPath()) + " " + arguments);
 }
 
-std::vector<std::string> InstallingLines(const std::string& dir, const std::vector<std::string>& names)
+namespace {
+
+std::vector<std::string> LinksOf(const std::string& site)
+{
+    std::vector<std::string> links{StartMenuFolderOf(site) + "\\" + site + " Control Panel.lnk",
+                                   StartMenuFolderOf(site) + "\\Uninstall " + site + ".lnk"};
+    if (!AdminToolsLinkOf(site).empty())
+        links.push_back(AdminToolsLinkOf(site));
+    return links;
+}
+
+}  // namespace
+
+std::vector<std::string> RegistrationLines(const std::string& dir, const std::string& site)
 {
     std::vector<std::string> lines;
-    for (const auto& name : names)
-        lines.push_back("Installing " + dir + "\\" + name);
+    for (const auto& link : LinksOf(site))
+        lines.push_back("Creating shortcut " + link);
+    lines.push_back("Registering service " + dir + "\\Ostrane.exe");
+    lines.push_back("Registering server " + dir + "\\OstraneCfgManip.dll");
+    lines.push_back(RegisteringUninstallerLine);
     return lines;
 }
 
-std::vector<std::string> RollbackLines(const std::string& dir, const std::vector<std::string>& names)
+std::vector<std::string> RegistrationRollbackLines(const std::string& dir, const std::string& site)
 {
-    std::vector<std::string> lines;
-    for (const auto& name : names)
-        lines.push_back("Rollback: removing previously created " + dir + (name.empty() ? "" : "\\" + name));
+    std::vector<std::string> lines{UnregisteringUninstallerLine,
+                                   "Rollback: unregistering previously registered server " + dir + "\\OstraneCfgManip.dll",
+                                   "Rollback: unregistering previously registered service " + dir + "\\Ostrane.exe"};
+    for (const auto& link : LinksOf(site))
+        lines.push_back("Rollback: removing previously created shortcut " + link);
+    lines.push_back("Rollback: removing previously created " + StartMenuFolderOf(site));
     return lines;
 }
 
-std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts)
-{
-    std::vector<std::string> all;
-    for (const auto& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}

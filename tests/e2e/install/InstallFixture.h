@@ -3,6 +3,7 @@
 // expected console lines of the steps every run shares.
 #pragma once
 
+#include "tests/support/ConsoleLines.h"
 #include "tests/support/InstallerVariant.h"
 #include "tests/support/TestProcess.h"
 
@@ -28,9 +29,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A payload of the server test double, installed as Ostrane.exe, and the
-    // given files, in this order after it. Ostrane.exitcodes in `files`
-    // tells the double what to answer.
+    // A payload of the server test double, installed as Ostrane.exe, the
+    // package's configuration server and the given files, in this order.
+    // Ostrane.exitcodes in `files` tells the double what to answer.
     void UseDoublePayload(const std::vector<std::pair<std::string, std::string>>& files);
     // Replaces resource 110 (the compressed uninstaller) of the variant.
     void ReplaceUninstaller(const std::vector<uint8_t>& data);
@@ -47,8 +48,8 @@ protected:
     std::unique_ptr<InstallerVariant> m_variant;
 };
 
-// "Installing <dir>\<name>" for each name, in order.
-std::vector<std::string> InstallingLines(const std::string& dir, const std::vector<std::string>& names);
-// "Rollback: removing previously created <dir>\<name>" for each name, in order.
-std::vector<std::string> RollbackLines(const std::string& dir, const std::vector<std::string>& names);
-std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts);
+// The registration steps of a run up to the server's set-up: the site's
+// shortcuts, the service and the configuration server of a named site.
+std::vector<std::string> RegistrationLines(const std::string& dir, const std::string& site);
+// Their rollback, newest first, down to the start-menu folder.
+std::vector<std::string> RegistrationRollbackLines(const std::string& dir, const std::string& site);

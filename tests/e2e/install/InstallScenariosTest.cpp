@@ -5,6 +5,8 @@
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/RebootDelete.h"
 #include "installer/common/UninstallEntry.h"
+#include "package/ServiceName.h"
+#include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRegistry.h"
 
@@ -27,6 +29,15 @@ std::vector<std::string> DirectoryNotEmptyLines()
             "Scheduling removing directory on reboot"};
 }
 
+// The real server says which service it registered, right after the
+// installer's line for it (the COM server and the uninstaller follow).
+std::vector<std::string> ServiceRegisteredAfterItsLine(std::vector<std::string> lines)
+{
+    lines.insert(lines.end() - 2, "Ostrane: service " + OstranePackage::ServiceNameForDirectory(TargetDir) +
+                                      " registered for " + TargetDir);
+    return lines;
+}
+
 }  // namespace
 
 TEST_F(InstallFixture, TypicalRunInstallsThePackageAndSecuresTheDirectory)
@@ -39,8 +50,8 @@ TEST_F(InstallFixture, TypicalRunInstallsThePackageAndSecuresTheDirectory)
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(SplitLines(run.out),
-              Concat({{ProductKeyLine}, InstallingLines(TargetDir, packageFiles),
-                      InstallingLines(TargetDir, {"uninst.exe"}), {RegisteringUninstallerLine},
+              Concat({{ProductKeyLine}, InstallingLines(TargetDir, packageFiles), InstallingLines(TargetDir, {"uninst.exe"}),
+                      ServiceRegisteredAfterItsLine(RegistrationLines(TargetDir, Site)),
                       {"Ostrane: default configuration written to " + TargetDir + "\\Ostrane.osf",
                        "Ostrane: set-up complete.", Completed}}));
 
@@ -67,10 +78,11 @@ TEST_F(InstallFixture, FailingServerSetupRollsBackEverythingNewestFirst)
 
         EXPECT_EQ(run.exitCode, code);
         EXPECT_EQ(SplitLines(run.out),
-                  Concat({{ProductKeyLine},
-                          InstallingLines(TargetDir, {"Ostrane.exe", "Ostrane.exitcodes", "notes.txt", "uninst.exe"}),
-                          {RegisteringUninstallerLine, UnregisteringUninstallerLine},
-                          RollbackLines(TargetDir, {"uninst.exe", "notes.txt", "Ostrane.exitcodes", "Ostrane.exe"}),
+                  Concat({{ProductKeyLine}, InstallingLines(TargetDir, {"Ostrane.exe", "OstraneCfgManip.dll", "Ostrane.exitcodes",
+                                                      "notes.txt", "uninst.exe"}),
+                          RegistrationLines(TargetDir, Site), RegistrationRollbackLines(TargetDir, Site),
+                          RollbackLines(TargetDir, {"uninst.exe", "notes.txt", "Ostrane.exitcodes",
+                                                    "OstraneCfgManip.dll", "Ostrane.exe"}),
                           DirectoryNotEmptyLines()}));
         // Only what the server wrote itself is left, queued for removal.
         EXPECT_EQ(ListFiles(TargetDir), std::vector<std::string>{"Ostrane.cmdline"});
@@ -88,11 +100,10 @@ TEST_F(InstallFixture, NoRollbackLeavesEverythingInPlace)
 
     EXPECT_EQ(run.exitCode, 5u);
     EXPECT_EQ(SplitLines(run.out),
-              Concat({{ProductKeyLine}, InstallingLines(TargetDir, {"Ostrane.exe", "Ostrane.exitcodes", "uninst.exe"}),
-                      {RegisteringUninstallerLine}}));
-    EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(Site)));
-    EXPECT_EQ(ListFiles(TargetDir),
-              (std::vector<std::string>{"Ostrane.cmdline", "Ostrane.exe", "Ostrane.exitcodes", "uninst.exe"}));
+              Concat({{ProductKeyLine}, InstallingLines(TargetDir, {"Ostrane.exe", "OstraneCfgManip.dll", "Ostrane.exitcodes", "uninst.exe"}),
+                      RegistrationLines(TargetDir, Site)}));
+    EXPECT_EQ(ListFiles(TargetDir), (std::vector<std::string>{"Ostrane.cmdline", "Ostrane.exe", "Ostrane.exitcodes",
+                                                               "OstraneCfgManip.dll", "uninst.exe"}));
 }
 
 TEST_F(InstallFixture, ServerSetupCommandLineCarriesForceAndQuotedSettings)
@@ -116,10 +127,12 @@ TEST_F(InstallFixture, ServerSetupCommandLineCarriesForceAndQuotedSettings)
 
         EXPECT_EQ(run.exitCode, 0u);
         EXPECT_EQ(SplitLines(run.out),
-                  Concat({{ProductKeyLine}, InstallingLines(TargetDir, {"Ostrane.exe", "uninst.exe"}),
-                          {RegisteringUninstallerLine, Completed}}));
-        EXPECT_EQ(ReadWholeFile(TargetDir + "\\Ostrane.cmdline"), c.serverCommandLine + "\r\n");
-        RemoveInstalledSite(TargetDir);
+                  Concat({{ProductKeyLine}, InstallingLines(TargetDir, {"Ostrane.exe", "OstraneCfgManip.dll", "uninst.exe"}),
+                          RegistrationLines(TargetDir, Site), {Completed}}));
+        EXPECT_EQ(ReadWholeFile(TargetDir + "\\Ostrane.cmdline"),
+                  exe + " -service\r\n" + c.serverCommandLine + "\r\n");
+        RemoveSiteRegistrations(TargetDir, Site);
+        RemoveTree(TargetDir);
     }
 }
 
@@ -157,9 +170,9 @@ TEST_F(InstallFixture, ExistingTargetFileAbortsUnlessForced)
     EXPECT_EQ(forced.exitCode, 5u);
     EXPECT_EQ(SplitLines(forced.out),
               Concat({{ProductKeyLine, "Warning: '" + TargetDir + "\\Ostrane.exe' already exists, will be overwritten"},
-                      InstallingLines(TargetDir, {"Ostrane.exe", "Ostrane.exitcodes", "uninst.exe"}),
-                      {RegisteringUninstallerLine, UnregisteringUninstallerLine},
-                      RollbackLines(TargetDir, {"uninst.exe", "Ostrane.exitcodes"})}));
+                      InstallingLines(TargetDir, {"Ostrane.exe", "OstraneCfgManip.dll", "Ostrane.exitcodes", "uninst.exe"}),
+                      RegistrationLines(TargetDir, Site), RegistrationRollbackLines(TargetDir, Site),
+                      RollbackLines(TargetDir, {"uninst.exe", "Ostrane.exitcodes", "OstraneCfgManip.dll"})}));
     EXPECT_EQ(ReadWholeFile(TargetDir + "\\Ostrane.exe"), ReadWholeFile(BuildPath("OstraneDouble.exe")));
 }
 
@@ -187,8 +200,8 @@ TEST_F(InstallFixture, PayloadNameOutsideTheDirectoryRollsBackCreatedParentsChil
 
     EXPECT_EQ(run.exitCode, 150u);
     EXPECT_EQ(SplitLines(run.out),
-              Concat({{ProductKeyLine}, InstallingLines(dir, {"Ostrane.exe"}),
-                      RollbackLines(dir, {"Ostrane.exe", ""}),
+              Concat({{ProductKeyLine}, InstallingLines(dir, {"Ostrane.exe", "OstraneCfgManip.dll"}),
+                      RollbackLines(dir, {"OstraneCfgManip.dll", "Ostrane.exe", ""}),
                       RollbackLines(parent + "\\b", {""}),
                       RollbackLines(parent, {""}),
                       {"std::exception caught: WriteFilesFromLzmaStream::ProcessData() - file name "

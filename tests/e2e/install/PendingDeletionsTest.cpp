@@ -5,13 +5,15 @@
 #include "tests/e2e/install/InstallFixture.h"
 
 #include "tests/support/PendingDeletions.h"
+#include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
 
 #include <windows.h>
 
 namespace {
 
-const std::string TargetDir = std::string(ScratchRoot) + "\\Ostrane-Queued";
+const std::string TargetSite = "Ostrane-Queued";
+const std::string TargetDir = std::string(ScratchRoot) + "\\" + TargetSite;
 
 TEST_F(InstallFixture, EveryPathTheRunWritesIsTakenOffThePendingDeletions)
 {
@@ -27,6 +29,7 @@ TEST_F(InstallFixture, EveryPathTheRunWritesIsTakenOffThePendingDeletions)
         {"uninstaller", TargetDir + "\\uninst.exe"},
     };
     UseDoublePayload({{"notes.txt", "new"}});
+    RemoveSiteRegistrations(TargetDir, TargetSite);
     // The earlier uninstallation could not remove them, so they are still
     // there (and are forced over); or they have gone since by other means.
     for (bool stillThere : {true, false}) {
@@ -50,6 +53,7 @@ TEST_F(InstallFixture, EveryPathTheRunWritesIsTakenOffThePendingDeletions)
         for (const auto& q : queued)
             EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(q.path)) << q.what;
         RemoveTree(TargetDir);
+        RemoveSiteRegistrations(TargetDir, TargetSite);
     }
 }
 

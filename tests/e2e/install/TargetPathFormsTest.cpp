@@ -82,7 +82,7 @@ TEST_F(InstallFixture, DirectoryIsUsedInItsFullFormAndRollbackRemovesWhatWasCrea
         ProcessOutput run = Install("\"-installDir=" + c.typed + "\" -acceptEULA");
 
         EXPECT_EQ(run.exitCode, 150u);
-        std::vector<std::string> expected = Concat({InstallingLines(c.full, {"Ostrane.exe"}),
+        std::vector<std::string> expected = Concat({{ProductKeyLine}, InstallingLines(c.full, {"Ostrane.exe"}),
                                                     RollbackLines(c.full, {"Ostrane.exe", ""})});
         for (const auto& parent : c.createdParents)
             expected.push_back("Rollback: removing previously created " + parent);

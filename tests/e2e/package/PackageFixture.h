@@ -3,6 +3,7 @@
 // windows, each cleaned up before and after a test.
 #pragma once
 
+#include "tests/support/Services.h"
 #include "tests/support/TestFiles.h"
 
 #include <windows.h>
@@ -25,12 +26,9 @@ std::string ReadBytes(const std::string& path);  // empty when unreadable
 void WriteBytes(const std::string& path, const std::string& bytes);
 bool PathExists(const std::string& path);  // a file or a directory
 
-// Stops and deletes a service; absent is fine. Waits until the SCM no longer
-// knows the name, so the next test can create it again.
-void RemoveServiceIfPresent(const std::string& name);
-bool ServiceExists(const std::string& name);
-// The service's binary path; empty when it does not exist.
-std::string ServiceBinaryPath(const std::string& name);
+using ::RemoveServiceIfPresent;
+using ::ServiceBinaryPath;
+using ::ServiceExists;
 
 // A program started without waiting, ended by the destructor if still
 // running.

@@ -4,6 +4,7 @@
 // Help and command-line errors change nothing, so they are still answered.
 #include "payload/ResourceIds.h"
 #include "tests/support/InstallerVariant.h"
+#include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
 #include "tests/unit/environment/WineVersionCopy.h"
@@ -35,10 +36,16 @@ class ConcurrentRuns : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RemoveTree(Root);
+        RemoveInstalledSites();
         ASSERT_TRUE(CreateDirectoryA(Root, nullptr));
     }
-    void TearDown() override { RemoveTree(Root); }
+    void TearDown() override { RemoveInstalledSites(); }
+    static void RemoveInstalledSites()
+    {
+        RemoveTree(Root);
+        RemoveSiteRegistrations(First, "Ostrane-First");
+        RemoveSiteRegistrations(Second, "Ostrane-Second");
+    }
 };
 
 // Holds the lock as another run would: on a thread of its own, since a
@@ -135,9 +142,10 @@ TEST_F(ConcurrentRuns, SecondRunIsRefusedWhileTheFirstInstallsAndTheFirstComplet
     firstRun.join();
     EXPECT_EQ(first.exitCode, 0u) << first.out;
     EXPECT_EQ(SplitLines(first.out),
-              (std::vector<std::string>{"Installing " + First + "\\Ostrane.exe",
+              (std::vector<std::string>{"Creating Tessaro registry key", "Installing " + First + "\\Ostrane.exe",
                                         "Installing " + First + "\\Ostrane.waitfor",
-                                        "Installing " + First + "\\uninst.exe", Completed}));
+                                        "Installing " + First + "\\uninst.exe", "Registering uninstaller",
+                                        Completed}));
     EXPECT_EQ(ReadWholeFile(First + "\\uninst.exe"), ReadWholeFile(BuildPath("uninst.exe")));
 
     // Its lock went with it: the next run installs.

@@ -6,6 +6,7 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "rudaz/Handles.h"
+#include "tests/support/ExitCodeOf.h"
 #include "tests/support/PendingDeletions.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestFiles.h"
@@ -19,7 +20,6 @@
 
 extern const char* const ScratchRoot;  // C:\OstraneActionTests
 
-
 // Fixture: empty scratch folder, default settings (unattended, no flags).
 class ActionTest : public ::testing::Test {
 protected:
@@ -27,17 +27,3 @@ protected:
     void TearDown() override;
     static std::string Scratch(const std::string& relative);
 };
-
-
-// Runs body and returns the code of the SilentExit it throws, or -1 when it
-// returns normally.
-template <typename Body>
-long ExitCodeOf(Body body)
-{
-    try {
-        body();
-    } catch (const SilentExit& e) {
-        return static_cast<long>(e.ExitCode());
-    }
-    return -1;
-}

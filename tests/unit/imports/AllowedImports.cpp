@@ -288,6 +288,10 @@ const std::vector<AllowedImport>& AllowedImports()
         {"oleaut32.dll", "SysFreeString", R::NT31},
         {"ole32.dll", "CoCreateInstance", R::NT31},
         {"ole32.dll", "CoInitialize", R::NT31},
+        // The free-threading COM of NT 4.0 brought CoInitializeEx.
+        {"ole32.dll", "CoInitializeEx", R::NT40},
+        {"ole32.dll", "OleInitialize", R::NT31},
+        {"ole32.dll", "OleUninitialize", R::NT31},
         {"ole32.dll", "CoUninitialize", R::NT31},
         {"shell32.dll", "CommandLineToArgvW", R::NT351},
         {"shell32.dll", "SHChangeNotify", R::NT40},

@@ -1,0 +1,25 @@
+#include "actions/RemoveOrQueue.h"
+
+#include "ZeDezOva/WinErrorText.h"
+#include "actions/PathUtil.h"
+#include "actions/RebootDelete.h"
+#include "installer/common/Console.h"
+#include "installer/common/InstallSettings.h"
+
+void RemoveOrQueueForRestart(const std::string& path, RemoveFunction remove, const RemovalTexts& texts) noexcept
+{
+    try {
+        WriteLine(texts.rollbackLine(ToConsoleText(path)));
+        if (remove(path.c_str()))
+            return;
+        std::string reason = WinErrorText(GetLastError());
+        WriteLine(texts.failedLine(ToConsoleText(reason)));
+        if (g_settings.interactive)
+            MessageBoxA(nullptr, texts.failedBox(path, reason).c_str(), texts.boxCaption, MB_ICONERROR | MB_OK);
+        WriteLine(texts.scheduling);
+        if (!ScheduleDeleteOnReboot(path))
+            WriteLine(texts.schedulingFailed);
+    } catch (...) {
+        // Runs while the driver unwinds: nothing may escape.
+    }
+}

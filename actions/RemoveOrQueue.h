@@ -1,0 +1,25 @@
+// The undo of everything the installation placed in the file system: remove
+// it now, or, when Windows refuses, say so and queue it for removal at the
+// next restart. Files, directories and shortcuts differ only in their texts
+// and in the call that removes them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+struct RemovalTexts {
+    std::string (*rollbackLine)(const std::string& consolePath);
+    std::string (*failedLine)(const std::string& consoleErrorText);
+    std::string (*failedBox)(const std::string& path, const std::string& errorText);  // interactive mode only
+    const char* boxCaption;
+    const char* scheduling;
+    const char* schedulingFailed;
+};
+
+using RemoveFunction = BOOL(WINAPI*)(LPCSTR path);
+
+// Writes the rollback line and removes the path; a refusal writes the failed
+// line (and shows the error box in interactive mode), then the scheduling
+// line, and queues the path. Never throws: it runs while the driver unwinds.
+void RemoveOrQueueForRestart(const std::string& path, RemoveFunction remove, const RemovalTexts& texts) noexcept;

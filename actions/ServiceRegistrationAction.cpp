@@ -1,0 +1,78 @@
+#include "actions/ServiceRegistrationAction.h"
+
+#include "actions/PathUtil.h"
+#include "actions/RegistrationTexts.h"
+#include "actions/RunProcess.h"
+#include "actions/UninstallParams.h"
+#include "installer/common/Console.h"
+#include "installer/common/ExitCodes.h"
+#include "installer/common/FailurePolicy.h"
+#include "installer/common/InstallSettings.h"
+
+#include <windows.h>
+
+#include <exception>
+
+namespace {
+
+const StepFailure ServiceStep = {
+    RegistrationTexts::ServiceFailedCaption,
+    RegistrationTexts::ServiceFailedQuestion,
+    RegistrationTexts::ServiceFailedCancelReason,
+    ", aborting",
+    ExitCode::ServiceRegistrationFailed,
+};
+
+// Runs the executable with one switch; returns the failure reason, empty on
+// exit code 0. The child shares our console and handles, and is waited for.
+std::string RunWithSwitch(const std::string& executablePath, const char* switchText)
+{
+    try {
+        DWORD code = RunProcess("\"" + executablePath + "\" " + switchText, true, false);
+        return code == 0 ? std::string() : RegistrationTexts::ExitCodeReason(code);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+}  // namespace
+
+ServiceRegistrationAction::ServiceRegistrationAction(const std::string& executablePath)
+    : m_executablePath(executablePath)
+{
+    const std::string consolePath = ToConsoleText(m_executablePath);
+    WriteLine(RegistrationTexts::RegisteringService(consolePath));
+    const std::string reason = RunWithSwitch(m_executablePath, "-service");
+    if (reason.empty()) {
+        m_done = true;
+        AppendUninstallCommand("unregSvc", m_executablePath);
+        return;
+    }
+    const std::string consoleReason = ToConsoleText(reason);
+    ApplyFailurePolicy(ServiceStep,
+                       FailureTexts{RegistrationTexts::ServiceFailedBox(m_executablePath, reason),
+                                    RegistrationTexts::ServiceFailedWarning(consolePath, consoleReason),
+                                    RegistrationTexts::ServiceFailedAbort(consolePath, consoleReason)});
+}
+
+ServiceRegistrationAction::~ServiceRegistrationAction()
+{
+    if (ShouldUndo(m_done))
+        Undo();
+}
+
+void ServiceRegistrationAction::Undo() noexcept
+{
+    try {
+        WriteLine(RegistrationTexts::RollbackService(ToConsoleText(m_executablePath)));
+        const std::string reason = RunWithSwitch(m_executablePath, "/unregserver");
+        if (reason.empty())
+            return;
+        WriteLine(RegistrationTexts::ServiceRollbackFailed(ToConsoleText(reason)));
+        if (g_settings.interactive)
+            MessageBoxA(nullptr, RegistrationTexts::ServiceRollbackFailedBox(m_executablePath, reason).c_str(),
+                        RegistrationTexts::ServiceRemovalFailedCaption, MB_ICONERROR | MB_OK);
+    } catch (...) {
+        // Runs while the driver unwinds: nothing may escape.
+    }
+}

@@ -1,0 +1,29 @@
+// The install action that has the server executable register itself as a
+// Windows service ("-service") and, on rollback, remove it again
+// ("/unregserver"). The executable shares the installer's console, so its
+// own lines appear among the installer's.
+#pragma once
+
+#include "actions/InstallAction.h"
+
+#include <string>
+
+// Contract: the constructor writes "Registering service <path>" and runs the
+// registration; only exit code 0 is success, and only then is "-unregSvc="
+// appended and the action done. Any other code, or a program that cannot be
+// started, goes through the service failure policy (exit code 110); a
+// failure the user accepted leaves the action not done. Undo runs the
+// removal and reports its failure without throwing.
+class ServiceRegistrationAction final : public InstallAction {
+public:
+    explicit ServiceRegistrationAction(const std::string& executablePath);
+    ~ServiceRegistrationAction();
+
+    bool Done() const { return m_done; }
+
+private:
+    void Undo() noexcept;
+
+    std::string m_executablePath;
+    bool m_done = false;
+};
