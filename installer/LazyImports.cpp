@@ -59,3 +59,5 @@ LAZY_IMPORT("ole32.dll", void, CoUninitialize, 0, (), ())
 LAZY_IMPORT("ole32.dll", HRESULT, CoCreateInstance, 20,
             (REFCLSID server, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object),
             (server, outer, context, iid, object))
+LAZY_IMPORT("ole32.dll", HRESULT, OleInitialize, 4, (LPVOID reserved), (reserved))
+LAZY_IMPORT("ole32.dll", void, OleUninitialize, 0, (), ())
