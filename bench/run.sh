@@ -35,6 +35,9 @@ mkdir -p "$OUT"
 
 [ -f "$BUILD/OstraneInstaller.exe" ] || { echo "no installer in $BUILD: run make build first" >&2; exit 1; }
 export WINEDEBUG=-all
+# Wine turns every shortcut into a menu entry of the Linux desktop by
+# starting a program of its own; Windows has nothing of the kind.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 
 # ---- the bench programs, linked against the build's own library, and the
 # native helper that times a command and samples its memory
@@ -43,7 +46,7 @@ CXXFLAGS=(-O2 -std=c++17 -Wall -Wextra -DWINVER=0x0501 -D_WIN32_WINNT=0x0501 -D_
           -D_7ZIP_ST -fnon-call-exceptions -I. -I/usr/include/lzma -static -static-libgcc -static-libstdc++)
 LIBS=("$BUILD/libostrane_core.a" "$BUILD/liblzmadec.a" /usr/i686-w64-mingw32/lib/libz.a
       -ladvapi32 -lshell32 -lole32 -loleaut32 -luuid -luser32 -lgdi32 -lcomctl32 -lcomdlg32 -lversion)
-for program in DecodeBench WriteBench Trivial MakeVariant; do
+for program in DecodeBench WriteBench Trivial MakeVariant Desktop; do
     exe=$OUT/$program.exe
     if [ ! -f "$exe" ] || [ bench/$program.cpp -nt "$exe" ] || [ "$BUILD/libostrane_core.a" -nt "$exe" ]; then
         "$CXX" "${CXXFLAGS[@]}" bench/$program.cpp -o "$exe" "${LIBS[@]}"
@@ -111,10 +114,16 @@ stop_wine() {
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
 }
-# One Wine server per clean state, Wine's own services started first.
+# One Wine server per clean state, Wine's own services and its desktop
+# started first, as a logged-on Windows has them.
 start_wine() {
     wineserver -p
     wine cmd /c exit </dev/null >/dev/null 2>&1
+    : > "$OUT/desktop.log"
+    wine "$OUT/Desktop.exe" </dev/null >"$OUT/desktop.log" 2>&1 &
+    until grep -q ready "$OUT/desktop.log"; do
+        sleep 0.05
+    done
 }
 clean_state() {
     stop_wine
