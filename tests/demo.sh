@@ -62,8 +62,8 @@ for site in "${sites[@]}"; do
   run -installDir="$dir" -acceptEULA || status=$?
 done
 
-echo "== Installing Ostrane-Lab again: refused, the registered site stays =="
-run -site=Ostrane-Lab -acceptEULA
+echo "== Installing Ostrane-Lab again: its uninstaller removes the installed site first =="
+run -site=Ostrane-Lab -acceptEULA || status=$?
 
 for site in "${sites[@]}"; do
   IFS='|' read -r name dir unix_dir <<<"$site"
@@ -88,4 +88,61 @@ echo "== Shortcuts =="
 find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/*' -name '*.lnk' \( -path '*/Tessaro *' -o -path '*/Administrative Tools/*' \) |
   sort | while read -r link; do winepath -w "$link" 2>/dev/null; done
 # ---- end of registrations ----
+
+# ---------------------------------------------------------------------------
+# Removal: each site through the uninstaller its Uninstall entry registers,
+# unattended, and what is left of it afterwards.
+echo
+echo "== Removing the sites through their registered uninstallers =="
+for site in "${sites[@]}"; do
+  IFS='|' read -r name dir unix_dir <<<"$site"
+  command=$(reg query "$uninstall_key\\$name" /v UninstallString | sed -n 's/^ *UninstallString *REG_SZ *//p')
+  uninstaller=$(printf '%s' "$command" | sed -n 's/^"\([^"]*\)".*/\1/p')
+  echo "\$ $command -unat"
+  # The registered uninstaller hands its work to a copy of itself in the
+  # temporary directory and ends with 1; the pipe stays open until the copy
+  # has finished too.
+  timeout 300 wine "$uninstaller" "$name" -unat </dev/null | cat
+  echo "[exit code ${PIPESTATUS[0]}: the work was handed to the copy]"
+  echo
+done
+echo "== What is left =="
+echo "-- wine uninstaller --list (no Ostrane site may appear)"
+wine uninstaller --list </dev/null | grep -i ostrane || echo "(none)"
+for site in "${sites[@]}"; do
+  IFS='|' read -r name dir unix_dir <<<"$site"
+  echo "-- reg query $uninstall_key\\$name"
+  if reg query "$uninstall_key\\$name" 2>/dev/null | grep -q UninstallString; then
+    echo "still registered"
+    status=1
+  else
+    echo "(gone)"
+  fi
+  echo "-- files in $dir"
+  if [ -d "$unix_dir" ]; then
+    (cd "$unix_dir" && find . -type f | sort | sed 's|^\./|  |')
+    echo "  (not a package file: kept; the directory is removed at the next restart)"
+  else
+    echo "  (directory gone)"
+  fi
+done
+echo "-- services of the demo's directories"
+left=
+for service in $(wine reg query 'HKLM\System\CurrentControlSet\Services' | tr -d '\r' | grep -o 'Ostrane_[0-9A-F]\{8\}$'); do
+  image=$(wine "$reg32" query "HKLM\\System\\CurrentControlSet\\Services\\$service" /v ImagePath | tr -d '\r' | grep ImagePath)
+  case "$image" in *'C:\Tools\'*|*'C:\Srv\Ostrane-Lab\'*) echo "  $service:$image"; left=1 ;; esac
+done
+[ -n "$left" ] && status=1 || echo "  (none)"
+echo "-- assoc .osf"
+wine 'C:\windows\syswow64\cmd.exe' /c assoc .osf 2>&1 | tr -d '\r'
+echo "-- COM configuration server"
+wine "$reg32" query 'HKLM\SOFTWARE\Classes\CLSID\{5E0C3A71-2B7D-4C1E-9F3A-6D21B8C4E0A5}' >/dev/null 2>&1 &&
+  echo "still registered" || echo "(gone)"
+echo "-- start-menu folders and shortcuts of the sites"
+find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/*' \( -name 'Tessaro Ostrane' -o -name 'Tessaro Ostrane-Lab' \
+  -o -name 'Ostrane Control Panel.lnk' -o -name 'Ostrane-Lab Control Panel.lnk' \) |
+  sort | while read -r link; do winepath -w "$link" 2>/dev/null; done | grep . || echo "(none)"
+echo "-- deletions waiting for the next restart"
+reg query 'HKLM\SYSTEM\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations |
+  sed -n 's/^ *PendingFileRenameOperations *REG_MULTI_SZ *//p' | sed 's/\\0/\n/g' | sed '/^$/d; s/^/  /'
 exit $status

@@ -1,8 +1,19 @@
 #include "uninst/UninstLog.h"
 
-#include <windows.h>
+#include "uninst/UninstTexts.h"
+
+#include <commctrl.h>
 
 #include <cstdio>
+#include <vector>
+
+namespace {
+
+// Room for the row's icon and a margin: the column grows when a text with
+// these pixels added does not fit.
+const int kRowIconAllowance = 26;
+
+}  // namespace
 
 void UninstLog::Write(const std::string& text, Severity severity) const
 {
@@ -12,8 +23,32 @@ void UninstLog::Write(const std::string& text, Severity severity) const
         std::fflush(stdout);
         return;
     }
+    if (m_listView) {
+        AppendRow(text, severity);
+        return;
+    }
     UINT icon = severity == Severity::Warning ? MB_ICONWARNING
                 : severity == Severity::Error ? MB_ICONERROR
                                               : MB_ICONINFORMATION;
-    MessageBoxA(nullptr, text.c_str(), m_caption.c_str(), MB_OK | icon);
+    const std::string caption = m_caption.empty() ? UninstText::DefaultCaption : m_caption;
+    MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | icon);
+}
+
+void UninstLog::AppendRow(const std::string& text, Severity severity) const
+{
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = static_cast<int>(SendMessageA(m_listView, LVM_GETITEMCOUNT, 0, 0));
+    item.pszText = buffer.data();
+    item.iImage = static_cast<int>(severity);
+    int row = static_cast<int>(SendMessageA(m_listView, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    int width = static_cast<int>(SendMessageA(m_listView, LVM_GETSTRINGWIDTHA, 0,
+                                              reinterpret_cast<LPARAM>(buffer.data()))) +
+                kRowIconAllowance;
+    if (width > static_cast<int>(SendMessageA(m_listView, LVM_GETCOLUMNWIDTH, 0, 0)))
+        SendMessageA(m_listView, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(width, 0));
+    if (row >= 0)
+        SendMessageA(m_listView, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
 }

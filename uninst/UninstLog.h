@@ -1,7 +1,10 @@
-// The uninstaller's log: every step it reports goes through here. Unattended,
-// a line on standard output (the installer that started it reads them);
-// otherwise, while no window is open, a message box.
+// The uninstaller's log: every step it reports goes through here, to one of
+// three places. Unattended, a line on standard output (the installer that
+// started it reads them); with the window open, a row of its list view;
+// otherwise a message box with the caption text.
 #pragma once
+
+#include <windows.h>
 
 #include <string>
 
@@ -9,10 +12,23 @@ enum class Severity { Information = 0, Warning = 1, Error = 2 };
 
 class UninstLog {
 public:
-    UninstLog(bool unattended, const std::string& caption) : m_unattended(unattended), m_caption(caption) {}
+    explicit UninstLog(bool unattended) : m_unattended(unattended) {}
+
+    // May be called from the worker thread while the window is open: the
+    // row is added by the list view's own thread (SendMessage).
     void Write(const std::string& text, Severity severity) const;
 
+    bool Unattended() const { return m_unattended; }
+    void SetCaption(const std::string& caption) { m_caption = caption; }
+    const std::string& Caption() const { return m_caption; }
+    // The list view that receives the rows from now on; null detaches it.
+    void AttachListView(HWND listView) { m_listView = listView; }
+    bool HasWindow() const { return m_listView != nullptr; }
+
 private:
+    void AppendRow(const std::string& text, Severity severity) const;
+
     bool m_unattended;
     std::string m_caption;
+    HWND m_listView = nullptr;
 };

@@ -1,21 +1,19 @@
 #include "uninst/UninstOptions.h"
 
 #include "installer/common/CmdLine.h"
+#include "installer/common/HandleText.h"
 
 #include "ZeDezOva/TextConversion.h"
 
-#include <cstdlib>
+namespace {
 
-HANDLE ParseHandleText(const std::string& text)
+HANDLE HandleParam(CmdLine& cmdLine, const char* name)
 {
-    if (text.empty())
-        return nullptr;
-    char* end = nullptr;
-    unsigned long value = std::strtoul(text.c_str(), &end, 16);
-    if (end == nullptr || *end != '\0')
-        return nullptr;
-    return reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(value));
+    std::string text;
+    return cmdLine.GetParam(std::string(name), text, true) ? ParseHandleText(text) : nullptr;
 }
+
+}  // namespace
 
 UninstOptions ParseUninstOptions(const std::wstring& commandLine)
 {
@@ -25,10 +23,16 @@ UninstOptions ParseUninstOptions(const std::wstring& commandLine)
     if (positionals.size() > 1)
         options.productName = WideToAnsi(cmdLine.Entries()[positionals[1]].name);
     options.unattended = cmdLine.HasSwitch(std::string("unat"), true);
-    std::string handle;
-    if (cmdLine.GetParam(std::string("result"), handle, true))
-        options.resultBlock = ParseHandleText(handle);
-    if (cmdLine.GetParam(std::string("done"), handle, true))
-        options.doneEvent = ParseHandleText(handle);
+    options.resultBlock = HandleParam(cmdLine, "result");
+    options.doneEvent = HandleParam(cmdLine, "done");
+    options.waitFor = HandleParam(cmdLine, "wait");
+    options.deleteSelf = cmdLine.HasSwitch(std::string("delete"), true);
     return options;
+}
+
+std::string FirstCommandWord(const std::string& commandLine)
+{
+    CmdLine cmdLine(AnsiToWide(commandLine), CmdLine::InstallerFlags);
+    const std::vector<size_t>& positionals = cmdLine.Positionals();
+    return positionals.empty() ? std::string() : WideToAnsi(cmdLine.Entries()[positionals[0]].name);
 }

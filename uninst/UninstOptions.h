@@ -1,6 +1,7 @@
 // What the uninstaller reads from its command line: the site to remove, the
-// mode, and the result channel the installer may hand it (an inherited 4-byte
-// shared-memory block and an event, both as hexadecimal handle values).
+// mode, the result channel the installer may hand it (an inherited 4-byte
+// shared-memory block and an event), and what a relocated copy is given by
+// the process that started it (that process's handle, and "-delete").
 #pragma once
 
 #include <windows.h>
@@ -12,11 +13,13 @@ struct UninstOptions {
     bool unattended = false;
     HANDLE resultBlock = nullptr;  // "-result=", null when absent
     HANDLE doneEvent = nullptr;    // "-done=", null when absent
+    HANDLE waitFor = nullptr;      // "-wait=", null when absent
+    bool deleteSelf = false;       // "-delete"
 };
 
 // Parses a command line the way the installer does (CmdLine, flags 7).
 UninstOptions ParseUninstOptions(const std::wstring& commandLine);
 
-// A handle written as lower-case hexadecimal without prefix; null when the
-// text is empty or not a number.
-HANDLE ParseHandleText(const std::string& text);
+// The first word of a command line tokenized the same way: the registered
+// uninstaller's path in an "UninstallString". Empty when there is none.
+std::string FirstCommandWord(const std::string& commandLine);

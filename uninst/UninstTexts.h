@@ -1,14 +1,53 @@
-// The uninstaller's own texts and result codes, in one place.
+// The uninstaller's own texts and result codes, in one place: the log lines
+// are read by administrators and by the installer that started it, so their
+// wording is part of the interface and must not drift between call sites.
 #pragma once
 
 #include <windows.h>
 
+#include <string>
+
 namespace UninstText {
 const char* const DefaultCaption = "Tessaro Uninstaller";
-const char* const ProductNameMissing = "ProductName parameter is missing.";
+const char* const InformationLoaded = "Installation information loaded succesfully.";
+const char* const PressRemove = "Press Remove button to start the uninstallation process.";
 const char* const InformationMissing = "Uninstallation information is missing or corrupted.";
 const char* const Usage = "Usage: Uninst ProductName";
-const char* const RemovalUnavailable = "This uninstaller cannot remove an installation yet.";
+const char* const Completed = "Uninstall completed.";
+const char* const MainFileCanceled = "Uninstallation is canceled: The main file cannot be deleted.";
+const char* const FailedUnexpectedly = "Uninstall failed unexpectedly.";
+const char* const WindowFailed = "The uninstaller window cannot be opened.";
+const char* const CloseLabel = "Close";
+const char* const AnotherRunGoesOn =
+    "Another installation or uninstallation of Tessaro Ostrane is running on this computer; "
+    "wait until it has ended, then run this uninstaller again.";
+
+// "<verb>'<argument>' " : the prefix of a command's outcome line.
+const char* const DeletingMainFile = "Deleting main file '";
+const char* const DeletingRegistryValue = "Deleting registry value '";
+const char* const DeletingRegistryKey = "Deleting registry key '";
+const char* const DeletingFile = "Deleting file '";
+const char* const RemovingDirectory = "Removing directory '";
+const char* const SchedulingDeleteFile = "Scheduling delete file '";
+const char* const SchedulingRemoveDirectory = "Scheduling remove directory '";
+
+std::string Prefix(const char* verb, const std::string& argument);
+std::string Succeeded(const std::string& prefix);
+std::string Failed(const std::string& prefix, const std::string& description);
+
+std::string ServiceUnregistered(const std::string& path);
+std::string ServiceExitCode(const std::string& path, DWORD exitCode);
+std::string ServiceFailed(const std::string& path, const std::string& reason);
+std::string ServerUnregistered(const std::string& path);
+std::string ServerFailed(const std::string& path, const std::string& reason);
+
+std::string ScheduledOnReboot(const char* verb, const std::string& path);
+std::string SchedulingOnRebootFailed(const char* verb, const std::string& path, DWORD errorCode);
+
+// The skip line of a shared entry; empty for kinds that are dropped silently.
+std::string SkippedShared(DWORD kind, const std::string& argument);
+std::string Reassociating(const std::string& extension);
+std::string FailedUnexpectedlyWith(const char* what);
 }  // namespace UninstText
 
 // Process exit codes and the value written to the "-result=" block.
@@ -18,4 +57,7 @@ enum UninstResult : DWORD {
     UninstNoProductName = 11,
     UninstBadInformation = 12,
     UninstStopped = 13,
+    // Another installation or uninstallation holds the machine's lock;
+    // nothing was changed.
+    UninstAnotherRunGoesOn = 14,
 };

@@ -1,19 +1,131 @@
 #include "uninst/Uninstaller.h"
 
+#include "uninst/CommandExecution.h"
+#include "uninst/Relocation.h"
+#include "uninst/ResultChannel.h"
 #include "uninst/UninstTexts.h"
+#include "uninst/UninstWindow.h"
+#include "uninst/EntryValues.h"
+#include "installer/common/UninstallEntry.h"
 
-DWORD RunUninstaller(const UninstOptions& options, const UninstLog& log)
+#include "actions/RebootDelete.h"
+#include "installer/common/InstallationLock.h"
+#include "rudaz/Handles.h"
+
+Uninstaller::Uninstaller(const UninstOptions& options) : m_options(options), m_log(options.unattended)
 {
-    if (options.productName.empty()) {
-        // The user sees the status lines, not the loading failure's own text.
-        log.Write(UninstText::InformationMissing, Severity::Error);
-        if (!options.unattended)
-            log.Write(UninstText::Usage, Severity::Information);
-        return UninstNoProductName;
+    m_log.SetCaption(UninstText::DefaultCaption);
+}
+
+bool Uninstaller::Load()
+{
+    if (m_loaded)
+        return true;
+    if (m_options.productName.empty()) {
+        m_result = UninstNoProductName;
+        return false;
     }
-    // Reading the site's Uninstall entry and executing its commands are not
-    // part of this program yet; saying so beats reporting a removal that did
-    // not happen.
-    log.Write(UninstText::RemovalUnavailable, Severity::Error);
-    return UninstStopped;
+    std::string displayName;
+    std::string params;
+    if (!ReadEntryValue(m_options.productName, UninstallEntry::DisplayName, displayName)) {
+        m_result = UninstBadInformation;
+        return false;
+    }
+    m_log.SetCaption(displayName);
+    UninstParam commands;
+    if (!ReadEntryValue(m_options.productName, UninstallEntry::UninstallParam, params) || !commands.ParseParams(params)) {
+        m_result = UninstBadInformation;
+        return false;
+    }
+    m_commands = commands;
+    if (m_result == UninstNoProductName || m_result == UninstBadInformation)
+        m_result = UninstCompleted;
+    m_loaded = true;
+    return true;
+}
+
+void Uninstaller::RunExecNow() { RunExecNowCommands(m_commands, m_options.unattended); }
+
+void Uninstaller::WriteStatusLines(bool windowOpen)
+{
+    if (m_loaded) {
+        m_log.Write(UninstText::InformationLoaded, Severity::Information);
+        if (windowOpen)
+            m_log.Write(UninstText::PressRemove, Severity::Information);
+        return;
+    }
+    m_log.Write(UninstText::InformationMissing, Severity::Error);
+    if (!m_options.unattended)
+        m_log.Write(UninstText::Usage, Severity::Information);
+}
+
+void Uninstaller::Execute()
+{
+    m_result = CommandExecution(m_commands, m_log).Run();
+    InterlockedExchange(&m_running, 0);
+}
+
+namespace {
+
+DWORD RefuseWhileAnotherRunGoesOn(Uninstaller& uninstaller)
+{
+    uninstaller.Log().Write(UninstText::AnotherRunGoesOn, Severity::Error);
+    return UninstAnotherRunGoesOn;
+}
+
+}  // namespace
+
+std::string OwnModulePath()
+{
+    const DWORD size = 265;
+    char buffer[size];
+    DWORD length = GetModuleFileNameA(nullptr, buffer, size);
+    return length == 0 || length >= size ? std::string() : std::string(buffer, length);
+}
+
+DWORD RunUninstallerProgram(const UninstOptions& options, const std::string& ownPath)
+{
+    if (options.deleteSelf && !ownPath.empty())
+        ScheduleDeleteOnReboot(ownPath);
+    // Started from the list of installed programs, the uninstaller talks
+    // through its window and boxes only; a console would just flash up.
+    if (!options.unattended)
+        FreeConsole();
+
+    Uninstaller uninstaller(options);
+    // Started by an installation that replaces the site, the uninstaller is
+    // part of that installation, which holds the lock and waits for it.
+    const bool partOfInstallation = options.resultBlock || options.doneEvent;
+    InstallationLock lock;
+    if (!partOfInstallation && !options.waitFor && !lock.TryTake())
+        return RefuseWhileAnotherRunGoesOn(uninstaller);
+    const bool relocate = RelocationNeeded(options.productName, ownPath);
+    if (options.waitFor) {
+        // The copy reads the entry at once; only the work waits until the
+        // first process has ended and no longer holds its file.
+        if (!relocate)
+            uninstaller.Load();
+        WaitForSingleObject(options.waitFor, INFINITE);
+        CloseHandle(options.waitFor);
+        if (options.unattended)
+            Sleep(500);
+        // A relocated copy takes the lock over from the process that has
+        // just ended.
+        if (!partOfInstallation && !lock.TryTake())
+            return RefuseWhileAnotherRunGoesOn(uninstaller);
+    }
+    if (relocate && RelocateToTemporaryCopy(ownPath, options))
+        return UninstHandedToCopy;
+
+    uninstaller.Load();
+    uninstaller.RunExecNow();
+    if (options.unattended) {
+        uninstaller.WriteStatusLines(false);
+        if (uninstaller.Loaded())
+            uninstaller.Execute();
+    } else {
+        ShowUninstallerWindow(uninstaller);
+    }
+    PublishResult(options.resultBlock, options.doneEvent, uninstaller.Result());
+    return uninstaller.Result();
 }

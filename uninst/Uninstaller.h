@@ -1,10 +1,54 @@
-// One run of the uninstaller, from its parsed command line to its result.
+// One run of the uninstaller in place: the process-wide state of the program
+// (caption, product, mode, command list, result, running flag) and the steps
+// that act on it. The window and the unattended run both drive it.
 #pragma once
 
 #include "uninst/UninstLog.h"
 #include "uninst/UninstOptions.h"
+#include "uninst/UninstParam.h"
 
 #include <windows.h>
 
-// Returns the result code; the caller publishes it and exits with it.
-DWORD RunUninstaller(const UninstOptions& options, const UninstLog& log);
+#include <string>
+
+class Uninstaller {
+public:
+    explicit Uninstaller(const UninstOptions& options);
+
+    // Reads the entry's display name and parameter string once; sets the
+    // result to 11 or 12 while that fails. True when loaded.
+    bool Load();
+    // The "-execNow" commands of the loaded list.
+    void RunExecNow();
+    // What the user is told before anything runs (windowOpen adds the hint
+    // to press Remove).
+    void WriteStatusLines(bool windowOpen);
+    // The whole command list; sets the result (0 or 13) and clears the
+    // running flag at the end.
+    void Execute();
+
+    bool Loaded() const { return m_loaded; }
+    DWORD Result() const { return m_result; }
+    void SetResult(DWORD result) { m_result = result; }
+    // Set by the window's thread before the worker starts, cleared by the
+    // worker when it ends.
+    void SetRunning() { InterlockedExchange(&m_running, 1); }
+    bool Running() const { return InterlockedCompareExchange(&m_running, 0, 0) != 0; }
+    UninstLog& Log() { return m_log; }
+    const UninstOptions& Options() const { return m_options; }
+
+private:
+    UninstOptions m_options;
+    UninstLog m_log;
+    bool m_loaded = false;
+    UninstParam m_commands;
+    DWORD m_result = 0;
+    mutable volatile LONG m_running = 0;
+};
+
+// The whole program from its command line to its exit code, the result
+// channel included (main's body).
+DWORD RunUninstallerProgram(const UninstOptions& options, const std::string& ownPath);
+
+// The program's own path; empty when it does not fit 265 characters.
+std::string OwnModulePath();

@@ -1,6 +1,5 @@
 // Entry point of the uninstaller program.
 #include "uninst/ResultChannel.h"
-#include "uninst/UninstLog.h"
 #include "uninst/UninstOptions.h"
 #include "uninst/UninstTexts.h"
 #include "uninst/Uninstaller.h"
@@ -8,8 +7,6 @@
 #include "ZeDezOva/StructuredException.h"
 
 #include <windows.h>
-
-#include <exception>
 
 int main()
 {
@@ -19,15 +16,12 @@ int main()
     DWORD result = UninstStopped;
     try {
         options = ParseUninstOptions(GetCommandLineW());
-        // Started from the list of installed programs, the uninstaller talks
-        // through its window and boxes only; a console would just flash up.
-        if (!options.unattended)
-            FreeConsole();
-        UninstLog log(options.unattended, UninstText::DefaultCaption);
-        result = RunUninstaller(options, log);
+        result = RunUninstallerProgram(options, OwnModulePath());
     } catch (...) {
+        // Whatever ended the run unexpectedly, the installer waiting on the
+        // channel must still learn that it failed.
         result = UninstStopped;
+        PublishResult(options.resultBlock, options.doneEvent, result);
     }
-    PublishResult(options.resultBlock, options.doneEvent, result);
     return static_cast<int>(result);
 }

@@ -8,7 +8,6 @@ const char* const CreatingProductKey = "Creating Tessaro registry key";
 const char* const ProductKeyFailedCaption = "Creating Tessaro Registry Key Failed";
 const char* const ProductKeyQuestion = "Continuing installation is not recommended. Do you want to continue anyway?";
 const char* const ProductKeyCancelReason = "creating registry key failed";
-const char* const SiteInstalledCaption = "Site Already Installed";
 
 namespace {
 
@@ -27,12 +26,6 @@ const char* LineAdvice(bool admin, bool powerUser)
     return powerUser ? "; try running installer as Administrator" : "; try running installer as Power User";
 }
 
-std::string SiteInstalled(const std::string& site, const std::string& version, const std::string& directory)
-{
-    return "The site " + site + " " + version + " is already installed in '" + directory +
-           "'; replacing an installed site is not supported by this installer build yet";
-}
-
 }  // namespace
 
 std::string ProductKeyFailedBox(bool securing, const std::string& message, bool admin, bool powerUser)
@@ -49,16 +42,6 @@ std::string ProductKeyFailedLine(bool securing, const std::string& message, bool
            message + LineAdvice(admin, powerUser);
 }
 
-std::string SiteInstalledBox(const std::string& site, const std::string& version, const std::string& directory)
-{
-    return SiteInstalled(site, version, directory) + ".";
-}
-
-std::string SiteInstalledLine(const std::string& site, const std::string& version,
-                              const std::string& consoleDirectory)
-{
-    return SiteInstalled(site, version, consoleDirectory) + ", aborting";
-}
 
 std::string UninstallDisplayName(const std::string& site)
 {

@@ -19,12 +19,6 @@ std::string ProductKeyFailedBox(bool securing, const std::string& message, bool 
 // The console line, without "Warning: " and without ", aborting".
 std::string ProductKeyFailedLine(bool securing, const std::string& message, bool admin, bool powerUser);
 
-extern const char* const SiteInstalledCaption;
-// An installed site of the same name; console forms take a console path.
-std::string SiteInstalledBox(const std::string& site, const std::string& version, const std::string& directory);
-std::string SiteInstalledLine(const std::string& site, const std::string& version,
-                              const std::string& consoleDirectory);
-
 // The site's name in the list of installed programs.
 std::string UninstallDisplayName(const std::string& site);
 

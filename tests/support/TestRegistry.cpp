@@ -1,6 +1,12 @@
 #include "tests/support/TestRegistry.h"
 
+#include "rudaz/Handles.h"
+
+#include <gtest/gtest.h>
+
 #include <aclapi.h>
+
+#include <cstring>
 
 void DeleteRegistryTree(HKEY root, const std::string& path)
 {
@@ -83,3 +89,29 @@ void LockRegistryKey(HKEY root, const std::string& path)
 }
 
 void UnlockRegistryKey(HKEY root, const std::string& path) { SetKeyDacl(root, path, nullptr); }
+
+void SetRegistryString(HKEY root, const std::string& path, const char* name, const std::string& text)
+{
+    RIDez::UniqueRegKey key;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.put(), nullptr))
+        << path;
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                            static_cast<DWORD>(text.size() + 1)))
+        << path << "\\" << name;
+}
+
+std::string ReadRegistryString(HKEY root, const std::string& path, const char* name)
+{
+    RIDez::UniqueRegKey key;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
+        return "";
+    DWORD size = 0;
+    if (RegQueryValueExA(key.get(), name, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
+        return "";
+    std::string data(size + 1, '\0');
+    if (RegQueryValueExA(key.get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(&data[0]), &size) != ERROR_SUCCESS)
+        return "";
+    data.resize(strnlen(data.c_str(), size));
+    return data;
+}

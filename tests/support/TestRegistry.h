@@ -14,6 +14,13 @@ bool RegistryKeyExists(HKEY root, const std::string& path);
 // Names of the subkeys, in enumeration order; empty for a missing key.
 std::vector<std::string> RegistrySubkeys(HKEY root, const std::string& path);
 
+// A REG_SZ value, the key created when missing; fails the test when it
+// cannot be written.
+void SetRegistryString(HKEY root, const std::string& path, const char* name, const std::string& text);
+// A REG_SZ or REG_EXPAND_SZ value as stored; empty when the key or the value
+// is missing.
+std::string ReadRegistryString(HKEY root, const std::string& path, const char* name);
+
 // Gives the key an access list of one or two entries for Everyone: a
 // denial first (when `denied` is not 0), then a grant.
 void SetEveryoneAccess(HKEY root, const std::string& path, DWORD granted, DWORD denied);

@@ -65,39 +65,3 @@ ProcessOutput InstallFixture::Install(const std::string& arguments)
 {
     return RunCapture(Quoted(InstallerPath()) + " " + arguments);
 }
-
-namespace {
-
-std::vector<std::string> LinksOf(const std::string& site)
-{
-    std::vector<std::string> links{StartMenuFolderOf(site) + "\\" + site + " Control Panel.lnk",
-                                   StartMenuFolderOf(site) + "\\Uninstall " + site + ".lnk"};
-    if (!AdminToolsLinkOf(site).empty())
-        links.push_back(AdminToolsLinkOf(site));
-    return links;
-}
-
-}  // namespace
-
-std::vector<std::string> RegistrationLines(const std::string& dir, const std::string& site)
-{
-    std::vector<std::string> lines;
-    for (const auto& link : LinksOf(site))
-        lines.push_back("Creating shortcut " + link);
-    lines.push_back("Registering service " + dir + "\\Ostrane.exe");
-    lines.push_back("Registering server " + dir + "\\OstraneCfgManip.dll");
-    lines.push_back(RegisteringUninstallerLine);
-    return lines;
-}
-
-std::vector<std::string> RegistrationRollbackLines(const std::string& dir, const std::string& site)
-{
-    std::vector<std::string> lines{UnregisteringUninstallerLine,
-                                   "Rollback: unregistering previously registered server " + dir + "\\OstraneCfgManip.dll",
-                                   "Rollback: unregistering previously registered service " + dir + "\\Ostrane.exe"};
-    for (const auto& link : LinksOf(site))
-        lines.push_back("Rollback: removing previously created shortcut " + link);
-    lines.push_back("Rollback: removing previously created " + StartMenuFolderOf(site));
-    return lines;
-}
-

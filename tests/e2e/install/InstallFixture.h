@@ -5,6 +5,7 @@
 
 #include "tests/support/ConsoleLines.h"
 #include "tests/support/InstallerVariant.h"
+#include "tests/support/RegistrationLines.h"
 #include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,6 @@ constexpr char ScratchRoot[] = "C:\\OstraneInstallE2E";
 // and after each test, so no run finds it installed already.
 constexpr char ScenarioSite[] = "Ostrane-Lab";
 
-// The lines of the registration steps that every run reaching them writes.
-constexpr char ProductKeyLine[] = "Creating Tessaro registry key";
-constexpr char RegisteringUninstallerLine[] = "Registering uninstaller";
-constexpr char UnregisteringUninstallerLine[] = "Rollback: unregistering uninstaller";
 
 class InstallFixture : public ::testing::Test {
 protected:
@@ -47,9 +44,3 @@ protected:
 
     std::unique_ptr<InstallerVariant> m_variant;
 };
-
-// The registration steps of a run up to the server's set-up: the site's
-// shortcuts, the service and the configuration server of a named site.
-std::vector<std::string> RegistrationLines(const std::string& dir, const std::string& site);
-// Their rollback, newest first, down to the start-menu folder.
-std::vector<std::string> RegistrationRollbackLines(const std::string& dir, const std::string& site);

@@ -5,7 +5,6 @@
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/RebootDelete.h"
 #include "installer/common/UninstallEntry.h"
-#include "package/ServiceName.h"
 #include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRegistry.h"
@@ -29,15 +28,6 @@ std::vector<std::string> DirectoryNotEmptyLines()
             "Scheduling removing directory on reboot"};
 }
 
-// The real server says which service it registered, right after the
-// installer's line for it (the COM server and the uninstaller follow).
-std::vector<std::string> ServiceRegisteredAfterItsLine(std::vector<std::string> lines)
-{
-    lines.insert(lines.end() - 2, "Ostrane: service " + OstranePackage::ServiceNameForDirectory(TargetDir) +
-                                      " registered for " + TargetDir);
-    return lines;
-}
-
 }  // namespace
 
 TEST_F(InstallFixture, TypicalRunInstallsThePackageAndSecuresTheDirectory)
@@ -51,7 +41,7 @@ TEST_F(InstallFixture, TypicalRunInstallsThePackageAndSecuresTheDirectory)
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(SplitLines(run.out),
               Concat({{ProductKeyLine}, InstallingLines(TargetDir, packageFiles), InstallingLines(TargetDir, {"uninst.exe"}),
-                      ServiceRegisteredAfterItsLine(RegistrationLines(TargetDir, Site)),
+                      RealServerRegistrationLines(TargetDir, Site),
                       {"Ostrane: default configuration written to " + TargetDir + "\\Ostrane.osf",
                        "Ostrane: set-up complete.", Completed}}));
 

@@ -75,15 +75,17 @@ TEST_F(InstallFixture, DirectoryIsUsedInItsFullFormAndRollbackRemovesWhatWasCrea
         {Scratch + "\\ts\\x. .", Scratch + "\\ts\\x", {Scratch + "\\ts"}},
         {"C:/OstraneInstallE2E//fs/./x", Scratch + "\\fs\\x", {Scratch + "\\fs"}},
     };
-    // The run fails after the first file, so the rollback shows what it had created.
+    // The run fails after the payload's first files, so the rollback shows what it had created.
     UseDoublePayload({{"..\\escape.txt", "x"}});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         ProcessOutput run = Install("\"-installDir=" + c.typed + "\" -acceptEULA");
 
         EXPECT_EQ(run.exitCode, 150u);
-        std::vector<std::string> expected = Concat({{ProductKeyLine}, InstallingLines(c.full, {"Ostrane.exe"}),
-                                                    RollbackLines(c.full, {"Ostrane.exe", ""})});
+        // The double payload carries the COM server after the main executable.
+        std::vector<std::string> expected =
+            Concat({{ProductKeyLine}, InstallingLines(c.full, {"Ostrane.exe", "OstraneCfgManip.dll"}),
+                    RollbackLines(c.full, {"OstraneCfgManip.dll", "Ostrane.exe", ""})});
         for (const auto& parent : c.createdParents)
             expected.push_back("Rollback: removing previously created " + parent);
         expected.push_back("std::exception caught: WriteFilesFromLzmaStream::ProcessData() - file name "

@@ -73,33 +73,5 @@ PayloadFiles DoublePayload(const std::string& exitCodes, const std::vector<std::
     return files;
 }
 
-std::vector<std::string> LinkPaths(const SiteUnderTest& site)
-{
-    std::string folder = StartMenuFolderOf(site.site);
-    std::vector<std::string> links{folder + "\\" + site.site + " Control Panel.lnk",
-                                   folder + "\\Uninstall " + site.site + ".lnk"};
-    std::string admin = AdminToolsLinkOf(site.site);
-    if (!admin.empty())
-        links.push_back(admin);
-    return links;
-}
-
-std::vector<std::string> CreatingShortcutLines(const SiteUnderTest& site)
-{
-    std::vector<std::string> lines;
-    for (const auto& link : LinkPaths(site))
-        lines.push_back("Creating shortcut " + link);
-    return lines;
-}
-
-std::vector<std::string> ShortcutRollbackLines(const SiteUnderTest& site)
-{
-    std::vector<std::string> lines;
-    for (const auto& link : LinkPaths(site))
-        lines.push_back("Rollback: removing previously created shortcut " + link);
-    lines.push_back("Rollback: removing previously created " + StartMenuFolderOf(site.site));
-    return lines;
-}
-
 std::string ExePath(const SiteUnderTest& site) { return site.dir + "\\Ostrane.exe"; }
 std::string DllPath(const SiteUnderTest& site) { return site.dir + "\\OstraneCfgManip.dll"; }

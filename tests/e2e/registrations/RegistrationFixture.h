@@ -7,6 +7,7 @@
 
 #include "tests/support/ConsoleLines.h"
 #include "tests/support/InstallerVariant.h"
+#include "tests/support/RegistrationLines.h"
 #include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
@@ -49,10 +50,5 @@ protected:
 PayloadFiles DoublePayload(const std::string& exitCodes, const std::vector<std::string>& staged);
 std::string StagedBytes(const std::string& name);
 
-// The three links of a site, in the order they are made.
-std::vector<std::string> LinkPaths(const SiteUnderTest& site);
-std::vector<std::string> CreatingShortcutLines(const SiteUnderTest& site);
-// The rollback of the links (in the order they are made) and then the folder.
-std::vector<std::string> ShortcutRollbackLines(const SiteUnderTest& site);
 std::string ExePath(const SiteUnderTest& site);
 std::string DllPath(const SiteUnderTest& site);

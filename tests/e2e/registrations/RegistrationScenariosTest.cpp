@@ -7,6 +7,7 @@
 
 #include "ZeDezOva/TextConversion.h"
 #include "ZeDezOva/WinErrorText.h"
+#include "installer/common/UninstallEntry.h"
 #include "package/ServiceName.h"
 #include "rudaz/Handles.h"
 #include "rudaz/OperationResult.h"
@@ -21,7 +22,6 @@ using OstranePackage::ServiceNameForDirectory;
 namespace {
 
 const std::string Completed = "Tessaro Ostrane 4.26 installation completed.";
-const std::string RegisteringOsf = "Registering file association for extension '.osf'";
 const std::string ProgIdKey = std::string("SOFTWARE\\Classes\\") + SettingsProgId;
 const std::string OsfKey = "SOFTWARE\\Classes\\.osf";
 
@@ -42,7 +42,7 @@ std::string ServiceImagePath(const std::string& name)
 
 std::vector<std::string> RegistrationLinesUpToService(const SiteUnderTest& site, bool association)
 {
-    return Concat({CreatingShortcutLines(site), association ? std::vector<std::string>{RegisteringOsf}
+    return Concat({CreatingShortcutLines(site.site), association ? std::vector<std::string>{RegisteringAssociationLine}
                                                             : std::vector<std::string>{},
                    {"Registering service " + ExePath(site)}});
 }
@@ -65,7 +65,7 @@ PayloadFiles Plus(PayloadFiles files, const PayloadFiles& more)
 bool NothingOfTheSiteLeft(const SiteUnderTest& site)
 {
     bool left = false;
-    for (const auto& link : LinkPaths(site))
+    for (const auto& link : SiteLinkPaths(site.site))
         left = left || FileExists(link);
     return !left && !DirectoryExists(StartMenuFolderOf(site.site)) && !MachineKeyExists(ServerClassKey()) &&
            !ServiceExists(ServiceNameForDirectory(site.dir));
@@ -85,10 +85,10 @@ TEST_F(RegistrationRun, DefaultAndNamedSitesSideBySideAreRegisteredWithWindows)
 
         EXPECT_EQ(run.exitCode, 0u) << run.out;
         EXPECT_EQ(SplitLines(run.out),
-                  Concat({InstallingLines(site->dir, packageFiles), InstallingLines(site->dir, {"uninst.exe"}),
-                          RegistrationLinesUpToService(*site, isDefault),
+                  Concat({{ProductKeyLine}, InstallingLines(site->dir, packageFiles),
+                          InstallingLines(site->dir, {"uninst.exe"}), RegistrationLinesUpToService(*site, isDefault),
                           {"Ostrane: service " + ServiceNameForDirectory(site->dir) + " registered for " + site->dir,
-                           "Registering server " + DllPath(*site),
+                           "Registering server " + DllPath(*site), RegisteringUninstallerLine,
                            "Ostrane: default configuration written to " + site->dir + "\\Ostrane.osf",
                            "Ostrane: set-up complete.", Completed}}));
 
@@ -98,6 +98,10 @@ TEST_F(RegistrationRun, DefaultAndNamedSitesSideBySideAreRegisteredWithWindows)
         ProcessOutput sc = RunCapture("sc query " + service);
         EXPECT_EQ(sc.exitCode, 0u);
         EXPECT_NE(sc.out.find("SERVICE_NAME: " + service), std::string::npos) << sc.out;
+        // Each site has an Uninstall entry of its own.
+        EXPECT_NE(RegExe("query \"HKLM\\" + UninstallEntry::KeyPath(site->site) + "\" /v InstallDir")
+                      .find("REG_SZ    " + site->dir),
+                  std::string::npos);
         // The COM server is the DLL of the site installed last.
         EXPECT_EQ(RegExeDefault(ServerClassKey() + "\\InprocServer32"), DllPath(*site));
 
@@ -111,7 +115,7 @@ TEST_F(RegistrationRun, DefaultAndNamedSitesSideBySideAreRegisteredWithWindows)
             // Among the administrative tools the product is named, not the site.
             {controlPanel, "", "Tessaro Ostrane" + version},
         };
-        std::vector<std::string> paths = LinkPaths(*site);
+        std::vector<std::string> paths = SiteLinkPaths(site->site);
         ASSERT_EQ(paths.size(), 3u) << "Wine knows the Administrative Tools folder";
         for (size_t i = 0; i < paths.size(); ++i) {
             SCOPED_TRACE(paths[i]);
@@ -143,7 +147,8 @@ TEST_F(RegistrationRun, FailingServiceRegistrationAbortsWarnsOrStays)
     const std::string reason = "registration failed: Error code 0x00000001 received";
     UsePayload(DoublePayload("service=1\r\n", {"OstraneCfgManip.dll"}));
     const std::vector<std::string> installing =
-        Concat({InstallingLines(site.dir, {"Ostrane.exe", "Ostrane.exitcodes", "OstraneCfgManip.dll", "uninst.exe"}),
+        Concat({{ProductKeyLine},
+                InstallingLines(site.dir, {"Ostrane.exe", "Ostrane.exitcodes", "OstraneCfgManip.dll", "uninst.exe"}),
                 RegistrationLinesUpToService(site, true)});
 
     ProcessOutput aborted = Install(site);
@@ -152,8 +157,8 @@ TEST_F(RegistrationRun, FailingServiceRegistrationAbortsWarnsOrStays)
     EXPECT_EQ(SplitLines(aborted.out),
               Concat({installing,
                       {"Service " + ExePath(site) + " " + reason + ", aborting",
-                       "Rollback: removing previously created file association for extension .osf"},
-                      ShortcutRollbackLines(site),
+                       AssociationRollbackLine},
+                      ShortcutRollbackLines(site.site),
                       RollbackLines(site.dir, {"uninst.exe", "OstraneCfgManip.dll", "Ostrane.exitcodes", "Ostrane.exe"}),
                       DirectoryNotEmptyLines(site.dir)}));
     EXPECT_TRUE(NothingOfTheSiteLeft(site));
@@ -167,7 +172,7 @@ TEST_F(RegistrationRun, FailingServiceRegistrationAbortsWarnsOrStays)
     EXPECT_EQ(SplitLines(forced.out),
               Concat({installing,
                       {"Warning: service " + ExePath(site) + " " + reason, "Registering server " + DllPath(site),
-                       Completed}}));
+                       RegisteringUninstallerLine, Completed}}));
     EXPECT_EQ(RegExeDefault(ServerClassKey() + "\\InprocServer32"), DllPath(site));
     RemoveSiteRegistrations(site.dir, site.site);
     RemoveTree(site.dir);
@@ -178,7 +183,7 @@ TEST_F(RegistrationRun, FailingServiceRegistrationAbortsWarnsOrStays)
     EXPECT_EQ(SplitLines(kept.out),
               Concat({installing, {"Service " + ExePath(site) + " " + reason + ", aborting"}}));
     // Everything made before the failure stays in place.
-    for (const auto& link : LinkPaths(site))
+    for (const auto& link : SiteLinkPaths(site.site))
         EXPECT_TRUE(FileExists(link)) << link;
     EXPECT_EQ(SplitLines(Assoc()).at(0), std::string(".osf=") + SettingsProgId);
     EXPECT_TRUE(FileExists(site.dir + "\\uninst.exe"));
@@ -205,7 +210,7 @@ TEST_F(RegistrationRun, FailingServerRegistrationNamesTheWindowsError)
         std::vector<std::string> reversed(names.rbegin(), names.rend());
         const std::string exe = "\"" + ExePath(site) + "\"";
         const std::vector<std::string> installing =
-            Concat({InstallingLines(site.dir, names), InstallingLines(site.dir, {"uninst.exe"}),
+            Concat({{ProductKeyLine}, InstallingLines(site.dir, names), InstallingLines(site.dir, {"uninst.exe"}),
                     RegistrationLinesUpToService(site, false), {"Registering server " + DllPath(site)}});
 
         ProcessOutput aborted = Install(site);
@@ -215,7 +220,7 @@ TEST_F(RegistrationRun, FailingServerRegistrationNamesTheWindowsError)
                   Concat({installing,
                           {"Server " + DllPath(site) + " registration failed: " + c.reason + ", aborting",
                            "Rollback: unregistering previously registered service " + ExePath(site)},
-                          ShortcutRollbackLines(site), RollbackLines(site.dir, {"uninst.exe"}),
+                          ShortcutRollbackLines(site.site), RollbackLines(site.dir, {"uninst.exe"}),
                           RollbackLines(site.dir, reversed), DirectoryNotEmptyLines(site.dir)}));
         // The service was removed the way it was registered.
         EXPECT_EQ(ReadWholeFile(site.dir + "\\Ostrane.cmdline"), exe + " -service\r\n" + exe + " /unregserver\r\n");
@@ -227,7 +232,8 @@ TEST_F(RegistrationRun, FailingServerRegistrationNamesTheWindowsError)
         EXPECT_EQ(forced.exitCode, 0u);
         EXPECT_EQ(SplitLines(forced.out),
                   Concat({installing,
-                          {"Warning: server " + DllPath(site) + " registration failed: " + c.reason, Completed}}));
+                          {"Warning: server " + DllPath(site) + " registration failed: " + c.reason,
+                           RegisteringUninstallerLine, Completed}}));
         RemoveSiteRegistrations(site.dir, site.site);
         RemoveTree(site.dir);
     }
@@ -238,12 +244,12 @@ TEST_F(RegistrationRun, LinkThatCannotBeSavedAbortsOrIsLeftOut)
     const SiteUnderTest& site = NamedSite();
     // A directory where the first link goes: the shell cannot save the file.
     const std::string folder = StartMenuFolderOf(site.site);
-    const std::vector<std::string> links = LinkPaths(site);
+    const std::vector<std::string> links = SiteLinkPaths(site.site);
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryA(links[0].c_str(), nullptr));
     UsePayload(DoublePayload("", {"OstraneCfgManip.dll"}));
     const std::vector<std::string> installing =
-        Concat({InstallingLines(site.dir, {"Ostrane.exe", "OstraneCfgManip.dll", "uninst.exe"}),
+        Concat({{ProductKeyLine}, InstallingLines(site.dir, {"Ostrane.exe", "OstraneCfgManip.dll", "uninst.exe"}),
                 {"Creating shortcut " + links[0]}});
     const std::string failure = "creating shortcut '" + links[0] + "' failed: IPersistFile::Save() failed";
 
@@ -263,7 +269,7 @@ TEST_F(RegistrationRun, LinkThatCannotBeSavedAbortsOrIsLeftOut)
     EXPECT_EQ(SplitLines(forced.out),
               Concat({installing, {"Warning: " + failure, "Creating shortcut " + links[1], "Creating shortcut " + links[2],
                                    "Registering service " + ExePath(site), "Registering server " + DllPath(site),
-                                   Completed}}));
+                                   RegisteringUninstallerLine, Completed}}));
     EXPECT_TRUE(ReadShortcut(links[1]).loaded);
     EXPECT_TRUE(ReadShortcut(links[2]).loaded);
 }
@@ -279,7 +285,7 @@ TEST_F(RegistrationRun, StartMenuFolderInTheWayOfAFileAbortsAndRollsBack)
 
     EXPECT_EQ(run.exitCode, 101u);
     EXPECT_EQ(SplitLines(run.out),
-              Concat({InstallingLines(site.dir, {"Ostrane.exe", "uninst.exe"}),
+              Concat({{ProductKeyLine}, InstallingLines(site.dir, {"Ostrane.exe", "uninst.exe"}),
                       {"Unable to create target directory '" + folder +
                        "': The specified target path already exists and is not a directory, aborting"},
                       RollbackLines(site.dir, {"uninst.exe", "Ostrane.exe", ""})}));
@@ -300,14 +306,14 @@ TEST_F(RegistrationRun, AssociationOfAnotherProgramIsReplacedAndGivenBack)
 
     EXPECT_EQ(run.exitCode, 110u);
     EXPECT_EQ(SplitLines(run.out),
-              Concat({InstallingLines(site.dir, {"Ostrane.exe", "Ostrane.exitcodes", "uninst.exe"}),
-                      CreatingShortcutLines(site),
+              Concat({{ProductKeyLine}, InstallingLines(site.dir, {"Ostrane.exe", "Ostrane.exitcodes", "uninst.exe"}),
+                      CreatingShortcutLines(site.site),
                       {"Warning: Replacing file association for extension '.osf' currently associated with "
                        "Other Editor Document 1",
                        "Registering service " + ExePath(site),
                        "Service " + ExePath(site) + " registration failed: Error code 0x00000001 received, aborting",
-                       "Rollback: removing previously created file association for extension .osf"},
-                      ShortcutRollbackLines(site), RollbackLines(site.dir, {"uninst.exe", "Ostrane.exitcodes", "Ostrane.exe"}),
+                       AssociationRollbackLine},
+                      ShortcutRollbackLines(site.site), RollbackLines(site.dir, {"uninst.exe", "Ostrane.exitcodes", "Ostrane.exe"}),
                       DirectoryNotEmptyLines(site.dir)}));
     EXPECT_EQ(SplitLines(Assoc()).at(0), ".osf=" + other);
     // The installer's own ProgID is not taken back by the rollback.
@@ -323,8 +329,8 @@ TEST_F(RegistrationRun, AssociationThatCannotBeWrittenAbortsOrWarns)
     UsePayload(DoublePayload("", {"OstraneCfgManip.dll"}));
     const std::string reason = WideToAnsi(WinResult(L"RegCreateKeyExA()", ERROR_ACCESS_DENIED).FailureDescription());
     const std::vector<std::string> installing =
-        Concat({InstallingLines(site.dir, {"Ostrane.exe", "OstraneCfgManip.dll", "uninst.exe"}),
-                CreatingShortcutLines(site), {RegisteringOsf}});
+        Concat({{ProductKeyLine}, InstallingLines(site.dir, {"Ostrane.exe", "OstraneCfgManip.dll", "uninst.exe"}),
+                CreatingShortcutLines(site.site), {RegisteringAssociationLine}});
     const std::string failure = "egistering file association for extension '.osf' failed. Reason: " + reason;
 
     ProcessOutput aborted = Install(site);
@@ -333,8 +339,8 @@ TEST_F(RegistrationRun, AssociationThatCannotBeWrittenAbortsOrWarns)
     EXPECT_EQ(SplitLines(aborted.out),
               Concat({installing,
                       {"R" + failure + ", aborting",
-                       "Rollback: removing previously created file association for extension .osf"},
-                      ShortcutRollbackLines(site),
+                       AssociationRollbackLine},
+                      ShortcutRollbackLines(site.site),
                       RollbackLines(site.dir, {"uninst.exe", "OstraneCfgManip.dll", "Ostrane.exe", ""})}));
     EXPECT_FALSE(MachineKeyExists(OsfKey));
     EXPECT_TRUE(NothingOfTheSiteLeft(site));
@@ -345,7 +351,7 @@ TEST_F(RegistrationRun, AssociationThatCannotBeWrittenAbortsOrWarns)
     EXPECT_EQ(SplitLines(forced.out),
               Concat({installing,
                       {"Warning: r" + failure, "Registering service " + ExePath(site),
-                       "Registering server " + DllPath(site), Completed}}));
+                       "Registering server " + DllPath(site), RegisteringUninstallerLine, Completed}}));
     // The extension already pointed to the ProgID when the write failed.
     EXPECT_EQ(SplitLines(Assoc()).at(0), std::string(".osf=") + SettingsProgId);
 }
@@ -364,19 +370,20 @@ TEST_F(RegistrationRun, FailingServerSetupUndoesEveryRegistrationNewestFirst)
     EXPECT_EQ(SplitLines(run.err).at(0).rfind("Ostrane: settings file " + settings + " cannot be used: ", 0), 0u)
         << run.err;
     EXPECT_EQ(SplitLines(run.out),
-              Concat({InstallingLines(site.dir, packageFiles), InstallingLines(site.dir, {"uninst.exe"}),
-                      RegistrationLinesUpToService(site, true),
+              Concat({{ProductKeyLine}, InstallingLines(site.dir, packageFiles),
+                      InstallingLines(site.dir, {"uninst.exe"}), RegistrationLinesUpToService(site, true),
                       {"Ostrane: service " + service + " registered for " + site.dir,
-                       "Registering server " + DllPath(site),
+                       "Registering server " + DllPath(site), RegisteringUninstallerLine, UnregisteringUninstallerLine,
                        "Rollback: unregistering previously registered server " + DllPath(site),
                        "Rollback: unregistering previously registered service " + ExePath(site),
                        "Ostrane: service " + service + " removed",
-                       "Rollback: removing previously created file association for extension .osf"},
-                      ShortcutRollbackLines(site), RollbackLines(site.dir, {"uninst.exe"}),
+                       AssociationRollbackLine},
+                      ShortcutRollbackLines(site.site), RollbackLines(site.dir, {"uninst.exe"}),
                       RollbackLines(site.dir, reversed), RollbackLines(site.dir, {""})}));
     EXPECT_TRUE(NothingOfTheSiteLeft(site));
     EXPECT_EQ(RegExe("query \"HKLM\\System\\CurrentControlSet\\Services\\" + service + "\"").find(service),
               std::string::npos);
     EXPECT_FALSE(MachineKeyExists(OsfKey));
+    EXPECT_FALSE(MachineKeyExists(UninstallEntry::KeyPath(site.site)));
     EXPECT_FALSE(DirectoryExists(site.dir));
 }

@@ -3,7 +3,9 @@
 // changed nothing, and the run that holds the lock completes as if alone.
 // Help and command-line errors change nothing, so they are still answered.
 #include "payload/ResourceIds.h"
+#include "tests/support/ConsoleLines.h"
 #include "tests/support/InstallerVariant.h"
+#include "tests/support/RegistrationLines.h"
 #include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
@@ -42,9 +44,9 @@ protected:
     void TearDown() override { RemoveInstalledSites(); }
     static void RemoveInstalledSites()
     {
-        RemoveTree(Root);
         RemoveSiteRegistrations(First, "Ostrane-First");
         RemoveSiteRegistrations(Second, "Ostrane-Second");
+        RemoveTree(Root);
     }
 };
 
@@ -86,8 +88,9 @@ void ExpectRefusedUnchanged(const ProcessOutput& run, const std::string& dir)
 
 TEST_F(ConcurrentRuns, SecondRunIsRefusedWhileTheFirstInstallsAndTheFirstCompletes)
 {
-    // The first run's server set-up waits for this event, so the run holds
-    // its lock with its directory and files in place.
+    // The first program run of the double (the service registration) waits
+    // for this event, so the run holds its lock with its directory and files
+    // in place.
     const std::string eventName = "OstraneRunsE2E-" + std::to_string(GetCurrentProcessId());
     RIDez::UniqueHandle proceed(CreateEventA(nullptr, TRUE, FALSE, eventName.c_str()));
     ASSERT_TRUE(proceed);
@@ -96,6 +99,9 @@ TEST_F(ConcurrentRuns, SecondRunIsRefusedWhileTheFirstInstallsAndTheFirstComplet
     Packer::Bytes stream;
     Packer::AppendFile(stream, "Ostrane.exe", Packer::Bytes(doubleProgram.begin(), doubleProgram.end()));
     Packer::AppendFile(stream, "Ostrane.waitfor", Packer::Bytes(eventName.begin(), eventName.end()));
+    std::string server = ReadWholeFile(BuildPath("package-stage\\OstraneCfgManip.dll"));
+    ASSERT_FALSE(server.empty());
+    Packer::AppendFile(stream, "OstraneCfgManip.dll", Packer::Bytes(server.begin(), server.end()));
     InstallerVariant variant("OstraneRunsE2E.exe");
     variant.ReplaceResource("BINARY", IDR_PAYLOAD, Packer::CompressLzmaAlone(stream, 1u << 20));
 
@@ -116,7 +122,7 @@ TEST_F(ConcurrentRuns, SecondRunIsRefusedWhileTheFirstInstallsAndTheFirstComplet
     const std::string serverRecord = First + "\\Ostrane.cmdline";
     for (int waited = 0; waited < 600 && !FileExists(serverRecord); ++waited)
         Sleep(100);
-    ASSERT_TRUE(FileExists(serverRecord)) << "the first run did not reach its server set-up";
+    ASSERT_TRUE(FileExists(serverRecord)) << "the first run did not reach its service registration";
 
     const struct {
         const char* what;
@@ -136,16 +142,15 @@ TEST_F(ConcurrentRuns, SecondRunIsRefusedWhileTheFirstInstallsAndTheFirstComplet
     }
     EXPECT_FALSE(DirectoryExists(Second));
     EXPECT_EQ(ListFiles(First), (std::vector<std::string>{"Ostrane.cmdline", "Ostrane.exe", "Ostrane.waitfor",
-                                                            "uninst.exe"}));
+                                                            "OstraneCfgManip.dll", "uninst.exe"}));
 
     SetEvent(proceed.get());
     firstRun.join();
     EXPECT_EQ(first.exitCode, 0u) << first.out;
     EXPECT_EQ(SplitLines(first.out),
-              (std::vector<std::string>{"Creating Tessaro registry key", "Installing " + First + "\\Ostrane.exe",
-                                        "Installing " + First + "\\Ostrane.waitfor",
-                                        "Installing " + First + "\\uninst.exe", "Registering uninstaller",
-                                        Completed}));
+              Concat({{ProductKeyLine},
+                      InstallingLines(First, {"Ostrane.exe", "Ostrane.waitfor", "OstraneCfgManip.dll", "uninst.exe"}),
+                      RegistrationLines(First, "Ostrane-First"), {Completed}}));
     EXPECT_EQ(ReadWholeFile(First + "\\uninst.exe"), ReadWholeFile(BuildPath("uninst.exe")));
 
     // Its lock went with it: the next run installs.

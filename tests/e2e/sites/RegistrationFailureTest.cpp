@@ -4,6 +4,7 @@
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/RebootDelete.h"
 #include "installer/common/UninstallEntry.h"
+#include "package/ServiceName.h"
 #include "tests/e2e/sites/SitesFixture.h"
 #include "tests/support/InstallerVariant.h"
 #include "tests/support/TestFiles.h"
@@ -30,8 +31,14 @@ TEST_F(SitesFixture, UninstallEntryThatCannotBeWrittenEndsWith113UnlessForced)
     const ScenarioSite lab = LabSite();
     const std::string keyPath = UninstallEntry::KeyPath(lab.name);
     const std::string reason = "RegCreateKeyExA() failed: Windows error: 5: " + WinErrorMessage(ERROR_ACCESS_DENIED);
-    const Lines head = Concat({{"Creating Tessaro registry key"}, InstallingLines(lab.directory),
-                               {"Registering uninstaller"}});
+    const Lines head = Concat({{ProductKeyLine}, InstallingLines(lab.directory),
+                               RealServerRegistrationLines(lab.directory, lab.name)});
+    // The registrations made before the entry, newest first; the entry itself was never made.
+    const Lines registrationsUndone =
+        Concat({{"Rollback: unregistering previously registered server " + lab.directory + "\\OstraneCfgManip.dll",
+                 "Rollback: unregistering previously registered service " + lab.directory + "\\Ostrane.exe",
+                 "Ostrane: service " + OstranePackage::ServiceNameForDirectory(lab.directory) + " removed"},
+                ShortcutRollbackLines(lab.name)});
     struct Case {
         const char* flags;
         DWORD exitCode;
@@ -40,7 +47,7 @@ TEST_F(SitesFixture, UninstallEntryThatCannotBeWrittenEndsWith113UnlessForced)
     } cases[] = {
         // Everything the run made goes again, the created parent C:\Srv too.
         {"", 113,
-         Concat({head, {"Uninstaller registration failed: " + reason + ", aborting"},
+         Concat({head, {"Uninstaller registration failed: " + reason + ", aborting"}, registrationsUndone,
                  RollbackLines(lab.directory, {lab.directory, "C:\\Srv"})}),
          false},
         // The installation completes, only without its entry.
@@ -79,6 +86,9 @@ TEST_F(SitesFixture, FailingServerSetupRemovesTheEntryAgain)
     Packer::Bytes stream;
     Packer::AppendFile(stream, "Ostrane.exe", Packer::Bytes(doubleProgram.begin(), doubleProgram.end()));
     Packer::AppendFile(stream, "Ostrane.exitcodes", Packer::Bytes(exitCodes.begin(), exitCodes.end()));
+    std::string server = ReadWholeFile(BuildPath("package-stage\\OstraneCfgManip.dll"));
+    ASSERT_FALSE(server.empty());
+    Packer::AppendFile(stream, "OstraneCfgManip.dll", Packer::Bytes(server.begin(), server.end()));
     InstallerVariant variant("OstraneSitesE2E.exe");
     variant.ReplaceResource("BINARY", 130, Packer::CompressLzmaAlone(stream, 1u << 20));
     ASSERT_TRUE(CreateDirectoryA("C:\\Srv", nullptr));
@@ -88,13 +98,15 @@ TEST_F(SitesFixture, FailingServerSetupRemovesTheEntryAgain)
     const std::string file = "Rollback: removing previously created " + lab.directory + "\\";
     EXPECT_EQ(run.exitCode, 5u);
     EXPECT_EQ(SplitLines(run.out),
-              (Lines{"Creating Tessaro registry key", "Installing " + lab.directory + "\\Ostrane.exe",
-                     "Installing " + lab.directory + "\\Ostrane.exitcodes",
-                     "Installing " + lab.directory + "\\uninst.exe", "Registering uninstaller",
-                     "Rollback: unregistering uninstaller", file + "uninst.exe", file + "Ostrane.exitcodes",
-                     file + "Ostrane.exe", "Rollback: removing previously created " + lab.directory,
-                     "Rollback: error removing directory: " + WinErrorText(ERROR_DIR_NOT_EMPTY),
-                     "Scheduling removing directory on reboot"}));
+              Concat({{ProductKeyLine, "Installing " + lab.directory + "\\Ostrane.exe",
+                       "Installing " + lab.directory + "\\Ostrane.exitcodes",
+                       "Installing " + lab.directory + "\\OstraneCfgManip.dll",
+                       "Installing " + lab.directory + "\\uninst.exe"},
+                      RegistrationLines(lab.directory, lab.name), RegistrationRollbackLines(lab.directory, lab.name),
+                      {file + "uninst.exe", file + "OstraneCfgManip.dll", file + "Ostrane.exitcodes",
+                       file + "Ostrane.exe", "Rollback: removing previously created " + lab.directory,
+                       "Rollback: error removing directory: " + WinErrorText(ERROR_DIR_NOT_EMPTY),
+                       "Scheduling removing directory on reboot"}}));
     EXPECT_FALSE(RegQuerySucceeds(UninstallEntry::KeyPath(lab.name)));
     EXPECT_FALSE(ListedByWine(lab.name));
     // What the double wrote itself keeps the directory, queued for removal.

@@ -1,6 +1,7 @@
 #include "tests/e2e/sites/SitesFixture.h"
 
 #include "installer/common/UninstallEntry.h"
+#include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRegistry.h"
 
@@ -33,7 +34,7 @@ ScenarioSite ThirdSite() { return {"Ostrane-Third", ProgramFilesDirectory() + "\
 void RemoveSite(const ScenarioSite& site)
 {
     UnlockRegistryKey(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(site.name));
-    DeleteRegistryTree(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(site.name));
+    RemoveSiteRegistrations(site.directory, site.name);
     RemoveTree(site.directory);
 }
 
@@ -69,10 +70,11 @@ std::vector<std::string> InstallingLines(const std::string& dir)
     return lines;
 }
 
-std::vector<std::string> CompletedRunLines(const std::string& dir)
+std::vector<std::string> CompletedRunLines(const ScenarioSite& site)
 {
-    return Concat({{"Creating Tessaro registry key"}, InstallingLines(dir),
-                   {"Registering uninstaller", "Ostrane: default configuration written to " + dir + "\\Ostrane.osf",
+    const std::string& dir = site.directory;
+    return Concat({{ProductKeyLine}, InstallingLines(dir), RealServerRegistrationLines(dir, site.name),
+                   {"Ostrane: default configuration written to " + dir + "\\Ostrane.osf",
                     "Ostrane: set-up complete.", "Tessaro Ostrane 4.26 installation completed."}});
 }
 
@@ -98,6 +100,20 @@ std::string ExpectedUninstallParam(const ScenarioSite& site,
         params += std::string(" \"-") + (file == "Ostrane.exe" ? "delMainFile" : "delFile") + "=" + site.directory +
                   "\\" + file + "\"";
     params += " \"-delFile=" + site.directory + "\\uninst.exe\"";
+    params += " \"-delDir=" + StartMenuFolderOf(site.name) + "\"";
+    for (const std::string& link : SiteLinkPaths(site.name))
+        params += " \"-delFile=" + link + "\"";
+    if (site.name == "Ostrane") {
+        const std::string classes = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\";
+        const std::string progId = classes + SettingsProgId;
+        // The keys it created, the innermost first, then the association to give back.
+        for (const std::string& key : {classes + ".osf", progId + "\\DefaultIcon", progId + "\\Shell\\Manage\\command",
+                                       progId + "\\Shell\\Manage", progId + "\\Shell", progId})
+            params += " \"-delRegKey=" + key + "\"";
+        params += std::string(" \"-rstFileAssoc=.osf:") + SettingsProgId + "\"";
+    }
+    params += " \"-unregSvc=" + site.directory + "\\Ostrane.exe\"";
+    params += " \"-unregSvr=" + site.directory + "\\OstraneCfgManip.dll\"";
     params += " \"-delRegKey=HKEY_LOCAL_MACHINE\\" + UninstallEntry::KeyPath(site.name) + "\"";
     return params;
 }

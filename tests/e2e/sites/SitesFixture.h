@@ -5,6 +5,7 @@
 // a run registered.
 #pragma once
 
+#include "tests/support/RegistrationLines.h"
 #include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
@@ -28,20 +29,22 @@ protected:
     void TearDown() override;
 };
 
-// Removes the site's Uninstall entry (unlocked first) and its directory.
+// Removes what an installation of the site registered (its Uninstall entry
+// unlocked first) and its directory.
 void RemoveSite(const ScenarioSite& site);
 
 ProcessOutput Install(const std::string& arguments);
-// Every line of a completed run of the built package into dir.
-std::vector<std::string> CompletedRunLines(const std::string& dir);
+// Every line of a completed run of the built package for the site.
+std::vector<std::string> CompletedRunLines(const ScenarioSite& site);
 // "Installing <dir>\<file>" for the package files and the uninstaller.
 std::vector<std::string> InstallingLines(const std::string& dir);
 // The rollback lines of the same files, newest first, then of the
 // directories the run created (the innermost first).
 std::vector<std::string> RollbackLines(const std::string& dir, const std::vector<std::string>& createdDirs);
 // The uninstall parameter string a completed run stores: the commands of
-// every action before the registration, then the entry's own. createdDirs
-// are the directories the run created, the innermost first.
+// every action before the registration (the start-menu folder it created
+// among them), then the entry's own. createdDirs are the directories of the
+// installation the run created, the innermost first.
 std::string ExpectedUninstallParam(const ScenarioSite& site, const std::vector<std::string>& createdDirs);
 
 // Wine's list of installed programs, one "key|||display name" per line.

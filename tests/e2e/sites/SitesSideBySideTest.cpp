@@ -55,7 +55,7 @@ TEST_F(SitesFixture, DefaultNamedAndSiteOnlyInstallationsStandSideBySide)
         ProcessOutput run = Install("\"" + arguments[i] + "\" -acceptEULA");
         EXPECT_EQ(run.exitCode, 0u) << run.out;
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(SplitLines(run.out), CompletedRunLines(sites[i].directory));
+        EXPECT_EQ(SplitLines(run.out), CompletedRunLines(sites[i]));
         EXPECT_TRUE(FileExists(sites[i].directory + "\\uninst.exe"));
     }
 
@@ -67,28 +67,6 @@ TEST_F(SitesFixture, DefaultNamedAndSiteOnlyInstallationsStandSideBySide)
     }
     // The maker's key is there for every site, and belongs to none.
     EXPECT_TRUE(RegQuerySucceeds("SOFTWARE\\Tessaro"));
-}
-
-TEST_F(SitesFixture, AnInstalledSiteIsNeverOverwritten)
-{
-    const ScenarioSite lab = LabSite();
-    ASSERT_EQ(Install("-installDir=" + lab.directory + " -acceptEULA").exitCode, 0u);
-    const std::vector<std::string> entry = RegQueryValueLines(UninstallEntry::KeyPath(lab.name));
-    const std::string refusal = "The site Ostrane-Lab 4.26 is already installed in '" + lab.directory +
-                                "'; replacing an installed site is not supported by this installer build yet, "
-                                "aborting";
-
-    // By its directory in another letter case, and by its name alone: -site
-    // finds the recorded directory.
-    for (const char* arguments : {"-installDir=C:\\SRV\\ostrane-LAB -force", "-site=ostrane-lab"}) {
-        SCOPED_TRACE(arguments);
-        ProcessOutput run = Install(std::string(arguments) + " -acceptEULA");
-        EXPECT_EQ(run.exitCode, 150u);
-        // The entry's own directory either way.
-        EXPECT_EQ(SplitLines(run.out), (std::vector<std::string>{"Creating Tessaro registry key", refusal}));
-        EXPECT_EQ(RegQueryValueLines(UninstallEntry::KeyPath(lab.name)), entry);
-        EXPECT_TRUE(FileExists(lab.directory + "\\uninst.exe"));
-    }
 }
 
 }  // namespace

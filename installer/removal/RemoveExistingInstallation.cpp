@@ -1,0 +1,101 @@
+#include "installer/removal/RemoveExistingInstallation.h"
+
+#include "ZeDezOva/Exceptions.h"
+#include "actions/RebootDelete.h"
+#include "installer/CurrentSite.h"
+#include "installer/common/Console.h"
+#include "installer/common/ExitCodes.h"
+#include "installer/common/FailurePolicy.h"
+#include "installer/common/Paths.h"
+#include "installer/common/Product.h"
+#include "installer/common/UninstallEntry.h"
+#include "installer/removal/RemovalTexts.h"
+#include "installer/removal/RunUninstaller.h"
+#include "installer/sites/UninstallValues.h"
+#include "payload/ResourceIds.h"
+#include "payload/ZlibExtract.h"
+#include "rudaz/SpecialFolders.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+const int kCopyRetries = 10;
+
+std::string RandomCopyName()
+{
+    char name[20];
+    std::snprintf(name, sizeof name, "uninst%04d.exe", std::rand() % 9999);
+    return name;
+}
+
+// True when the uninstaller removed the site; otherwise the text of why not.
+bool RunRemoval(const std::string& site, const std::string& version, const std::string& uninstallString,
+                std::string& failure)
+{
+    try {
+        const std::string command = NeedsOwnUninstaller(version)
+                                        ? "\"" + CopyOwnUninstallerToTemp() + "\" \"" + site + "\""
+                                        : uninstallString;
+        WriteLine("");
+        DWORD result = RunUninstaller(command);
+        WriteLine("");
+        if (result == 0)
+            return true;
+        failure = RemovalText::ResultFailed(result);
+    } catch (const InstallError& error) {
+        failure = RemovalText::LaunchFailed(error.what());
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    return false;
+}
+
+}  // namespace
+
+bool NeedsOwnUninstaller(const std::string& version) { return std::strcmp(version.c_str(), "4.07") < 0; }
+
+std::string CopyOwnUninstallerToTemp()
+{
+    const std::string directory = RIDez::TempFolder();
+    if (directory.empty())
+        throw AException(RemovalText::TemporaryPathFailed(GetLastError()));
+    std::srand(GetTickCount() ^ GetCurrentProcessId());
+    std::string candidate = JoinPath(directory, UninstallerName);
+    for (int retry = 0;; ++retry) {
+        try {
+            ExtractZlibResource(candidate, IDR_UNINSTALLER);
+            // Whether the system takes the deletion is not examined: a copy
+            // left in the temporary directory harms nobody.
+            ScheduleDeleteOnReboot(candidate);
+            return candidate;
+        } catch (const std::exception& error) {
+            if (retry == kCopyRetries)
+                throw AException(RemovalText::CopyFailed(error.what()));
+        }
+        candidate = JoinPath(directory, RandomCopyName());
+    }
+}
+
+void RemoveExistingInstallation()
+{
+    const std::string& site = CurrentSite();
+    const std::string version = ReadUninstallValue(site, UninstallEntry::Version);
+    const std::string uninstallString = ReadUninstallValue(site, UninstallEntry::UninstallString);
+    if (version.empty() || uninstallString.empty())
+        return;
+    WriteLine(RemovalText::Uninstalling(site, version));
+    std::string failure;
+    if (RunRemoval(site, version, uninstallString, failure))
+        return;
+    if (!failure.empty() && failure.back() == '.')
+        failure.pop_back();
+    StepFailure step{RemovalText::Caption, RemovalText::Question, RemovalText::CancelReason, RemovalText::AbortSuffix,
+                     ExitCode::UninstallationFailed, true, true};
+    ApplyFailurePolicy(step, failure);
+}

@@ -1,0 +1,14 @@
+// Running an uninstaller and waiting for its real result. The uninstaller
+// gets an inheritable 4-byte block and an event on its command line; when it
+// hands its work to a copy of itself (exit code 1), the copy writes the result
+// into the block and sets the event, and that is what counts.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Runs command + " -unat -result=<block> -done=<event>" on the installer's
+// console and returns the uninstaller's result. Throws InstallError when the
+// block, the event or the process cannot be created.
+DWORD RunUninstaller(const std::string& command);

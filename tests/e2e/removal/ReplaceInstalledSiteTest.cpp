@@ -1,0 +1,196 @@
+// The real installer run over a site that is already installed: the old
+// installation is removed through an uninstaller and the result channel
+// before anything is installed, with the site's own registered uninstaller,
+// or this installer's own copy for versions below 4.07; and a removal that
+// fails ends the run with 107 unless -force is given.
+#include "rudaz/Handles.h"
+#include "tests/support/PendingDeletions.h"
+#include "tests/support/QuietDesktop.h"
+#include "tests/support/SiteRegistrations.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestProcess.h"
+#include "tests/support/TestRegistry.h"
+#include "tests/support/UninstallerCopies.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+const char kSite[] = "Ostrane-RmE2E";
+const char kRoot[] = "C:\\OstraneRemovalE2E";
+const char kDir[] = "C:\\OstraneRemovalE2E\\Ostrane-RmE2E";
+const char kEntry[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ostrane-RmE2E";
+
+std::string InDir(const std::string& name) { return std::string(kDir) + "\\" + name; }
+
+void SetValue(const char* name, const std::string& text) { SetRegistryString(HKEY_LOCAL_MACHINE, kEntry, name, text); }
+
+std::string ReadValue(const char* name) { return ReadRegistryString(HKEY_LOCAL_MACHINE, kEntry, name); }
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+size_t IndexOf(const std::vector<std::string>& lines, const std::string& line)
+{
+    return static_cast<size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
+}
+
+class ReplaceInstalledSite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { StartDesktopQuietly(); }
+    void SetUp() override
+    {
+        Clean();
+        ASSERT_TRUE(CreateDirectoryA(kRoot, nullptr));
+    }
+    void TearDown() override
+    {
+        Clean();
+    }
+    static void Clean()
+    {
+        RemoveSiteRegistrations(kDir, kSite);
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, kEntry);
+        RemoveTree(kRoot);
+    }
+    static ProcessOutput Install(const std::string& extra = "")
+    {
+        return RunCapture(Quoted(BuildPath("OstraneInstaller.exe")) + " -installDir=" + kDir + " -acceptEULA" + extra);
+    }
+    std::vector<std::string> NewCopies() const { return m_copies.Fresh(); }
+
+    UninstallerCopies m_copies;
+    PendingDeletionsGuard m_pending;
+};
+
+TEST_F(ReplaceInstalledSite, InstalledSiteIsRemovedThroughItsUninstallerThenInstalledAgain)
+{
+    ProcessOutput first = Install();
+    ASSERT_EQ(0u, first.exitCode) << first.out;
+    const std::string params = ReadValue("UninstallParam");
+    WriteWholeFile(InDir("stale.txt"), "from the old installation, not in the package");
+
+    ProcessOutput again = Install();
+
+    EXPECT_EQ(0u, again.exitCode) << again.out;
+    std::vector<std::string> lines = SplitLines(again.out);
+    ASSERT_GE(lines.size(), 4u) << again.out;
+    EXPECT_EQ("Creating Tessaro registry key", lines[0]);
+    EXPECT_EQ("Uninstalling the existing Ostrane-RmE2E 4.26 installation", lines[1]);
+    EXPECT_EQ("", lines[2]);
+    EXPECT_EQ("Installation information loaded succesfully.", lines[3]);
+    // The removal has ended before the first file is written.
+    const size_t completed = IndexOf(lines, "Uninstall completed.");
+    ASSERT_LT(completed, lines.size()) << again.out;
+    EXPECT_EQ("", lines[completed + 1]);
+    EXPECT_EQ("Installing " + InDir("Ostrane.exe"), lines[completed + 2]);
+    EXPECT_TRUE(Contains(lines, "Deleting main file '" + InDir("Ostrane.exe") + "' succeeded."));
+    EXPECT_TRUE(Contains(lines, "Deleting registry key 'HKEY_LOCAL_MACHINE\\" + std::string(kEntry) + "' succeeded."));
+    EXPECT_EQ("Tessaro Ostrane 4.26 installation completed.", lines.back());
+    // The new registration is complete again.
+    EXPECT_EQ(params, ReadValue("UninstallParam"));
+    EXPECT_TRUE(FileExists(InDir("uninst.exe")));
+    EXPECT_TRUE(FileExists(InDir("stale.txt")));
+}
+
+TEST_F(ReplaceInstalledSite, OldVersionIsRemovedWithTheInstallersOwnUninstallerCopy)
+{
+    // An entry as an old version left it: its own uninstaller is gone, its
+    // commands name one file.
+    ASSERT_TRUE(CreateDirectoryA(kDir, nullptr));
+    WriteWholeFile(InDir("old.cfg"), "old");
+    SetValue("DisplayName", "Tessaro Ostrane-RmE2E 4.06 (remove only)");
+    SetValue("UninstallString", "\"" + InDir("uninst.exe") + "\" Ostrane-RmE2E ");
+    SetValue("UninstallParam", " \"-delFile=" + InDir("old.cfg") + "\" \"-delRegKey=HKEY_LOCAL_MACHINE\\" +
+                                   std::string(kEntry) + "\"");
+    SetValue("Version", "4.06");
+    // The plain name is taken: the copy gets a four-digit one.
+    const std::string plain = UninstallerCopies::TemporaryDirectory() + "uninst.exe";
+    const bool ours = !FileExists(plain);
+    if (ours)
+        WriteWholeFile(plain, "held");
+    RIDez::UniqueFile held(CreateFileA(plain.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+
+    ProcessOutput run = Install();
+    std::vector<std::string> copies = NewCopies();
+    held.reset();
+    if (ours) {
+        DeleteFileA(plain.c_str());
+        copies.erase(std::remove(copies.begin(), copies.end(), plain), copies.end());
+    }
+
+    EXPECT_EQ(0u, run.exitCode) << run.out;
+    std::vector<std::string> lines = SplitLines(run.out);
+    ASSERT_GE(lines.size(), 8u) << run.out;
+    EXPECT_EQ(std::vector<std::string>({
+                  "Creating Tessaro registry key",
+                  "Uninstalling the existing Ostrane-RmE2E 4.06 installation",
+                  "",
+                  "Installation information loaded succesfully.",
+                  "Deleting registry key 'HKEY_LOCAL_MACHINE\\" + std::string(kEntry) + "' succeeded.",
+                  "Deleting file '" + InDir("old.cfg") + "' succeeded.",
+                  "Uninstall completed.",
+                  "",
+              }),
+              std::vector<std::string>(lines.begin(), lines.begin() + 8));
+    ASSERT_EQ(1u, copies.size());
+    const std::string name = copies[0].substr(copies[0].rfind('\\') + 1);
+    EXPECT_EQ(14u, name.size()) << name;
+    EXPECT_EQ(0u, name.find("uninst")) << name;
+    EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(copies[0])) << copies[0];
+    EXPECT_EQ("4.26", ReadValue("Version"));
+}
+
+TEST_F(ReplaceInstalledSite, FailedRemovalEndsWith107UnlessForced)
+{
+    ProcessOutput first = Install();
+    ASSERT_EQ(0u, first.exitCode) << first.out;
+    const std::string params = ReadValue("UninstallParam");
+    SetValue("UninstallParam", params + " -broken");
+    const std::string failure = "Uninstaller failed with error code 12: Loading uninstallation information failed";
+
+    ProcessOutput refused = Install();
+
+    EXPECT_EQ(107u, refused.exitCode) << refused.out;
+    EXPECT_EQ(std::vector<std::string>({
+                  "Creating Tessaro registry key",
+                  "Uninstalling the existing Ostrane-RmE2E 4.26 installation",
+                  "",
+                  "ERROR: Uninstallation information is missing or corrupted.",
+                  "",
+                  failure + " (use /Force flag to override uninstallation failure); aborting",
+              }),
+              SplitLines(refused.out));
+
+    ProcessOutput forced = Install(" -force");
+
+    EXPECT_EQ(0u, forced.exitCode) << forced.out;
+    std::vector<std::string> lines = SplitLines(forced.out);
+    EXPECT_TRUE(Contains(lines, "Warning: " + failure)) << forced.out;
+    EXPECT_EQ("Tessaro Ostrane 4.26 installation completed.", lines.back());
+}
+
+TEST_F(ReplaceInstalledSite, LockedMainFileOfTheOldInstallationEndsWith107)
+{
+    ProcessOutput first = Install();
+    ASSERT_EQ(0u, first.exitCode) << first.out;
+    RIDez::UniqueFile held(
+        CreateFileA(InDir("Ostrane.exe").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+
+    ProcessOutput run = Install();
+
+    EXPECT_EQ(107u, run.exitCode) << run.out;
+    std::vector<std::string> lines = SplitLines(run.out);
+    EXPECT_TRUE(Contains(lines, "ERROR: Uninstallation is canceled: The main file cannot be deleted.")) << run.out;
+    EXPECT_EQ("Uninstaller failed with error code 13: Uninstallation failed partally or completely (use /Force flag "
+              "to override uninstallation failure); aborting",
+              lines.back());
+    held.reset();
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// One installation or uninstallation at a time: an uninstaller started on
+// its own is refused while another run holds the machine's lock, one started
+// by an installation (given the result channel) belongs to that run and goes
+// on, and a relocated copy takes the lock over from the process it waited for.
+#include "tests/e2e/uninst/UninstFixture.h"
+
+#include "installer/common/InstallationLock.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kRefusal[] =
+    "ERROR: Another installation or uninstallation of Tessaro Ostrane is running on this computer; wait until it "
+    "has ended, then run this uninstaller again.";
+
+using UninstLock = UninstFixture;
+
+TEST_F(UninstLock, StartedOnItsOwnWhileAnotherRunGoesOnItIsRefused)
+{
+    InstallSite({"a.cfg"});
+    InstallationLock otherRun;
+    ASSERT_TRUE(otherRun.TryTake());
+
+    for (const std::string& uninstaller : {UninstallString(), Quoted(BuildPath("uninst.exe")) + " " + UninstSite}) {
+        ProcessOutput result = RunCapture(uninstaller + " -unat");
+
+        EXPECT_EQ(14u, result.exitCode) << uninstaller;
+        EXPECT_EQ(std::vector<std::string>({kRefusal}), SplitLines(result.out)) << uninstaller;
+    }
+    EXPECT_TRUE(FileExists(SiteFile("a.cfg")));
+    EXPECT_TRUE(NewTemporaryCopies().empty());
+}
+
+TEST_F(UninstLock, StartedByTheInstallationThatHoldsTheLockItGoesOn)
+{
+    InstallSite({"a.cfg"});
+    InstallationLock installation;
+    ASSERT_TRUE(installation.TryTake());
+    ResultChannel channel;
+
+    ProcessOutput result = RunCapture(UninstallString() + " -unat" + channel.Arguments());
+
+    EXPECT_EQ(1u, result.exitCode);
+    EXPECT_EQ(0u, channel.WaitForResult(60000));
+    EXPECT_EQ(RemovalLines({"a.cfg"}), SplitLines(result.out));
+}
+
+TEST_F(UninstLock, RelocatedCopyTakesTheLockOverAndRemovesTheSite)
+{
+    InstallSite({"a.cfg"});
+
+    ProcessOutput result = RunCapture(UninstallString() + " -unat");
+
+    EXPECT_EQ(1u, result.exitCode);
+    EXPECT_EQ(RemovalLines({"a.cfg"}), SplitLines(result.out));
+    EXPECT_FALSE(DirectoryExists(SiteDir()));
+    // The copy has let the lock go again.
+    InstallationLock next;
+    EXPECT_TRUE(next.TryTake());
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// An uninstaller that cannot read what to do: no site named, an entry
+// without its display name or its parameter string, or a string that does
+// not parse. Nothing is executed, and the result says which.
+#include "tests/e2e/uninst/UninstFixture.h"
+
+#include "tests/support/BoxAnswerer.h"
+#include "tests/support/ListViewReader.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LoadingCase {
+    const char* what;
+    bool named;                 // the site is given on the command line
+    const char* displayName;    // "" = value absent
+    const char* uninstallParam; // "" = value absent
+    DWORD result;
+};
+
+const LoadingCase kCases[] = {
+    {"no site named", false, "", "", 11},
+    {"no entry at all", true, "", "", 12},
+    {"no display name", true, "", " \"-delFile=C:\\OstraneUninstE2E\\keep.txt\"", 12},
+    {"no parameter string", true, "Tessaro Ostrane-UnE2E 4.26 (remove only)", "", 12},
+    {"damaged parameter string", true, "Tessaro Ostrane-UnE2E 4.26 (remove only)",
+     " \"-delFile=C:\\OstraneUninstE2E\\keep.txt\" -delFile", 12},
+};
+
+using UninstLoading = UninstFixture;
+
+void Register(const LoadingCase& c)
+{
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, (std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") +
+                                       UninstSite).c_str());
+    if (*c.displayName || *c.uninstallParam) {
+        UninstFixture::SetEntryValue("Version", "4.26");
+        if (*c.displayName)
+            UninstFixture::SetEntryValue("DisplayName", c.displayName);
+        if (*c.uninstallParam)
+            UninstFixture::SetEntryValue("UninstallParam", c.uninstallParam);
+    }
+}
+
+std::string Arguments(const LoadingCase& c) { return c.named ? std::string(" ") + UninstSite : std::string(); }
+
+TEST_F(UninstLoading, UnattendedLogsOneErrorLineAndExecutesNothing)
+{
+    const std::string kept = std::string(UninstScratch) + "\\keep.txt";
+    WriteWholeFile(kept, "kept");
+    for (const LoadingCase& c : kCases) {
+        Register(c);
+        ResultChannel channel;
+
+        ProcessOutput result = RunCapture(Quoted(BuildPath("uninst.exe")) + Arguments(c) + " -unat" +
+                                          channel.Arguments());
+
+        EXPECT_EQ(c.result, result.exitCode) << c.what;
+        EXPECT_EQ(c.result, channel.WaitForResult(0)) << c.what;
+        EXPECT_EQ(std::vector<std::string>({"ERROR: Uninstallation information is missing or corrupted."}),
+                  SplitLines(result.out))
+            << c.what;
+        EXPECT_TRUE(FileExists(kept)) << c.what;
+    }
+}
+
+TEST_F(UninstLoading, WindowShowsTheErrorAndUsageAndOffersOnlyClose)
+{
+    if (!CanShowWindows())
+        GTEST_SKIP() << "no display: run the suite with DISPLAY set to an X server (Xvfb)";
+    for (const LoadingCase& c : kCases) {
+        Register(c);
+        STARTUPINFOA startup = {sizeof startup};
+        PROCESS_INFORMATION info = {};
+        std::string commandLine = Quoted(BuildPath("uninst.exe")) + Arguments(c);
+        ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                   &info));
+        RIDez::UniqueHandle process(info.hProcess);
+        RIDez::UniqueHandle thread(info.hThread);
+        // The caption is the display name once that could be read.
+        const char* caption = *c.displayName ? c.displayName : "Tessaro Uninstaller";
+        HWND window = WaitForAnyWindow("#32770", caption, 20000);
+        ASSERT_NE(nullptr, window) << c.what;
+
+        std::vector<ListViewRow> rows = ReadListViewRows(GetDlgItem(window, 1003));
+        ASSERT_EQ(2u, rows.size()) << c.what;
+        EXPECT_EQ("Uninstallation information is missing or corrupted.", rows[0].text) << c.what;
+        EXPECT_EQ(2, rows[0].image) << c.what;
+        EXPECT_EQ("Usage: Uninst ProductName", rows[1].text) << c.what;
+        EXPECT_EQ(0, rows[1].image) << c.what;
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, IDOK))) << c.what;
+        char label[32] = {};
+        GetWindowTextA(GetDlgItem(window, IDCANCEL), label, sizeof label);
+        EXPECT_STREQ("Close", label) << c.what;
+
+        PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(process.get(), 20000)) << c.what;
+        DWORD exitCode = 0;
+        GetExitCodeProcess(process.get(), &exitCode);
+        EXPECT_EQ(c.result, exitCode) << c.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// The uninstaller window as an administrator uses it: started from the
+// registered path it reappears as the relocated copy's window, lists what it
+// loaded, removes the site on Remove with every step as a row with its
+// severity icon, then offers Close; it is resizable with its controls kept
+// in place against the window's edges.
+#include "tests/e2e/uninst/UninstFixture.h"
+
+#include "tests/support/BoxAnswerer.h"
+#include "tests/support/ListViewReader.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kCaption[] = "Tessaro Ostrane-UnE2E 4.26 (remove only)";
+
+class UninstWindow : public UninstFixture {
+protected:
+    void SetUp() override
+    {
+        if (!CanShowWindows())
+            GTEST_SKIP() << "no display: run the suite with DISPLAY set to an X server (Xvfb)";
+        UninstFixture::SetUp();
+    }
+};
+
+std::vector<std::string> Texts(const std::vector<ListViewRow>& rows)
+{
+    std::vector<std::string> texts;
+    for (const ListViewRow& row : rows)
+        texts.push_back(row.text);
+    return texts;
+}
+
+std::string Label(HWND control)
+{
+    char text[64] = {};
+    GetWindowTextA(control, text, sizeof text);
+    return text;
+}
+
+RECT ScreenRect(HWND window)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    return r;
+}
+
+TEST_F(UninstWindow, RemoveWorksOffTheListAndThenOffersClose)
+{
+    InstallSite({"a.cfg"});
+    // The locked file shows a warning row and its scheduling row.
+    WriteWholeFile(SiteFile("locked.cfg"), "l");
+    SetEntryValue("UninstallParam",
+                  " \"-delFile=" + SiteFile("locked.cfg") + "\" \"-delFile=" + SiteFile("a.cfg") + "\" \"-delMainFile=" +
+                      SiteFile("Ostrane.exe") + "\" \"-delFile=" + SiteFile("uninst.exe") + "\" \"-delRegKey=" +
+                      EntryKeyText() + "\"");
+    RIDez::UniqueFile held(
+        CreateFileA(SiteFile("locked.cfg").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    STARTUPINFOA startup = {sizeof startup};
+    PROCESS_INFORMATION info = {};
+    std::string commandLine = UninstallString();
+    ASSERT_TRUE(
+        CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+    RIDez::UniqueHandle first(info.hProcess);
+    CloseHandle(info.hThread);
+
+    // The registered file hands over to its copy and ends with 1.
+    ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(first.get(), 20000));
+    DWORD exitCode = 0;
+    GetExitCodeProcess(first.get(), &exitCode);
+    EXPECT_EQ(1u, exitCode);
+    HWND window = WaitForAnyWindow("#32770", kCaption, 20000);
+    ASSERT_NE(nullptr, window);
+    DWORD copyId = 0;
+    GetWindowThreadProcessId(window, &copyId);
+    RIDez::UniqueHandle copy(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, copyId));
+    ASSERT_TRUE(copy);
+    EXPECT_NE(0, GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    EXPECT_NE(0, GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME);
+    HWND list = GetDlgItem(window, 1003);
+    HWND remove = GetDlgItem(window, IDOK);
+    HWND close = GetDlgItem(window, IDCANCEL);
+    EXPECT_EQ(std::vector<std::string>({"Installation information loaded succesfully.",
+                                        "Press Remove button to start the uninstallation process."}),
+              Texts(ReadListViewRows(list)));
+    EXPECT_EQ("Cancel", Label(close));
+
+    PostMessageA(remove, BM_CLICK, 0, 0);
+    bool closeEnabled = false;
+    for (int i = 0; i < 200 && !(closeEnabled = Label(close) == "Close" && IsWindowEnabled(close)); ++i)
+        Sleep(100);
+    ASSERT_TRUE(closeEnabled);
+    EXPECT_FALSE(IsWindowVisible(remove));
+
+    std::vector<ListViewRow> rows = ReadListViewRows(list);
+    const std::string locked = SiteFile("locked.cfg");
+    EXPECT_EQ(std::vector<std::string>({
+                  "Installation information loaded succesfully.",
+                  "Press Remove button to start the uninstallation process.",
+                  "Deleting main file '" + SiteFile("Ostrane.exe") + "' succeeded.",
+                  "Deleting registry key '" + EntryKeyText() + "' succeeded.",
+                  // The Windows error text is checked below.
+                  rows.size() > 4 ? rows[4].text : std::string(),
+                  "Deleting file '" + SiteFile("a.cfg") + "' succeeded.",
+                  "Deleting file '" + SiteFile("uninst.exe") + "' succeeded.",
+                  "Scheduling delete file '" + locked + "' on reboot succeeded.",
+                  "Uninstall completed.",
+              }),
+              Texts(rows));
+    ASSERT_EQ(9u, rows.size());
+    EXPECT_EQ(0, rows[4].text.find("Deleting file '" + locked + "' failed: DeleteFileA() failed: Windows error: 32"));
+    // Severity icons: information, warning for the locked file, information.
+    std::vector<int> images;
+    for (const ListViewRow& row : rows)
+        images.push_back(row.image);
+    EXPECT_EQ(std::vector<int>({0, 0, 0, 0, 1, 0, 0, 0, 0}), images);
+    EXPECT_FALSE(FileExists(SiteFile("uninst.exe")));
+
+    // Resizing keeps the buttons at their distance to the lower right corner
+    // and lets the log grow with the window.
+    RECT before = ScreenRect(window), closeBefore = ScreenRect(close), listBefore = ScreenRect(list);
+    SetWindowPos(window, nullptr, 0, 0, before.right - before.left + 120, before.bottom - before.top + 80,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    Sleep(300);
+    RECT after = ScreenRect(window), closeAfter = ScreenRect(close), listAfter = ScreenRect(list);
+    EXPECT_EQ(before.right - closeBefore.right, after.right - closeAfter.right);
+    EXPECT_EQ(before.bottom - closeBefore.bottom, after.bottom - closeAfter.bottom);
+    EXPECT_EQ(listBefore.right - listBefore.left + 120, listAfter.right - listAfter.left);
+    EXPECT_EQ(listBefore.bottom - listBefore.top + 80, listAfter.bottom - listAfter.top);
+
+    PostMessageA(close, BM_CLICK, 0, 0);
+    ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(copy.get(), 20000));
+    GetExitCodeProcess(copy.get(), &exitCode);
+    EXPECT_EQ(0u, exitCode);
+    held.reset();
+}
+
+}  // namespace

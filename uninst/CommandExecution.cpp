@@ -1,0 +1,296 @@
+#include "uninst/CommandExecution.h"
+
+#include "uninst/UninstTexts.h"
+#include "uninst/EntryValues.h"
+#include "installer/common/UninstallEntry.h"
+
+#include "actions/RebootDelete.h"
+#include "actions/ServerRegistrationAction.h"
+#include "actions/RunProcess.h"
+#include "installer/common/Paths.h"
+#include "rudaz/Registry.h"
+#include "ZeDezOva/TextConversion.h"
+
+#include <shlobj.h>
+
+#include <exception>
+#include <mbstring.h>
+
+namespace {
+
+bool SameText(const std::string& a, const std::string& b)
+{
+    return _mbsicmp(reinterpret_cast<const unsigned char*>(a.c_str()),
+                    reinterpret_cast<const unsigned char*>(b.c_str())) == 0;
+}
+
+// A file, value or key that is already gone is no failure of the removal.
+Severity SeverityOfFailure(DWORD code, Severity otherwise)
+{
+    return code == ERROR_FILE_NOT_FOUND ? Severity::Information : otherwise;
+}
+
+// The call's result, with the error code read before anything else runs.
+WinResult Outcome(const wchar_t* operationName, BOOL succeeded)
+{
+    DWORD error = succeeded ? ERROR_SUCCESS : GetLastError();
+    return WinResult(operationName, error);
+}
+
+std::string FailureDescription(const WinResult& result) { return WideToAnsi(result.FailureDescription()); }
+
+}  // namespace
+
+DWORD CommandExecution::Run()
+{
+    DWORD result = 0;
+    try {
+        ExecuteAll();
+        if (m_stop)
+            result = 13;
+        else
+            m_log.Write(UninstText::Completed, Severity::Information);
+    } catch (const std::exception& error) {
+        result = 13;
+        m_log.Write(UninstText::FailedUnexpectedlyWith(error.what()), Severity::Error);
+    } catch (...) {
+        result = 13;
+        m_log.Write(UninstText::FailedUnexpectedly, Severity::Error);
+    }
+    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    return result;
+}
+
+void CommandExecution::ExecuteAll()
+{
+    std::vector<UninstCommand>& entries = m_commands.Entries();
+    while (!entries.empty() && !m_stop) {
+        DWORD kind = entries.front().kind;
+        for (const UninstCommand& entry : entries)
+            kind = entry.kind < kind ? entry.kind : kind;
+        // Entries of this kind may be added while it runs only by itself,
+        // which none does; later kinds are appended behind and wait.
+        for (size_t i = 0; i < entries.size();) {
+            if (entries[i].kind != kind) {
+                ++i;
+                continue;
+            }
+            UninstCommand command = entries[i];
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+            if (command.shared) {
+                std::string skipped = UninstText::SkippedShared(command.kind, command.argument);
+                if (!skipped.empty())
+                    m_log.Write(skipped, Severity::Information);
+                continue;
+            }
+            Execute(command);
+        }
+    }
+}
+
+void CommandExecution::Execute(const UninstCommand& command)
+{
+    const std::string& argument = command.argument;
+    switch (command.kind) {
+    case ShareResWith:
+        ShareResourcesWith(argument);
+        break;
+    case UnregSvc:
+        UnregisterService(argument);
+        break;
+    case UnregSvr:
+        UnregisterServer(argument);
+        break;
+    case DelMainFile:
+        DeleteMainFile(argument);
+        break;
+    case DelRegValue:
+        DeleteRegistryValue(argument);
+        break;
+    case DelRegKey:
+        DeleteRegistryKey(argument);
+        break;
+    case DelFile:
+        DeleteFileOrSchedule(argument);
+        break;
+    case DelDir:
+        RemoveDirectoryOrSchedule(argument);
+        break;
+    case SchdlDelFile:
+        ScheduleOnReboot(UninstText::SchedulingDeleteFile, argument);
+        break;
+    case SchdlDelDir:
+        ScheduleOnReboot(UninstText::SchedulingRemoveDirectory, argument);
+        break;
+    case Reassociate:
+        GiveBackExtension(argument);
+        break;
+    default:
+        // "-execNow" ran at the start; "-rstFileAssoc" is for a sibling's
+        // uninstaller to read.
+        break;
+    }
+}
+
+void CommandExecution::ShareResourcesWith(const std::string& sibling)
+{
+    std::string text;
+    UninstParam siblings;
+    if (sibling.empty() || !ReadEntryValue(sibling, UninstallEntry::UninstallParam, text) || !siblings.ParseParams(text))
+        return;
+    std::vector<UninstCommand>& own = m_commands.Entries();
+    for (UninstCommand& entry : own) {
+        if (entry.kind < UnregSvc || entry.shared)
+            continue;
+        for (const UninstCommand& other : siblings.Entries()) {
+            if (other.kind == entry.kind && SameText(other.argument, entry.argument)) {
+                entry.shared = true;
+                break;
+            }
+        }
+    }
+    for (const UninstCommand& other : siblings.Entries()) {
+        if (other.kind != RstFileAssoc)
+            continue;
+        std::string extension = other.argument.substr(0, other.argument.find(':'));
+        bool replaced = false;
+        for (UninstCommand& entry : own) {
+            if (entry.kind == Reassociate &&
+                SameText(entry.argument.substr(0, entry.argument.find(':')), extension)) {
+                entry.argument = other.argument;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            m_commands.Append(Reassociate, other.argument);
+    }
+}
+
+void CommandExecution::UnregisterService(const std::string& path)
+{
+    try {
+        DWORD exitCode = RunProcess("\"" + path + "\" -unregserver", true, true);
+        if (exitCode == 0)
+            m_log.Write(UninstText::ServiceUnregistered(path), Severity::Information);
+        else
+            m_log.Write(UninstText::ServiceExitCode(path, exitCode), Severity::Error);
+    } catch (const std::exception& error) {
+        m_log.Write(UninstText::ServiceFailed(path, error.what()), Severity::Error);
+    }
+}
+
+void CommandExecution::UnregisterServer(const std::string& path)
+{
+    try {
+        CallServerEntry(path, "DllUnregisterServer");
+        m_log.Write(UninstText::ServerUnregistered(path), Severity::Information);
+    } catch (const std::exception& error) {
+        m_log.Write(UninstText::ServerFailed(path, error.what()), Severity::Error);
+    }
+}
+
+void CommandExecution::DeleteMainFile(const std::string& path)
+{
+    const std::string prefix = UninstText::Prefix(UninstText::DeletingMainFile, path);
+    WinResult result = Outcome(L"DeleteFileA()", DeleteFileA(path.c_str()));
+    if (result.Succeeded()) {
+        m_log.Write(UninstText::Succeeded(prefix), Severity::Information);
+        return;
+    }
+    Severity severity = SeverityOfFailure(result.ResultCode(), Severity::Error);
+    m_log.Write(UninstText::Failed(prefix, FailureDescription(result)), severity);
+    if (severity == Severity::Error) {
+        m_log.Write(UninstText::MainFileCanceled, Severity::Error);
+        m_stop = true;
+    }
+}
+
+void CommandExecution::DeleteRegistryValue(const std::string& argument)
+{
+    const std::string prefix = UninstText::Prefix(UninstText::DeletingRegistryValue, argument);
+    std::string::size_type slash = argument.rfind('\\');
+    std::string keyText = slash == std::string::npos ? std::string() : argument.substr(0, slash);
+    std::string valueName = slash == std::string::npos ? argument : argument.substr(slash + 1);
+    RIDez::RegKey key(keyText, RIDez::ErrorMode::Recording);
+    if (key.DeleteValue(valueName))
+        m_log.Write(UninstText::Succeeded(prefix), Severity::Information);
+    else
+        m_log.Write(UninstText::Failed(prefix, FailureDescription(key)),
+                    SeverityOfFailure(key.ResultCode(), Severity::Error));
+}
+
+void CommandExecution::DeleteRegistryKey(const std::string& keyText)
+{
+    const std::string prefix = UninstText::Prefix(UninstText::DeletingRegistryKey, keyText);
+    RIDez::RegKey key(keyText, RIDez::ErrorMode::Recording);
+    if (key.DeleteKey())
+        m_log.Write(UninstText::Succeeded(prefix), Severity::Information);
+    else
+        m_log.Write(UninstText::Failed(prefix, FailureDescription(key)),
+                    SeverityOfFailure(key.ResultCode(), Severity::Error));
+}
+
+void CommandExecution::DeleteFileOrSchedule(const std::string& path)
+{
+    RemoveOrSchedule(UninstText::Prefix(UninstText::DeletingFile, path),
+                     Outcome(L"DeleteFileA()", DeleteFileA(path.c_str())), SchdlDelFile, path);
+}
+
+void CommandExecution::RemoveDirectoryOrSchedule(const std::string& path)
+{
+    RemoveOrSchedule(UninstText::Prefix(UninstText::RemovingDirectory, path),
+                     Outcome(L"RemoveDirectoryA()", RemoveDirectoryA(path.c_str())), SchdlDelDir, path);
+}
+
+void CommandExecution::RemoveOrSchedule(const std::string& prefix, const WinResult& result, DWORD scheduleKind,
+                                        const std::string& path)
+{
+    if (result.Succeeded()) {
+        m_log.Write(UninstText::Succeeded(prefix), Severity::Information);
+        return;
+    }
+    Severity severity = SeverityOfFailure(result.ResultCode(), Severity::Warning);
+    m_log.Write(UninstText::Failed(prefix, FailureDescription(result)), severity);
+    // Scheduled kinds come later in the order, so they run in this same run.
+    if (severity == Severity::Warning)
+        m_commands.Append(scheduleKind, path);
+}
+
+void CommandExecution::ScheduleOnReboot(const char* verb, const std::string& path)
+{
+    if (ScheduleDeleteOnReboot(path))
+        m_log.Write(UninstText::ScheduledOnReboot(verb, path), Severity::Information);
+    else
+        m_log.Write(UninstText::SchedulingOnRebootFailed(verb, path, GetLastError()), Severity::Error);
+}
+
+void CommandExecution::GiveBackExtension(const std::string& argument)
+{
+    std::string::size_type colon = argument.find(':');
+    if (colon == std::string::npos)
+        return;
+    const std::string extension = argument.substr(0, colon);
+    RIDez::RegKey key(JoinPath("HKEY_LOCAL_MACHINE\\Software\\Classes", extension), RIDez::ErrorMode::Recording);
+    if (key.SetString(std::string(), argument.substr(colon + 1), false))
+        m_log.Write(UninstText::Reassociating(extension), Severity::Information);
+}
+
+void RunExecNowCommands(UninstParam& commands, bool unattended)
+{
+    std::vector<UninstCommand>& entries = commands.Entries();
+    for (size_t i = 0; i < entries.size();) {
+        if (entries[i].kind != ExecNow) {
+            ++i;
+            continue;
+        }
+        std::string commandLine = entries[i].argument + (unattended ? " -unat" : "");
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+        try {
+            RunProcess(commandLine, true, true);
+        } catch (...) {
+            // A preparatory command that cannot run must not keep the
+            // uninstallation from happening.
+        }
+    }
+}

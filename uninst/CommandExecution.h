@@ -1,0 +1,50 @@
+// Working off the command list: kind by kind in the order of the kind
+// numbers, each entry in list order, every outcome logged. A single failed
+// command is logged and the run goes on; only a main file that exists and
+// cannot be deleted stops it (result 13). Files and directories that cannot
+// be removed now are scheduled for the next restart in the same run.
+#pragma once
+
+#include "uninst/UninstLog.h"
+#include "uninst/UninstParam.h"
+
+#include "rudaz/OperationResult.h"
+
+#include <windows.h>
+
+class CommandExecution {
+public:
+    CommandExecution(UninstParam& commands, const UninstLog& log) : m_commands(commands), m_log(log) {}
+
+    // Executes the whole list and returns the result: 0, or 13 when the run
+    // was stopped or ended by an exception. The shell is told that file
+    // associations may have changed, however the run ended.
+    DWORD Run();
+
+private:
+    void ExecuteAll();
+    void Execute(const UninstCommand& command);
+    void ShareResourcesWith(const std::string& sibling);
+    void UnregisterService(const std::string& path);
+    void UnregisterServer(const std::string& path);
+    void DeleteMainFile(const std::string& path);
+    void DeleteRegistryValue(const std::string& argument);
+    void DeleteRegistryKey(const std::string& keyText);
+    void DeleteFileOrSchedule(const std::string& path);
+    void RemoveDirectoryOrSchedule(const std::string& path);
+    // A file or directory that cannot go now (and is not already gone) is
+    // scheduled for the next restart.
+    void RemoveOrSchedule(const std::string& prefix, const WinResult& result, DWORD scheduleKind,
+                          const std::string& path);
+    void ScheduleOnReboot(const char* verb, const std::string& path);
+    void GiveBackExtension(const std::string& argument);
+
+    UninstParam& m_commands;
+    const UninstLog& m_log;
+    bool m_stop = false;
+};
+
+// The "-execNow" commands, in list order, each started and waited for (with
+// " -unat" appended in unattended mode); their failures are ignored. They
+// leave the list.
+void RunExecNowCommands(UninstParam& commands, bool unattended);

@@ -1,0 +1,117 @@
+#include "uninst/Relocation.h"
+
+#include "uninst/EntryValues.h"
+#include "installer/common/UninstallEntry.h"
+
+#include "installer/common/HandleText.h"
+#include "installer/common/Paths.h"
+#include "rudaz/Handles.h"
+#include "rudaz/SpecialFolders.h"
+
+#include <windows.h>
+
+#include <mbstring.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const DWORD kPathBufferSize = 265;
+const int kCopyAttempts = 10;
+
+bool SameText(const std::string& a, const std::string& b)
+{
+    return _mbsicmp(reinterpret_cast<const unsigned char*>(a.c_str()),
+                    reinterpret_cast<const unsigned char*>(b.c_str())) == 0;
+}
+
+std::string ShortPathOf(const std::string& path)
+{
+    char buffer[kPathBufferSize];
+    DWORD length = GetShortPathNameA(path.c_str(), buffer, kPathBufferSize);
+    return length == 0 || length >= kPathBufferSize ? std::string() : std::string(buffer, length);
+}
+
+// The first free name of the attempts; empty when every copy failed.
+std::string CopyIntoDirectory(const std::string& ownPath, const std::string& directory)
+{
+    std::srand(GetTickCount() ^ GetCurrentProcessId());
+    for (int attempt = 0; attempt < kCopyAttempts; ++attempt) {
+        std::string copy = JoinPath(directory, TemporaryCopyName(attempt));
+        if (CopyFileA(ownPath.c_str(), copy.c_str(), TRUE))
+            return copy;
+    }
+    return std::string();
+}
+
+}  // namespace
+
+std::string TemporaryCopyName(int attempt)
+{
+    if (attempt == 0)
+        return "uninst.exe";
+    char name[20];
+    std::snprintf(name, sizeof name, "uninst%04d.exe", std::rand() % 9999);
+    return name;
+}
+
+bool RelocationNeeded(const std::string& productName, const std::string& ownPath)
+{
+    std::string uninstallString;
+    if (productName.empty() || ownPath.empty() ||
+        !ReadEntryValue(productName, UninstallEntry::UninstallString, uninstallString))
+        return false;
+    std::string registered = FirstCommandWord(uninstallString);
+    if (registered.empty())
+        return false;
+    if (SameText(registered, ownPath))
+        return true;
+    std::string ownShort = ShortPathOf(ownPath);
+    std::string registeredShort = ShortPathOf(registered);
+    return !ownShort.empty() && !registeredShort.empty() && SameText(ownShort, registeredShort);
+}
+
+bool RelocateToTemporaryCopy(const std::string& ownPath, const UninstOptions& options)
+{
+    const std::string directory = RIDez::TempFolder();
+    if (directory.empty())
+        return false;
+    const std::string copy = CopyIntoDirectory(ownPath, directory);
+    if (copy.empty())
+        return false;
+
+    HANDLE self = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self, 0, TRUE,
+                         DUPLICATE_SAME_ACCESS)) {
+        DeleteFileA(copy.c_str());
+        return false;
+    }
+    RIDez::UniqueHandle selfForCopy(self);
+
+    std::string commandLine = "\"" + copy + "\" \"" + options.productName + "\"";
+    if (options.unattended)
+        commandLine += " -unat";
+    if (options.doneEvent)
+        commandLine += " -done=" + HandleText(options.doneEvent);
+    if (options.resultBlock)
+        commandLine += " -result=" + HandleText(options.resultBlock);
+    commandLine += " -wait=" + HandleText(self) + " -delete";
+
+    std::vector<char> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    // The temporary directory as current directory: the copy must not keep
+    // the installation directory in use while it removes it.
+    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, directory.c_str(), &startup,
+                        &info)) {
+        DeleteFileA(copy.c_str());
+        return false;
+    }
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return true;
+}

@@ -1,0 +1,26 @@
+// A running program cannot delete its own file, so the uninstaller that
+// Windows starts from the installation directory hands its work to a copy of
+// itself in the temporary directory. The copy waits for this process to end,
+// does the work, reports through the same result channel and has its own
+// file deleted at the next restart.
+#pragma once
+
+#include "uninst/UninstOptions.h"
+
+#include <string>
+
+// True when ownPath is the uninstaller registered in the product's
+// "UninstallString" (same path or same short path, ignoring case). Any
+// failure to find out means false.
+bool RelocationNeeded(const std::string& productName, const std::string& ownPath);
+
+// Copies ownPath into the temporary directory and starts the copy with the
+// same product, mode and result channel, plus "-wait=" (an inheritable
+// handle of this process) and "-delete". True when the copy runs: this
+// process must then end with 1 and leave the result channel alone. False
+// when any step failed; the caller then works in place.
+bool RelocateToTemporaryCopy(const std::string& ownPath, const UninstOptions& options);
+
+// "uninst.exe" first, then "uninst" + four digits + ".exe" in the same
+// directory: the name of copy attempt `attempt` (0 first).
+std::string TemporaryCopyName(int attempt);

@@ -1,0 +1,94 @@
+#include "uninst/UninstTexts.h"
+
+#include "uninst/UninstParam.h"
+
+#include "ZeDezOva/WinErrorText.h"
+
+#include <cstdio>
+
+namespace UninstText {
+
+std::string Prefix(const char* verb, const std::string& argument) { return verb + argument + "' "; }
+
+std::string Succeeded(const std::string& prefix) { return prefix + "succeeded."; }
+
+std::string Failed(const std::string& prefix, const std::string& description)
+{
+    return prefix + "failed: " + description;
+}
+
+std::string ServiceUnregistered(const std::string& path)
+{
+    return "Unregistering service '" + path + "' succeeded.";
+}
+
+std::string ServiceExitCode(const std::string& path, DWORD exitCode)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "%08lx", static_cast<unsigned long>(exitCode));
+    return "Unregistering service '" + path + "' failed: Error code 0x" + code + " received.";
+}
+
+std::string ServiceFailed(const std::string& path, const std::string& reason)
+{
+    return "Unregistering service '" + path + "' failed: " + reason + ".";
+}
+
+std::string ServerUnregistered(const std::string& path) { return "Unregistering server '" + path + "' succeeded."; }
+
+std::string ServerFailed(const std::string& path, const std::string& reason)
+{
+    return "Unregistering server '" + path + "' failed: " + reason;
+}
+
+std::string ScheduledOnReboot(const char* verb, const std::string& path)
+{
+    return verb + path + "' on reboot succeeded.";
+}
+
+std::string SchedulingOnRebootFailed(const char* verb, const std::string& path, DWORD errorCode)
+{
+    return verb + path + "' on reboot failed: " + WinErrorText(errorCode);
+}
+
+std::string SkippedShared(DWORD kind, const std::string& argument)
+{
+    const char* what = nullptr;
+    const char* usedBy = "': The specified registry value is also used by the other products.";
+    switch (kind) {
+    case DelFile:
+        what = "Skipping file deletion '";
+        usedBy = "': The specified file is also used by the other products.";
+        break;
+    case DelDir:
+        what = "Skipping directory deletion '";
+        usedBy = "': The specified directory is also used by the other products.";
+        break;
+    case UnregSvc:
+        what = "Skipping unregistring service '";
+        usedBy = "': The specified service is also used by the other products.";
+        break;
+    case UnregSvr:
+        what = "Skipping unregistring server '";
+        usedBy = "': The specified server is also used by the other products.";
+        break;
+    case DelRegValue:
+        what = "Skipping registry value removal '";
+        break;
+    case DelRegKey:
+        what = "Skipping registry key removal '";
+        break;
+    default:
+        return std::string();
+    }
+    return what + argument + usedBy;
+}
+
+std::string Reassociating(const std::string& extension) { return "Reassociating extension '" + extension + "'."; }
+
+std::string FailedUnexpectedlyWith(const char* what)
+{
+    return std::string("Uninstall failed unexpectedly: ") + (what ? what : "");
+}
+
+}  // namespace UninstText
