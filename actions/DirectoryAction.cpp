@@ -55,10 +55,12 @@ DirectoryAction::DirectoryAction(const std::string& path, SECURITY_ATTRIBUTES* a
     }
 
     if (PathExists(m_path)) {
-        Commit();
+        // Checked before the commit: below a parent made just now, only a
+        // device (C:\x\CON) can be there already, and that parent goes.
         if (!IsDirectory(m_path))
             ReportFatal(NotADirectory, ActionTexts::NotADirectoryBox(m_path),
                         ActionTexts::NotADirectoryLine(ToConsoleText(m_path)));
+        Commit();
     } else {
         if (!CreateDirectoryA(m_path.c_str(), attributes)) {
             std::string reason = WinErrorText(GetLastError());

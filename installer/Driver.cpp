@@ -12,6 +12,7 @@
 #include "installer/common/Paths.h"
 #include "installer/common/Product.h"
 #include "installer/InstallationSequence.h"
+#include "installer/InteractiveRun.h"
 #include "installer/SiteName.h"
 #include "installer/TopLevel.h"
 #include "installer/sites/InstallationTarget.h"
@@ -19,6 +20,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,11 +60,17 @@ void RunInstallation()
     CheckAdministrator();
     CheckWindowsVersion();
 
-    // Step 5: the installer window of an interactive run is not in this build.
+    // Step 5.
+    std::vector<InstalledSite> installedSites;
+    bool runControlPanel = true;
     if (g_settings.interactive)
-        throw InstallError(InteractiveUnsupportedText());
+        RunInstallerWindow(installedSites, runControlPanel);
 
     RunInstallationSteps(parameters.settingsFile);
+
+    // Step 26: after the commit, so the panel finds a finished installation.
+    if (g_settings.interactive && runControlPanel)
+        StartControlPanel();
 }
 
 }  // namespace

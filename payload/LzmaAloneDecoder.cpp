@@ -64,7 +64,7 @@ LzmaAloneHeader ReadLzmaAloneHeader(const BYTE* stream, std::size_t size)
     return header;
 }
 
-void DecodeLzmaAlone(const BYTE* stream, std::size_t size, const LzmaChunkConsumer& consumer)
+std::size_t DecodeLzmaAlone(const BYTE* stream, std::size_t size, const LzmaChunkConsumer& consumer)
 {
     LzmaAloneHeader header = ReadLzmaAloneHeader(stream, size);
     SdkDecoder decoder(header.properties);
@@ -91,4 +91,5 @@ void DecodeLzmaAlone(const BYTE* stream, std::size_t size, const LzmaChunkConsum
             consumer(chunk.get(), produced);
         remaining -= produced;
     }
+    return inputLeft;
 }

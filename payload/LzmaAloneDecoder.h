@@ -28,7 +28,9 @@ LzmaAloneHeader ReadLzmaAloneHeader(const BYTE* stream, std::size_t size);
 using LzmaChunkConsumer = std::function<void(const BYTE* bytes, std::size_t count)>;
 
 // Decodes the whole stream and hands every chunk to `consumer`. Returns when
-// the declared size has been produced. Throws InstallError "LzmaDecode()
-// failed: error <code>" for damaged data, and also when the decoder stops
-// making progress before the declared size (code 6, input ended).
-void DecodeLzmaAlone(const BYTE* stream, std::size_t size, const LzmaChunkConsumer& consumer);
+// the declared size has been produced, with the number of compressed bytes
+// left unread then (none for a whole stream: the encoder's last bytes are
+// the ones the decoder needs for the last symbol). Throws InstallError
+// "LzmaDecode() failed: error <code>" for damaged data, and also when the
+// decoder stops making progress before the declared size (code 6, input ended).
+std::size_t DecodeLzmaAlone(const BYTE* stream, std::size_t size, const LzmaChunkConsumer& consumer);

@@ -22,6 +22,11 @@ std::string InvalidFramingState() { return "WriteFilesFromLzmaStream::ProcessOut
 
 std::string StreamEndsInsideFile() { return "WriteFilesFromLzmaStream: the package ends inside a file"; }
 
+std::string DataBeyondDeclaredSize()
+{
+    return "WriteFilesFromLzmaStream: the package holds more data than its declared size";
+}
+
 std::string UnsupportedHeaderType(BYTE type)
 {
     return "WriteFilesFromLzmaStream::ProcessHeader() - unsupported header message type " +

@@ -16,6 +16,7 @@ std::string DecoderFailed(int resultCode);
 std::string UnsupportedHeaderSize(uint32_t length);
 std::string InvalidFramingState();
 std::string StreamEndsInsideFile();
+std::string DataBeyondDeclaredSize();
 std::string UnsupportedHeaderType(BYTE type);
 std::string FileHasNoName();
 std::string FileNameOutsideTarget(const std::string& name);

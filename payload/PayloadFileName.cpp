@@ -2,6 +2,8 @@
 
 #include "installer/common/Paths.h"
 
+#include <windows.h>
+
 #include <algorithm>
 
 namespace {
@@ -16,18 +18,31 @@ bool ClimbsUp(const std::string& component)
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// Windows takes the superscript digits one to three for the number of a
+// COM or LPT device as well ("COM\xB9" in code page 1252), so the number is
+// read as a character of the ANSI code page.
+bool IsDeviceNumber(const std::string& text)
+{
+    if (text.size() == 1 && text[0] >= '1' && text[0] <= '9')
+        return true;
+    wchar_t wide[2];
+    int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), wide, 2);
+    return length == 1 && (wide[0] == 0x00B9 || wide[0] == 0x00B2 || wide[0] == 0x00B3);
+}
+
 // Byte-wise on ASCII letters only: every device name is plain ASCII, and a
 // locale-aware fold could turn a trail byte of a multibyte character into one.
 bool NamesDevice(const std::string& component)
 {
     std::string base = component.substr(0, component.find_first_of(".:"));
     base.erase(base.find_last_not_of(' ') + 1);
-    for (char& c : base)
+    std::string upper = base;
+    for (char& c : upper)
         c = AsciiUpper(c);
-    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL")
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL")
         return true;
-    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
-           base[3] >= '1' && base[3] <= '9';
+    return upper.size() > 3 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
+           IsDeviceNumber(base.substr(3));
 }
 
 }  // namespace

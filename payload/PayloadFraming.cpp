@@ -74,9 +74,17 @@ void PayloadFramer::ProcessOutBytes(const BYTE* bytes, std::size_t count)
     }
 }
 
-void PayloadFramer::CheckEndOfStream() const
+void PayloadFramer::EndOfStream()
 {
     bool bodyDone = (m_state == State::ReadingHeaderBody || m_state == State::ReadingDataBody) && m_due == 0;
     if (m_state != State::ExpectingType && !bodyDone)
         throw InstallError(PayloadText::StreamEndsInsideFile());
+    // An empty body has had no next byte to complete it. The packer puts an
+    // empty file last when its name sorts last, and that file must exist.
+    State ended = m_state;
+    m_state = State::ExpectingType;
+    if (ended == State::ReadingHeaderBody)
+        m_sink.ProcessHeader(m_type, m_headerBuffer.get(), 0);
+    else if (ended == State::ReadingDataBody)
+        m_sink.ProcessData(m_headerBuffer.get(), 0);
 }

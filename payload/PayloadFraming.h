@@ -34,7 +34,7 @@ protected:
 // The framing state machine. It may be fed any split of the stream, down to
 // one byte at a time; a message split across feeds is handled exactly like
 // an unsplit one. A body of length 0 is completed by the next byte that
-// arrives, so an empty message at the very end of the stream has no effect.
+// arrives, or by the end of the stream when it is the last message.
 class PayloadFramer {
 public:
     enum class State { ExpectingType, ReadingLength, ReadingHeaderBody, ReadingDataBody };
@@ -47,8 +47,9 @@ public:
     // Called when the stream has ended. Throws InstallError unless the stream
     // stopped between two messages: a type byte read without its length, a
     // length without its body, or a body not yet complete means the package
-    // was cut inside a file. A body of length 0 counts as complete.
-    void CheckEndOfStream() const;
+    // was cut inside a file. A last body of length 0 is complete and is
+    // passed to the sink now.
+    void EndOfStream();
 
     State CurrentState() const { return m_state; }
 

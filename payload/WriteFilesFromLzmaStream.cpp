@@ -45,11 +45,15 @@ void WriteFilesFromLzmaStream::WriteFiles(const BYTE* stream, std::size_t size,
     } closeOnExit{*this};
 
     PayloadFramer framer(*this);
-    DecodeLzmaAlone(stream, size,
-                    [&framer](const BYTE* bytes, std::size_t count) { framer.ProcessOutBytes(bytes, count); });
+    std::size_t unread =
+        DecodeLzmaAlone(stream, size,
+                        [&framer](const BYTE* bytes, std::size_t count) { framer.ProcessOutBytes(bytes, count); });
     // A declared size that stops short of the last message would otherwise
     // leave a truncated file behind as if it were complete.
-    framer.CheckEndOfStream();
+    framer.EndOfStream();
+    // And one cut down to the end of a file would drop the later files.
+    if (unread != 0)
+        throw InstallError(PayloadText::DataBeyondDeclaredSize());
 }
 
 void WriteFilesFromLzmaStream::ProcessHeader(BYTE type, const BYTE* body, uint32_t length)

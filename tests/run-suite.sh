@@ -22,6 +22,10 @@ fi
 
 wineserver -p
 wine cmd /c exit </dev/null >/dev/null 2>&1
+# No window manager runs on the suite's display: Wine then waits up to two
+# seconds for one whenever a managed window is hidden. Windows that Wine
+# manages itself (and frames itself) take no such wait.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
 ctest --test-dir "$BUILD" --output-on-failure "$@"
 status=$?
 wineserver -k

@@ -61,9 +61,3 @@ std::string MissingEulaText()
            "Please run this installer without parameters to read the EULA, then supply the -acceptEULA parameter "
            "for unattended installation.\n";
 }
-
-std::string InteractiveUnsupportedText()
-{
-    return "The interactive installation is not available in this installer build; "
-           "run it with -installDir and -acceptEULA.";
-}

@@ -39,6 +39,5 @@ std::string AnotherInstallationRunningBoxText();
 inline constexpr char AnotherInstallationRunningCaption[] = "Another Installation Running";
 
 // The driver: unattended mode without -acceptEULA (standard error, with its
-// own line break), and the kind of run this build cannot perform yet.
+// own line break).
 std::string MissingEulaText();
-std::string InteractiveUnsupportedText();

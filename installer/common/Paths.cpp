@@ -79,10 +79,13 @@ bool IsRootOrDevicePath(const std::string& fullPath)
     std::string path = fullPath;
     if (path.compare(0, 4, "\\\\.\\") == 0)
         return true;
-    if (path.compare(0, 8, "\\\\?\\UNC\\") == 0)
+    if (path.compare(0, 8, "\\\\?\\UNC\\") == 0) {
         path = "\\\\" + path.substr(8);
-    else if (path.compare(0, 4, "\\\\?\\") == 0)
-        path = path.substr(4);
+    } else if (path.compare(0, 4, "\\\\?\\") == 0) {
+        // Whatever stands first there names a volume or a device
+        // (C:, Volume{...}, GLOBALROOT), never a directory of one.
+        return FindBackslash(TrimTrailingBackslashes(path), 4) == std::string::npos;
+    }
     path = TrimTrailingBackslashes(path);
     if (path.compare(0, 2, "\\\\") == 0) {
         // "\\server" or "\\server\share": no component below the share.

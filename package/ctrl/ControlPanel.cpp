@@ -20,6 +20,23 @@ const int TextId = 100;
 const int CloseId = IDCANCEL;
 const int IconId = 1;
 
+// Tests follow the panel's starts through this variable: when it names a
+// file, every start appends its exact command line and CRLF to it.
+void RecordStart()
+{
+    wchar_t log[MAX_PATH] = {};
+    DWORD length = GetEnvironmentVariableW(L"OSTRANE_CONTROL_PANEL_LOG", log, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return;
+    RIDez::UniqueFile file(CreateFileW(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return;
+    std::string line = std::string(GetCommandLineA()) + "\r\n";
+    DWORD written = 0;
+    WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+}
+
 bool HasFirstTimeSwitch()
 {
     int count = 0;
@@ -76,6 +93,7 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
 {
+    RecordStart();
     if (!OstranePackage::RegisterMainWindowClass(instance, PanelProc, WindowClass, IconId, COLOR_BTNFACE))
         return 1;
 

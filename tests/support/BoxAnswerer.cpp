@@ -9,20 +9,25 @@ namespace {
 constexpr UINT QueryTimeoutMs = 2000;
 
 struct FoundBox {
+    DWORD processId = 0;
+    bool onlyMessageBoxes = false;
     HWND window = nullptr;
 };
 
 BOOL CALLBACK FindOwnDialog(HWND window, LPARAM param)
 {
+    FoundBox* found = reinterpret_cast<FoundBox*>(param);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     char className[16] = {};
     GetClassNameA(window, className, sizeof className);
-    if (process == GetCurrentProcessId() && lstrcmpA(className, "#32770") == 0 && IsWindowVisible(window)) {
-        reinterpret_cast<FoundBox*>(param)->window = window;
-        return FALSE;
-    }
-    return TRUE;
+    if (process != found->processId || lstrcmpA(className, "#32770") != 0 || !IsWindowVisible(window))
+        return TRUE;
+    // A message box shows its text in the static control with id 0xFFFF.
+    if (found->onlyMessageBoxes && !GetDlgItem(window, 0xFFFF))
+        return TRUE;
+    found->window = window;
+    return FALSE;
 }
 
 std::string WindowText(HWND window)
@@ -104,7 +109,10 @@ bool CanShowWindows()
     return true;
 }
 
-BoxAnswerer::BoxAnswerer(int answer) : m_answer(answer)
+BoxAnswerer::BoxAnswerer(int answer) : BoxAnswerer(answer, GetCurrentProcessId()) {}
+
+BoxAnswerer::BoxAnswerer(int answer, DWORD processId)
+    : m_answer(answer), m_processId(processId), m_onlyMessageBoxes(processId != GetCurrentProcessId())
 {
     InitializeCriticalSection(&m_lock);
     m_stop.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
@@ -133,6 +141,8 @@ DWORD WINAPI BoxAnswerer::Watch(void* self)
     HWND answered = nullptr;
     while (WaitForSingleObject(answerer->m_stop.get(), 20) == WAIT_TIMEOUT) {
         FoundBox found;
+        found.processId = answerer->m_processId;
+        found.onlyMessageBoxes = answerer->m_onlyMessageBoxes;
         EnumWindows(FindOwnDialog, reinterpret_cast<LPARAM>(&found));
         if (!found.window || found.window == answered)
             continue;

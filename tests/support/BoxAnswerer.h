@@ -43,6 +43,9 @@ public:
 
     // Clicks answer where the box has that button, OK otherwise.
     explicit BoxAnswerer(int answer = IDNO);
+    // The same for the message boxes of another process (a program the test
+    // started); its other dialogs are left alone.
+    BoxAnswerer(int answer, DWORD processId);
     ~BoxAnswerer();
     BoxAnswerer(const BoxAnswerer&) = delete;
     BoxAnswerer& operator=(const BoxAnswerer&) = delete;
@@ -52,6 +55,8 @@ public:
 private:
     static DWORD WINAPI Watch(void* self);
     int m_answer;
+    DWORD m_processId;
+    bool m_onlyMessageBoxes = false;
     RIDez::UniqueHandle m_stop;
     RIDez::UniqueHandle m_thread;
     CRITICAL_SECTION m_lock;

@@ -127,6 +127,17 @@ TEST_F(DirectoryActionTest, FailedCreationRemovesTheParentsItMade)
     EXPECT_FALSE(Exists(Scratch("new")));
 }
 
+TEST_F(DirectoryActionTest, DeviceBelowAMissingParentRemovesTheParentItMade)
+{
+    // The device exists in every directory, so the new parent already "holds" it.
+    std::string device = Scratch("new\\CON");
+    StdoutCapture out;
+    long code = ExitCodeOf([&] { DirectoryAction action(device + "\\sub"); });
+    EXPECT_EQ(code, 101);
+    EXPECT_EQ(out.Lines(), (Lines{NotADirectory(device), Rollback(Scratch("new"))}));
+    EXPECT_FALSE(Exists(Scratch("new")));
+}
+
 TEST_F(DirectoryActionTest, DirectoryThatCannotBeRemovedIsQueuedForRestart)
 {
     PendingDeletionsGuard pending;

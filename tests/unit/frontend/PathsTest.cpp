@@ -55,10 +55,13 @@ TEST(IsRootOrDevicePath, RootsOfDrivesAndSharesAndDevices)
         {"\\\\srv", true},
         {"\\\\?\\C:\\", true},
         {"\\\\?\\UNC\\srv\\share", true},
+        {"\\\\?\\Volume{6f1d2a3c-0000-0000-0000-100000000000}\\", true},  // a volume by its name
+        {"\\\\?\\GLOBALROOT", true},
         {"\\\\.\\con", true},
         {"C:\\x", false},
         {"\\\\srv\\share\\x", false},
         {"\\\\?\\C:\\x", false},
+        {"\\\\?\\Volume{6f1d2a3c-0000-0000-0000-100000000000}\\x", false},
         {"\\\\?\\UNC\\srv\\share\\x", false},
     };
     for (const auto& c : cases)

@@ -41,6 +41,7 @@ std::vector<std::string> FeedInChunks(const Packer::Bytes& stream, std::size_t c
     PayloadFramer framer(sink);
     for (std::size_t at = 0; at < stream.size(); at += chunk)
         framer.ProcessOutBytes(stream.data() + at, std::min(chunk, stream.size() - at));
+    framer.EndOfStream();
     return sink.events;
 }
 
@@ -78,12 +79,14 @@ TEST(PayloadFraming, AnySplitOfTheStreamGivesTheSameMessages)
     }
 }
 
-TEST(PayloadFraming, EmptyLastMessageHasNoEffect)
+TEST(PayloadFraming, EmptyLastMessageIsCompletedByTheEndOfTheStream)
 {
     Packer::Bytes stream;
     Packer::AppendMessage(stream, Packer::FileNameMessage, "a");
     Packer::AppendMessage(stream, Packer::DataMessage, "");
-    EXPECT_EQ(FeedInChunks(stream, 1), std::vector<std::string>{"H1:a"});
+    EXPECT_EQ(FeedInChunks(stream, 1), (std::vector<std::string>{"H1:a", "D:"}));
+    Packer::AppendMessage(stream, Packer::FileNameMessage, "");
+    EXPECT_EQ(FeedInChunks(stream, 1), (std::vector<std::string>{"H1:a", "D:", "H1:"}));
 }
 
 TEST(PayloadFraming, HeaderLongerThanLimitFailsWhenItsLengthIsComplete)
@@ -139,23 +142,16 @@ TEST(PayloadFraming, EndOfStreamIsAcceptedOnlyBetweenMessages)
         PayloadFramer framer(sink);
         framer.ProcessOutBytes(stream.data(), cut.length);
         if (cut.complete) {
-            EXPECT_NO_THROW(framer.CheckEndOfStream());
+            EXPECT_NO_THROW(framer.EndOfStream());
             continue;
         }
         try {
-            framer.CheckEndOfStream();
+            framer.EndOfStream();
             ADD_FAILURE() << "no exception";
         } catch (const InstallError& e) {
             EXPECT_STREQ(e.what(), "WriteFilesFromLzmaStream: the package ends inside a file");
         }
     }
-    // An empty body at the very end has nothing due.
-    Packer::Bytes emptyLast;
-    Packer::AppendMessage(emptyLast, Packer::DataMessage, "");
-    RecordingSink sink;
-    PayloadFramer framer(sink);
-    framer.ProcessOutBytes(emptyLast.data(), emptyLast.size());
-    EXPECT_NO_THROW(framer.CheckEndOfStream());
 }
 
 }  // namespace

@@ -83,6 +83,25 @@ TEST_F(PayloadWriterTest, WritesEveryFileByteIdenticalWithOneInstallingLineEach)
                                               " \"-delFile=" + m_dir.File("readme.txt") + "\"");
 }
 
+TEST_F(PayloadWriterTest, EmptyFilePackedLastIsWritten)
+{
+    // The packer orders files by name, so an empty one may well come last.
+    Bytes stream;
+    Packer::AppendFile(stream, "a.txt", Text("a"));
+    Packer::AppendFile(stream, "z.log", {});
+    const Bytes payload = Compress(stream);
+
+    StdoutCapture capture;
+    {
+        WriteFilesFromLzmaStream writer;
+        writer.WriteFiles(payload.data(), payload.size(), m_dir.Path());
+        writer.Commit();
+    }
+    EXPECT_EQ(capture.Lines(), (std::vector<std::string>{Installing("a.txt"), Installing("z.log")}));
+    EXPECT_TRUE(PathExists(m_dir.File("z.log")));
+    EXPECT_EQ(ReadFileBytes(m_dir.File("z.log")), Bytes{});
+}
+
 TEST_F(PayloadWriterTest, RollbackRemovesCreatedFilesLastFirstAndKeepsOverwrittenOnes)
 {
     g_settings.force = true;
@@ -210,7 +229,8 @@ TEST_F(PayloadWriterTest, MessagesSplitAcrossDecoderChunksAreWrittenIntact)
 TEST_F(PayloadWriterTest, NamesThatOnlyResembleParentsOrDevicesAreWritten)
 {
     const std::vector<std::string> names = {"..data", "a..b.txt", "x..", "sub.dir",
-                                            "console.txt", "COM10", "LPT0.log", "nulx.txt", "con_"};
+                                            "console.txt", "COM10", "LPT0.log", "nulx.txt", "con_",
+                                            "COM\xBC"};  // a fraction, no digit
     Bytes stream;
     for (const std::string& name : names)
         Packer::AppendFile(stream, name, Text(name));
@@ -220,7 +240,8 @@ TEST_F(PayloadWriterTest, NamesThatOnlyResembleParentsOrDevicesAreWritten)
     writer.WriteFiles(payload.data(), payload.size(), m_dir.Path());
     writer.Commit();
     EXPECT_EQ(capture.Lines().size(), names.size());
-    for (const char* name : {"..data", "a..b.txt", "sub.dir", "console.txt", "COM10", "LPT0.log", "nulx.txt", "con_"})
+    for (const char* name :
+         {"..data", "a..b.txt", "sub.dir", "console.txt", "COM10", "LPT0.log", "nulx.txt", "con_", "COM\xBC"})
         EXPECT_EQ(ReadFileBytes(m_dir.File(name)), Text(name)) << name;
     // Windows drops the trailing dots: the file lands inside as "x".
     EXPECT_EQ(ReadFileBytes(m_dir.File("x")), Text("x.."));
@@ -329,6 +350,7 @@ const DamagedCase DamagedCases[] = {
     {"device in lower case", [] { return OneFileNamed("aux"); }, OutsideText("aux")},
     {"device as a directory", [] { return OneFileNamed("prn\\a.txt"); }, OutsideText("prn\\a.txt")},
     {"device below a directory", [] { return OneFileNamed("sub/Com1"); }, OutsideText("sub/Com1")},
+    {"device numbered with a superscript", [] { return OneFileNamed("LPT\xB3.log"); }, OutsideText("LPT\xB3.log")},
     {"device with trailing dots", [] { return OneFileNamed("lpt9.."); }, OutsideText("lpt9..")},
     {"device with blanks before the extension", [] { return OneFileNamed("COM3 .log"); }, OutsideText("COM3 .log")},
     {"device with trailing blanks", [] { return OneFileNamed("sub\\LPT1  "); }, OutsideText("sub\\LPT1  ")},
@@ -347,6 +369,10 @@ const DamagedCase DamagedCases[] = {
     {"size short inside data", [] { return DeclaringFewerBytes(TwoFiles(), 1000); }, EndsInsideFile},
     {"size short inside a name", [] { return DeclaringFewerBytes(TwoFiles(), 5000 + 5 + 3); }, EndsInsideFile},
     {"size short inside a length", [] { return DeclaringFewerBytes(TwoFiles(), 5000 + 5 + 8 + 2); }, EndsInsideFile},
+    // the declared size stops where the last file begins: the compressed
+    // data goes on, so the package is not whole
+    {"size short by a whole file", [] { return DeclaringFewerBytes(TwoFiles(), 5000 + 5 + 8 + 5); },
+     "WriteFilesFromLzmaStream: the package holds more data than its declared size"},
     // the range coder's first byte must be zero
     {"corrupt data",
      [] {

@@ -1,0 +1,433 @@
+// Interactive runs of the real installer under Wine: the window shows the
+// sites registered on the machine, Cancel and the close box end with 202
+// having changed nothing, Install runs the installation with its question
+// boxes and starts the control panel, and the folder browser's answer
+// reaches the location box.
+#include "tests/e2e/window/InstallerSession.h"
+
+#include "actions/RebootDelete.h"
+#include "installer/common/UninstallEntry.h"
+#include "tests/support/InstallerVariant.h"
+#include "tests/support/BoxAnswerer.h"
+#include "tests/support/SiteRegistrations.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestProcess.h"
+#include "tests/support/TestRegistry.h"
+
+#include "tools/packer/PayloadWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+namespace {
+
+enum Id {
+    Location = 1001, Accept = 1006, LocationLink = 1007, RunPanel = 1012, SiteList = 1014, ReplaceSite = 1015,
+    NewSite = 1016, NewDefault = 1017, NewNamed = 1018,
+};
+
+const std::string Root = "C:\\OstraneWindowE2E";
+// Wine's settings for the installer copy that runs without the rich-edit library.
+const char NoRichEditSettings[] = "Software\\Wine\\AppDefaults\\OstraneNoRichEdit.exe";
+// The maker's key, which every installation writes.
+const char ProductKey[] = "SOFTWARE\\Tessaro";
+// Sites the tests register; removed before and after every test.
+const char* const TestSites[] = {"Ostrane", "Ostrane-WinLab", "Ostrane-WinTest"};
+
+void RemoveSiteEntry(const std::string& site) { DeleteRegistryTree(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(site)); }
+
+void WriteSiteEntry(const std::string& site, const std::string& directory, const std::string& version)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(site).c_str(), 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    auto set = [&](const char* name, const std::string& value) {
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>(value.size() + 1));
+    };
+    set("DisplayName", "Tessaro " + site + " " + version + " (remove only)");
+    set("Version", version);
+    set("InstallDir", directory);
+    set("UninstallString", "\"" + directory + "\\uninst.exe\" \"" + site + "\"");
+    RegCloseKey(key);
+}
+
+bool SiteEntryExists(const std::string& site) { return RegistryKeyExists(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(site)); }
+
+// A value of the site's Uninstall entry; empty when missing.
+std::string SiteValue(const std::string& site, const char* name)
+{
+    char value[1024] = {};
+    DWORD size = sizeof value - 1;
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(site).c_str(), name, RRF_RT_REG_SZ, nullptr, value,
+                     &size) != ERROR_SUCCESS)
+        return "";
+    return value;
+}
+
+// Where the tests install the site Ostrane-WinLab.
+std::vector<std::string> InstalledDirectories()
+{
+    return {Root + "\\Lab Servers\\Ostrane-WinLab", Root + "\\Ostrane-WinLab"};
+}
+
+// The control panel's own record of its starts.
+std::string PanelLog() { return Root + "-panel.log"; }
+
+// The window of the control panel a run started, waiting for it to come up:
+// the installer does not wait for it.
+HWND WaitForPanel()
+{
+    HWND panel = FindWindowA("OstraneControlPanel", nullptr);
+    for (int i = 0; i < 300 && !panel; ++i, Sleep(50))
+        panel = FindWindowA("OstraneControlPanel", nullptr);
+    return panel;
+}
+
+// Ends the control panel a run started and waits for its process: a panel
+// left behind would hold the test's output open. Unless one is expected,
+// only a panel that recorded its start is waited for.
+void CloseStartedPanel(bool expected)
+{
+    if (!expected && !FileExists(PanelLog()) && !FindWindowA("OstraneControlPanel", nullptr))
+        return;
+    HWND panel = WaitForPanel();
+    if (!panel)
+        return;
+    DWORD processId = 0;
+    GetWindowThreadProcessId(panel, &processId);
+    RIDez::UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+    PostMessageA(panel, WM_CLOSE, 0, 0);
+    if (process)
+        WaitForSingleObject(process.get(), 10000);
+}
+
+class InteractiveRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!CanShowWindows())
+            GTEST_SKIP() << "no display: run the suite with DISPLAY set to an X server (Xvfb)";
+        Clean();
+        ASSERT_TRUE(CreateDirectoryA(Root.c_str(), nullptr));
+        SetEnvironmentVariableA("OSTRANE_CONTROL_PANEL_LOG", PanelLog().c_str());
+    }
+    void TearDown() override
+    {
+        if (IsSkipped())
+            return;
+        CloseStartedPanel(false);
+        SetEnvironmentVariableA("OSTRANE_CONTROL_PANEL_LOG", nullptr);
+        Clean();
+    }
+    static void Clean()
+    {
+        for (const char* site : TestSites)
+            RemoveSiteEntry(site);
+        // What the installations of the tests registered.
+        for (const std::string& directory : InstalledDirectories())
+            RemoveSiteRegistrations(directory, "Ostrane-WinLab");
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, ProductKey);
+        DeleteRegistryTree(HKEY_CURRENT_USER, NoRichEditSettings);
+        RemoveTree(Root);
+        DeleteFileA(PanelLog().c_str());
+    }
+
+    // Accepts the agreement, types the location and presses Install; the
+    // completion box is answered by `boxes`.
+    static void InstallTo(InstallerSession& run, const std::string& location)
+    {
+        run.Click(Accept);
+        run.Type(Location, location);
+        ASSERT_TRUE(run.Enabled(IDOK)) << location;
+        // Posted: the installation runs inside the click.
+        PostMessageA(run.Item(IDOK), BM_CLICK, 0, 0);
+    }
+};
+
+TEST_F(InteractiveRunTest, TheWindowShowsTheSitesOfTheMachineAndCancelChangesNothing)
+{
+    const std::string labDir = Root + "\\Ostrane-WinLab";
+    const std::string defaultDir = Root + "\\Tessaro Ostrane";
+    const struct {
+        const char* what;
+        std::vector<std::vector<std::string>> sites;  // name, directory, version
+        std::string location;
+        bool replace, newSite, newDefault, newDefaultEnabled, newNamed;
+        const char* caption;
+        bool closeBox;  // leave with the close box instead of Cancel
+    } cases[] = {
+        {"no site", {}, "", false, true, true, true, false, "Install", false},
+        {"named sites only", {{"Ostrane-WinLab", labDir, "4.26"}, {"Ostrane-WinTest", Root + "\\T", "4.3"}}, labDir,
+         true, false, false, true, false, "Replace", true},
+        {"the default site", {{"Ostrane", defaultDir, "4.10"}}, defaultDir, true, false, false, false, true,
+         "Upgrade", false},
+        {"both", {{"Ostrane-WinLab", labDir, "4.26"}, {"Ostrane", defaultDir, "4.26"}}, defaultDir, true, false,
+         false, false, true, "Replace", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* site : TestSites)
+            RemoveSiteEntry(site);
+        for (const auto& site : c.sites)
+            WriteSiteEntry(site[0], site[1], site[2]);
+        InstallerSession run;
+        ASSERT_NE(run.Window(), nullptr);
+
+        // Other sites of the prefix may be listed too; the test's come first
+        // only when there are none of those, so the list is compared by count.
+        if (c.sites.empty()) {
+            EXPECT_EQ(run.Text(Location), "C:\\Program Files (x86)\\Tessaro Ostrane");
+            EXPECT_FALSE(run.Visible(SiteList));
+            EXPECT_FALSE(run.Enabled(ReplaceSite));
+        } else {
+            EXPECT_EQ(run.Text(Location), c.location);
+            EXPECT_EQ(run.SiteRows(), static_cast<int>(c.sites.size()));
+        }
+        EXPECT_EQ(run.Checked(ReplaceSite), c.replace);
+        EXPECT_EQ(run.Checked(NewSite), c.newSite);
+        EXPECT_EQ(run.Checked(NewDefault), c.newDefault);
+        EXPECT_EQ(run.Enabled(NewDefault), c.newDefaultEnabled);
+        EXPECT_EQ(run.Checked(NewNamed), c.newNamed);
+        EXPECT_EQ(run.Text(IDOK), c.caption);
+        EXPECT_FALSE(run.Enabled(IDOK));
+        EXPECT_TRUE(run.Checked(RunPanel));
+
+        if (c.closeBox)
+            PostMessageA(run.Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        else
+            PostMessageA(run.Item(IDCANCEL), BM_CLICK, 0, 0);
+        EXPECT_EQ(run.WaitForExit(), 202u);
+        EXPECT_EQ(run.Output(), "");
+        EXPECT_EQ(run.Errors(), "");
+        for (const auto& site : c.sites)
+            EXPECT_TRUE(SiteEntryExists(site[0])) << site[0];
+        EXPECT_EQ(ListFiles(Root), std::vector<std::string>{});
+        EXPECT_FALSE(FileExists(PanelLog()));
+    }
+}
+
+TEST_F(InteractiveRunTest, InstallRunsTheInstallationAndStartsTheControlPanel)
+{
+    // Blanks in the path: the panel's command line quotes it.
+    const std::string target = InstalledDirectories()[0];
+    InstallerSession run;
+    ASSERT_NE(run.Window(), nullptr);
+    BoxAnswerer boxes(IDOK, run.ProcessId());
+
+    InstallTo(run, target);
+
+    EXPECT_EQ(run.WaitForExit(), 0u) << run.Output();
+    std::vector<BoxAnswerer::Box> shown = boxes.Boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Installation Completed");
+    std::vector<std::string> lines = SplitLines(run.Output());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Tessaro Ostrane 4.26 installation completed.");
+    // The server's own set-up is told that a person is there.
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Ostrane: interactive set-up complete."), lines.end())
+        << run.Output();
+    for (const auto& name : ListFiles(BuildPath("package-stage")))
+        EXPECT_TRUE(FileExists(target + "\\" + name)) << name;
+    EXPECT_TRUE(FileExists(target + "\\uninst.exe"));
+    // The site is the location's last folder.
+    EXPECT_EQ(SiteValue("Ostrane-WinLab", UninstallEntry::InstallDir), target);
+    EXPECT_EQ(SiteValue("Ostrane-WinLab", UninstallEntry::DisplayName), "Tessaro Ostrane-WinLab 4.26 (remove only)");
+
+    EXPECT_NE(WaitForPanel(), nullptr);
+    EXPECT_EQ(ReadWholeFile(PanelLog()), "\"" + target + "\\ostrctrl.exe\" -FirstTime\r\n");
+    CloseStartedPanel(true);
+}
+
+TEST_F(InteractiveRunTest, AClearedControlPanelBoxStartsNoPanel)
+{
+    const std::string target = InstalledDirectories()[1];
+    InstallerSession run;
+    ASSERT_NE(run.Window(), nullptr);
+    BoxAnswerer boxes(IDOK, run.ProcessId());
+    run.Click(RunPanel);
+
+    // Typed in a form of its own: installed in the full form.
+    InstallTo(run, Root + "\\Lab Servers\\..\\Ostrane-WinLab");
+
+    EXPECT_EQ(run.WaitForExit(), 0u) << run.Output();
+    EXPECT_TRUE(FileExists(target + "\\ostrctrl.exe"));
+    EXPECT_EQ(SiteValue("Ostrane-WinLab", UninstallEntry::InstallDir), target);
+    Sleep(500);
+    EXPECT_FALSE(FileExists(PanelLog()));
+    EXPECT_EQ(FindWindowA("OstraneControlPanel", nullptr), nullptr);
+}
+
+TEST_F(InteractiveRunTest, AFailureAsksAndNoEndsTheRunRolledBack)
+{
+    const std::string target = InstalledDirectories()[1];
+    const std::string kept = target + "\\ostrstgs.exe";
+    const std::vector<std::string> packageFiles = ListFiles(BuildPath("package-stage"));
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDNO ? "No" : "Yes");
+        RemoveTree(target);
+        ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr));
+        WriteWholeFile(kept, std::string("an administrator's own file"));
+        InstallerSession run;
+        ASSERT_NE(run.Window(), nullptr);
+        BoxAnswerer boxes(answer, run.ProcessId());
+
+        InstallTo(run, target);
+
+        DWORD exitCode = run.WaitForExit();
+        std::vector<BoxAnswerer::Box> shown = boxes.Boxes();
+        ASSERT_GE(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text.find("Warning: '" + kept + "' already exists."), 0u) << shown[0].text;
+        EXPECT_EQ(shown[0].buttons, (std::vector<int>{IDYES, IDNO}));
+        if (answer == IDNO) {
+            EXPECT_EQ(exitCode, 104u) << run.Output();
+            EXPECT_EQ(shown.size(), 1u);
+            // Everything the run wrote is gone; the file it found stays.
+            EXPECT_EQ(ListFiles(target), std::vector<std::string>{"ostrstgs.exe"});
+            EXPECT_EQ(ReadWholeFile(kept), "an administrator's own file");
+            EXPECT_FALSE(SiteEntryExists("Ostrane-WinLab"));
+            EXPECT_FALSE(FileExists(PanelLog()));
+        } else {
+            EXPECT_EQ(exitCode, 0u) << run.Output();
+            ASSERT_EQ(shown.size(), 2u);
+            EXPECT_EQ(shown[1].caption, "Installation Completed");
+            EXPECT_EQ(ReadWholeFile(kept), ReadWholeFile(BuildPath("package-stage\\ostrstgs.exe")));
+            for (const auto& name : packageFiles)
+                EXPECT_TRUE(FileExists(target + "\\" + name)) << name;
+            EXPECT_TRUE(SiteEntryExists("Ostrane-WinLab"));
+            CloseStartedPanel(true);
+        }
+    }
+}
+
+TEST_F(InteractiveRunTest, WithoutTheRichEditLibraryNoWindowOpensAndTheRunFails)
+{
+    // Wine's per-program switch for a missing library: a copy of the
+    // installer under a name of its own, for which riched20 is disabled.
+    InstallerVariant variant("OstraneNoRichEdit.exe");
+    const std::string overrides = std::string(NoRichEditSettings) + "\\DllOverrides";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, overrides.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, "riched20", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
+    RegCloseKey(key);
+    InstallerSession run(variant.Path(), false);
+
+    // The top level's error box, answered by hand: no installer window came.
+    HWND box = WaitForProcessWindow(run.ProcessId(), "#32770", "Exception", 30000);
+    ASSERT_NE(box, nullptr);
+    const std::string failure = "LoadLibrary(RICHED20.DLL) failed. Windows error 126: Module not found.";
+    EXPECT_NE(WindowTextOf(GetDlgItem(box, 0xFFFF)).find(failure), std::string::npos);
+    EXPECT_EQ(WaitForProcessWindow(run.ProcessId(), "#32770", "Tessaro Ostrane 4.26 Installer", 0), nullptr);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+
+    EXPECT_EQ(run.WaitForExit(30000), 150u);
+    EXPECT_EQ(run.Output(), "std::exception caught: " + failure + "\r\n");
+    EXPECT_EQ(ListFiles(Root), std::vector<std::string>{});
+}
+
+Packer::Bytes BytesOf(const std::string& path)
+{
+    std::string text = ReadWholeFile(path);
+    return Packer::Bytes(text.begin(), text.end());
+}
+
+TEST_F(InteractiveRunTest, ARegistrationFailureAsksAndNoUndoesEveryStep)
+{
+    // The package's test double as the server: its service registration
+    // fails. The rest of the package is real.
+    InstallerVariant variant("OstraneWindowE2E.exe");
+    Packer::Bytes stream;
+    Packer::AppendFile(stream, "Ostrane.exe", BytesOf(BuildPath("OstraneDouble.exe")));
+    Packer::AppendFile(stream, "Ostrane.exitcodes", Packer::Bytes{'s', 'e', 'r', 'v', 'i', 'c', 'e', '=', '1'});
+    for (const char* name : {"OstraneCfgManip.dll", "ostrctrl.exe"})
+        Packer::AppendFile(stream, name, BytesOf(BuildPath(std::string("package-stage\\") + name)));
+    variant.ReplaceResource("BINARY", 130, Packer::CompressLzmaAlone(stream, 1u << 20));
+    const std::string target = InstalledDirectories()[1];
+
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDNO ? "No" : "Yes");
+        InstallerSession run(variant.Path());
+        ASSERT_NE(run.Window(), nullptr);
+        BoxAnswerer boxes(answer, run.ProcessId());
+
+        InstallTo(run, target);
+
+        DWORD exitCode = run.WaitForExit();
+        std::vector<BoxAnswerer::Box> shown = boxes.Boxes();
+        ASSERT_GE(shown.size(), 1u) << run.Output();
+        EXPECT_EQ(shown[0].text.find("Warning: service '" + target + "\\Ostrane.exe' registration failed."), 0u)
+            << shown[0].text;
+        EXPECT_EQ(shown[0].buttons, (std::vector<int>{IDYES, IDNO}));
+        if (answer == IDNO) {
+            EXPECT_EQ(exitCode, 110u) << run.Output();
+            EXPECT_FALSE(SiteEntryExists("Ostrane-WinLab"));
+            EXPECT_FALSE(DirectoryExists(StartMenuFolderOf("Ostrane-WinLab")));
+            // Only what the double wrote itself is left, queued for removal.
+            EXPECT_EQ(ListFiles(target), std::vector<std::string>{"Ostrane.cmdline"});
+            EXPECT_TRUE(CancelDeleteOnReboot(target));
+            EXPECT_FALSE(FileExists(PanelLog()));
+            RemoveTree(target);
+        } else {
+            EXPECT_EQ(exitCode, 0u) << run.Output();
+            EXPECT_EQ(shown.back().caption, "Installation Completed");
+            EXPECT_TRUE(SiteEntryExists("Ostrane-WinLab"));
+            CloseStartedPanel(true);
+            EXPECT_EQ(ReadWholeFile(PanelLog()), "\"" + target + "\\ostrctrl.exe\" -FirstTime\r\n");
+        }
+    }
+}
+
+// The shell's "Browse for Folder" dialog of the installer's process.
+HWND WaitForBrowser(DWORD processId)
+{
+    return WaitForProcessWindow(processId, "#32770", "Browse for Folder", 20000);
+}
+
+TEST_F(InteractiveRunTest, TheFolderBrowserOpensAtTheLocationAndItsAnswerIsTheLocation)
+{
+    const std::string picked = Root + "\\Picked Folder";
+    ASSERT_TRUE(CreateDirectoryA(picked.c_str(), nullptr));
+    InstallerSession run;
+    ASSERT_NE(run.Window(), nullptr);
+    run.Type(Location, picked);
+
+    // Cancel keeps the location.
+    run.ClickLink(LocationLink);
+    HWND browser = WaitForBrowser(run.ProcessId());
+    ASSERT_NE(browser, nullptr);
+    EXPECT_NE(FindWindowExA(browser, nullptr, "SysTreeView32", nullptr), nullptr);
+    EXPECT_EQ(GetWindow(browser, GW_OWNER), run.Window());
+    PostMessageA(GetDlgItem(browser, IDCANCEL), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntilGone(browser, 10000));
+    EXPECT_EQ(run.Text(Location), picked);
+
+    // The browser opens at the location: going one folder up from there,
+    // as a user clicking the parent in the tree, and pressing OK makes that
+    // folder the location exactly as it is (no product folder is added), and
+    // the choices follow it.
+    run.ClickLink(LocationLink);
+    browser = WaitForBrowser(run.ProcessId());
+    ASSERT_NE(browser, nullptr);
+    HWND tree = FindWindowExA(browser, nullptr, "SysTreeView32", nullptr);
+    LRESULT opened = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+    ASSERT_NE(opened, 0);
+    LRESULT parent = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_PARENT, opened);
+    ASSERT_NE(parent, 0);
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, parent);
+    PostMessageA(GetDlgItem(browser, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntilGone(browser, 10000));
+    for (int i = 0; i < 100 && run.Text(Location) != Root; ++i)
+        Sleep(20);
+    EXPECT_EQ(run.Text(Location), Root);
+    EXPECT_TRUE(run.Checked(NewDefault));
+
+    PostMessageA(run.Item(IDCANCEL), BM_CLICK, 0, 0);
+    EXPECT_EQ(run.WaitForExit(), 202u);
+}
+
+}  // namespace

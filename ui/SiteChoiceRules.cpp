@@ -1,0 +1,65 @@
+#include "ui/SiteChoiceRules.h"
+
+#include "installer/common/Product.h"
+
+#include <cstring>
+
+namespace {
+
+char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+constexpr char NamedSitePrefix[] = "Ostrane-";
+
+}  // namespace
+
+SplitLocation SplitAtLastFolder(std::string location)
+{
+    while (!location.empty() && location.back() == '\\')
+        location.pop_back();
+    size_t slash = location.rfind('\\');
+    if (slash == std::string::npos)
+        return {location, std::string()};
+    return {location.substr(0, slash), location.substr(slash + 1)};
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Fold(a[i]) != Fold(b[i]))
+            return false;
+    return true;
+}
+
+bool StartsWithNoCase(const std::string& text, const char* prefix)
+{
+    size_t length = std::strlen(prefix);
+    return text.size() >= length && EqualNoCase(text.substr(0, length), prefix);
+}
+
+bool IsDefaultSite(const InstalledSite& site) { return EqualNoCase(site.name, BaseSiteName); }
+
+bool IsNamedSiteFolder(const std::string& folder) { return StartsWithNoCase(folder, NamedSitePrefix); }
+
+int MatchingSite(const std::vector<InstalledSite>& sites, const std::string& location, int* firstDefaultBefore)
+{
+    const std::string folder = SplitAtLastFolder(location).folder;
+    *firstDefaultBefore = -1;
+    for (size_t i = 0; i < sites.size(); ++i) {
+        if (EqualNoCase(sites[i].installDir, location) || EqualNoCase(sites[i].name, folder))
+            return static_cast<int>(i);
+        if (*firstDefaultBefore < 0 && IsDefaultSite(sites[i]))
+            *firstDefaultBefore = static_cast<int>(i);
+    }
+    return -1;
+}
+
+const char* ReplaceCaption(const std::string& siteVersion)
+{
+    const std::string product = ProductVersion;
+    size_t common = siteVersion.size() < product.size() ? siteVersion.size() : product.size();
+    int order = std::memcmp(siteVersion.data(), product.data(), common);
+    bool smaller = order < 0 || (order == 0 && siteVersion.size() < product.size());
+    return smaller ? "Upgrade" : "Replace";
+}
