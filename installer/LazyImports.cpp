@@ -1,8 +1,12 @@
 // Functions of libraries that only some runs need, bound on their first call
 // instead of imported. Loading user32 (or shell32 and ole32, which bring it)
 // at start doubles what starting and ending a program costs under Wine and
-// adds its private memory, yet an unattended run uses them only for its last
-// shell notification and for boxes it shows in interactive mode.
+// adds its private memory, yet an unattended run uses them only for its
+// shortcuts, its COM server and its last shell notification. The installer
+// window imports user32, gdi32, comctl32 and shell32 itself, so for now only
+// ole32 (with combase and rpcrt4) stays out of a run that does no work; the
+// user32 and shell32 entries below keep those calls bound once the window's
+// calls are bound the same way.
 //
 // Code calls these functions through the import pointers "__imp__NAME@BYTES"
 // that the import libraries define, or, where it takes a function's address,
