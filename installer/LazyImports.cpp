@@ -5,14 +5,14 @@
 // shortcuts, its COM server and its last shell notification. The installer
 // window imports user32, gdi32, comctl32 and shell32 itself, so for now only
 // ole32 (with combase and rpcrt4) stays out of a run that does no work; the
-// user32 and shell32 entries below keep those calls bound once the window's
-// calls are bound the same way.
+// user32 and shell32 entries below pay off again once the window's own calls
+// are bound the same way.
 //
 // Code calls these functions through the import pointers "__imp__NAME@BYTES"
 // that the import libraries define, or, where it takes a function's address,
 // through the library's jump "_NAME@BYTES". The installer's own objects are
-// linked before those libraries, so the symbols defined here win: each starts at a
-// stub that loads the library from the system directory, looks the function
+// linked before those libraries, so the symbols defined here win: each
+// starts at a stub that loads the library from the system directory, looks the function
 // up, puts it into the pointer and forwards the call. A function missing here
 // is simply imported again (the import table shows it). The installer is
 // single-threaded; binding twice would store the same address anyway.
