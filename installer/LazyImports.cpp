@@ -12,8 +12,8 @@
 // that the import libraries define, or, where it takes a function's address,
 // through the library's jump "_NAME@BYTES". The installer's own objects are
 // linked before those libraries, so the symbols defined here win: each
-// starts at a stub that loads the library from the system directory, looks the function
-// up, puts it into the pointer and forwards the call. A function missing here
+// starts at a stub that loads the library from the system directory, looks
+// the function up, puts it into the pointer and forwards the call. A function missing here
 // is simply imported again (the import table shows it). The installer is
 // single-threaded; binding twice would store the same address anyway.
 //
