@@ -3,7 +3,7 @@
 #   make build  build/OstraneInstaller.exe and everything else
 #   make test   deps + build + the whole test suite under Wine
 #   make demo   deps + build + a real unattended installation under Wine
-#   make bench  the payload benchmark
+#   make bench  the installation benchmark, beside an NSIS installer of the same files
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -11,20 +11,30 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 DEB_PACKAGES := cmake make mingw-w64 g++ lzma-dev libz-mingw-w64-dev zlib1g-dev googletest \
                 wine wine32:i386 wine64 xvfb imagemagick xz-utils time \
                 locales
+BENCH_PACKAGES := nsis rsync
 HOST_DIR := $(BUILD)/host
 PREFIX := $(abspath $(BUILD))/wineprefix
 WINE_ENV := WINEPREFIX=$(PREFIX) WINEDEBUG=-all
 
-.PHONY: deps build test demo bench prefix clean
+.PHONY: deps bench-deps build test demo bench prefix clean
 
-deps:
-	@missing=$$(for p in $(DEB_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+# Installs the packages of $(1) that are missing.
+define install-missing
+	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing: $$missing"; \
 	  $(SUDO) dpkg --add-architecture i386 && \
 	  $(SUDO) apt-get update -q && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q $$missing; \
 	fi
+endef
+
+deps:
+	$(call install-missing,$(DEB_PACKAGES))
+
+# The benchmark alone builds its peer installer and puts clean Wine prefixes back.
+bench-deps:
+	$(call install-missing,$(BENCH_PACKAGES))
 
 build:
 	cmake -S tools -B $(HOST_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -49,7 +59,7 @@ test: deps build prefix
 demo: deps build prefix
 	BUILD=$(BUILD) tests/demo.sh
 
-bench: deps build prefix
+bench: deps bench-deps build
 	BUILD=$(BUILD) bench/run.sh
 
 clean:

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# The payload benchmark. It packs about 200 MiB of real Windows binaries (the
-# 32-bit PE DLLs that Wine ships) together with the staged package into a
-# payload, caches the compressed stream under $BUILD/bench/, puts it into a
-# copy of the built installer, and then, alternating the commands in every
-# round, measures
-#   (a) the unattended installation of that installer under Wine
-#   (w) the payload writer alone under Wine, into a scratch directory
-#   (b) xz --format=lzma -dc of the same stream to /dev/null, natively
-#   (c) the installer's decoder alone under Wine, writing nothing
-# and prints the medians, the ratios a/b and a/c, and the peak memory of (a)
-# beside that of a trivial program under Wine, of the same installer ending
-# at once, and of a program that only maps and reads the stream in place.
+# The installation benchmark. It packs about 200 MiB of real Windows binaries
+# (the 32-bit PE DLLs that Wine ships) together with the staged package into
+# a payload, caches the compressed stream under $BUILD/bench/, puts it into a
+# copy of the built installer, builds with makensis an NSIS installer of the
+# same files that does the same work (bench/Peer.nsi), and then, alternating
+# the commands in every round, measures
+#   (a) our unattended installation under Wine
+#   (n) the NSIS installer's silent installation under Wine
+#   (b) xz --format=lzma -dc of our stream to /dev/null, natively
+#   (c) our decoder alone under Wine, writing nothing
+#   (w) our payload writer alone under Wine, into a scratch directory
+#   (t) a trivial program under Wine, and (v) our installer doing no work
+# Every command runs from the same clean state: (a) and (n) register a
+# service, a COM server, an association, shortcuts and an Uninstall entry, so
+# before each of them a copy of an untouched Wine prefix is put back (outside
+# the timing) and a new Wine server started. After every installation the
+# target must hold every package file with its size.
+# It prints the medians, the ratios a/n, a/b and a/c, and the peak resident
+# and peak private (anonymous) memory of (a) and (n) side by side.
 # Console output goes to log files: Wine writes to /dev/null through its
 # server, about 3 ms a line, which would swamp the installation's time.
 #   BENCH_ROUNDS (default 5), BENCH_MIB (default 200), BENCH_SOURCE (DLL folder)
@@ -26,22 +33,29 @@ PACKER=$BUILD/host/ostrane-pack
 STAGE=$BUILD/package-stage
 mkdir -p "$OUT"
 
-export WINEPREFIX=$BUILD/wineprefix WINEDEBUG=-all
-[ -d "$WINEPREFIX" ] || { echo "no Wine prefix in $WINEPREFIX: run make prefix first" >&2; exit 1; }
 [ -f "$BUILD/OstraneInstaller.exe" ] || { echo "no installer in $BUILD: run make build first" >&2; exit 1; }
+export WINEDEBUG=-all
+# Wine turns every shortcut into a menu entry of the Linux desktop by
+# starting a program of its own; Windows has nothing of the kind.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 
-# ---- the bench programs, linked against the build's own library
+# ---- the bench programs, linked against the build's own library, and the
+# native helper that times a command and samples its memory
 CXX=i686-w64-mingw32-g++-posix
 CXXFLAGS=(-O2 -std=c++17 -Wall -Wextra -DWINVER=0x0501 -D_WIN32_WINNT=0x0501 -D_WIN32_IE=0x0600 -DNOMINMAX
           -D_7ZIP_ST -fnon-call-exceptions -I. -I/usr/include/lzma -static -static-libgcc -static-libstdc++)
 LIBS=("$BUILD/libostrane_core.a" "$BUILD/liblzmadec.a" /usr/i686-w64-mingw32/lib/libz.a
       -ladvapi32 -lshell32 -lole32 -loleaut32 -luuid -luser32 -lgdi32 -lcomctl32 -lcomdlg32 -lversion)
-for program in DecodeBench WriteBench Trivial MakeVariant; do
+for program in DecodeBench WriteBench Trivial MakeVariant Desktop; do
     exe=$OUT/$program.exe
     if [ ! -f "$exe" ] || [ bench/$program.cpp -nt "$exe" ] || [ "$BUILD/libostrane_core.a" -nt "$exe" ]; then
         "$CXX" "${CXXFLAGS[@]}" bench/$program.cpp -o "$exe" "${LIBS[@]}"
     fi
 done
+MEASURE_TOOL=$OUT/measure
+if [ ! -f "$MEASURE_TOOL" ] || [ bench/Measure.cpp -nt "$MEASURE_TOOL" ]; then
+    g++ -O2 -Wall -Wextra bench/Measure.cpp -o "$MEASURE_TOOL"
+fi
 
 # ---- the payload: the staged package, then the first DLLs by name until
 # the whole reaches $MIB MiB. The list with sizes and times is the cache key.
@@ -60,11 +74,64 @@ else
 fi
 DECODED=$(xz --format=lzma -dc "$PAYLOAD" | wc -c)
 echo "Payload: $(wc -l < "$LIST") files, $DECODED bytes decoded, $(stat -c %s "$PAYLOAD") bytes packed"
+# What every installation must leave: each package file with its size.
+EXPECTED=$OUT/expected.txt
+awk '{ n = split($1, part, "/"); print part[n], $2 }' "$LIST" | LC_ALL=C sort > "$EXPECTED"
 
-# ---- one Wine server for the whole run, services started first
-wineserver -p || true  # already running is fine
-wine cmd /c exit </dev/null >/dev/null 2>&1
-trap 'wineserver -k' EXIT
+# ---- the peer: the same files, in the same order, built once per list
+PEER=$OUT/Peer-${MIB}MiB.exe
+PEER_KEY=$OUT/peer-key.txt
+{ cat "$LIST" bench/Peer.nsi; makensis -VERSION; } > "$PEER_KEY.new"
+if [ ! -f "$PEER" ] || ! cmp -s "$PEER_KEY.new" "$PEER_KEY"; then
+    echo "Building the NSIS installer of the same files (this takes minutes; the result is kept in $OUT)"
+    awk '{ print "    File \"" $1 "\"" }' "$LIST" > "$OUT/peer-files.nsh"
+    awk '{ n = split($1, part, "/"); print "    Delete \"$INSTDIR\\" part[n] "\"" }' "$LIST" > "$OUT/peer-deletes.nsh"
+    makensis -V2 -DOUTFILE="$PEER" -DFILES="$OUT/peer-files.nsh" -DDELETES="$OUT/peer-deletes.nsh" \
+        bench/Peer.nsi > "$OUT/makensis.log" || { cat "$OUT/makensis.log"; exit 1; }
+    mv "$PEER_KEY.new" "$PEER_KEY"
+else
+    rm "$PEER_KEY.new"
+fi
+echo "NSIS installer: $(stat -c %s "$PEER") bytes ($(makensis -VERSION))"
+# What our installer loads before its first line of work.
+echo "Our installer imports: $(i686-w64-mingw32-objdump -p "$BUILD/OstraneInstaller.exe" |
+    awk '/DLL Name:/ { printf "%s ", $3 }')"
+
+# ---- the clean state: an untouched prefix, made once, copied back before
+# every installation while no Wine server runs
+CLEAN=$OUT/prefix-clean
+export WINEPREFIX=$OUT/prefix
+if [ ! -f "$CLEAN/.ready" ]; then
+    echo "Making the benchmark's own Wine prefix (once)"
+    rm -rf "$CLEAN"
+    WINEPREFIX=$CLEAN WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i </dev/null >/dev/null 2>&1
+    WINEPREFIX=$CLEAN wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+        </dev/null >/dev/null 2>&1
+    WINEPREFIX=$CLEAN wineserver -w
+    touch "$CLEAN/.ready"
+fi
+stop_wine() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+}
+# One Wine server per clean state, Wine's own services and its desktop
+# started first, as a logged-on Windows has them.
+start_wine() {
+    wineserver -p
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+    : > "$OUT/desktop.log"
+    wine "$OUT/Desktop.exe" </dev/null >"$OUT/desktop.log" 2>&1 &
+    until grep -q ready "$OUT/desktop.log"; do
+        sleep 0.05
+    done
+}
+clean_state() {
+    stop_wine
+    rsync -a --delete "$CLEAN/" "$WINEPREFIX/"
+    start_wine
+}
+trap stop_wine EXIT
+clean_state
 
 VARIANT=$OUT/OstraneBench.exe
 if [ ! -f "$VARIANT" ] || [ "$PAYLOAD" -nt "$VARIANT" ] || [ "$BUILD/OstraneInstaller.exe" -nt "$VARIANT" ]; then
@@ -74,69 +141,85 @@ fi
 
 WINPAYLOAD=$(winepath -w "$PAYLOAD")
 ROOT=$WINEPREFIX/drive_c/ostrane-bench
-SITE_DIR='C:\ostrane-bench\Ostrane-Bench'
-# A completed run registers the site; the next round installs it afresh.
-forget_site() {
-    wine 'C:\windows\syswow64\reg.exe' delete \
-        'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Ostrane-Bench' /f </dev/null >/dev/null 2>&1 || true
-}
+# A directory named like the default site: both installers register the
+# association too.
+SITE_DIR='C:\ostrane-bench\Ostrane'
 WRITE_DIR='C:\ostrane-bench\writer'
-FIRST=$(head -1 "$LIST" | awk '{ print $1 }')
-LAST=$(tail -1 "$LIST" | awk '{ print $1 }')
+REG="wine C:\\windows\\syswow64\\reg.exe"
+UNINSTALL_KEY='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Ostrane'
 
-# /usr/bin/time writes "<seconds> <max RSS KiB>"; a Wine program is the
-# process that `wine` becomes, so its peak is the program's own.
-measure() {  # name output command...
-    local name=$1 output=$2
-    shift 2
-    local status=0
-    /usr/bin/time -f '%e %M' -o "$OUT/time.txt" "$@" </dev/null >"$output" || status=$?
-    echo "$name $(tail -1 "$OUT/time.txt") $status" >> "$OUT/results.txt"
+measure() {  # name output expected-exit-status command...
+    local name=$1 output=$2 expected=$3
+    shift 3
+    "$MEASURE_TOOL" "$OUT/results.txt" "$name" "$output" "$@"
+    local status
+    status=$(tail -1 "$OUT/results.txt" | awk '{ print $5 }')
+    [ "$status" = "$expected" ] || { cat "$output"; echo "($name) ended with exit status $status" >&2; exit 1; }
 }
-# Both files of the package that the stream begins and ends with arrived whole.
-check_written() {  # directory what
-    for file in "$FIRST" "$LAST"; do
-        cmp -s "$file" "$1/$(basename "$file")" || { echo "$2 did not write $(basename "$file") correctly" >&2; exit 1; }
-    done
+check_installed() {  # directory what [uninstaller too]
+    find "$1" -maxdepth 1 -type f -printf '%f %s\n' | LC_ALL=C sort > "$OUT/installed.txt"
+    local missing
+    missing=$(LC_ALL=C comm -23 "$EXPECTED" "$OUT/installed.txt")
+    [ -z "$missing" ] || { echo "$2 did not install, or not whole: $(echo "$missing" | head -3)" >&2; exit 1; }
+    [ -z "${3:-}" ] || [ -f "$1/uninst.exe" ] || { echo "$2 wrote no uninstaller" >&2; exit 1; }
+}
+# What the installation registered, as Wine's own reg.exe and the start menu
+# show it; printed once per installer so that a run shows both did the same.
+registrations() {  # what
+    local found=()
+    $REG query "$UNINSTALL_KEY" /v UninstallString </dev/null >/dev/null 2>&1 && found+=("Uninstall entry")
+    $REG query 'HKLM\SOFTWARE\Classes\.osf' </dev/null >/dev/null 2>&1 && found+=("association")
+    $REG query 'HKLM\SYSTEM\CurrentControlSet\Services' </dev/null 2>/dev/null | grep -qi ostrane && found+=("service")
+    $REG query 'HKLM\SOFTWARE\Classes\CLSID' /s </dev/null 2>/dev/null | grep -qi 'OstraneCfgManip' &&
+        found+=("COM server")
+    found+=("$(find "$WINEPREFIX/drive_c" -name 'Ostrane Control Panel.lnk' -o -name 'Uninstall Ostrane.lnk' |
+               wc -l) shortcuts")
+    local IFS=/
+    echo "  $1 registered: ${found[*]}"
 }
 
 : > "$OUT/results.txt"
 for round in $(seq 1 "$ROUNDS"); do
-    rm -rf "$ROOT" && mkdir -p "$ROOT/writer"
-    forget_site
-    measure a "$OUT/a.log" wine "$VARIANT" "-installDir=$SITE_DIR" -acceptEULA
-    [ "$(tail -1 "$OUT/results.txt" | awk '{ print $4 }')" = 0 ] || { cat "$OUT/a.log"; echo "(a) failed" >&2; exit 1; }
-    check_written "$ROOT/Ostrane-Bench" "(a)"
-    measure w "$OUT/w.log" wine "$OUT/WriteBench.exe" "$WINPAYLOAD" "$WRITE_DIR"
-    check_written "$ROOT/writer" "(w)"
-    measure b /dev/null xz --format=lzma -dc "$PAYLOAD"
-    measure c "$OUT/c.log" wine "$OUT/DecodeBench.exe" "$WINPAYLOAD"
-    measure t "$OUT/t.log" wine "$OUT/Trivial.exe"
-    measure v "$OUT/v.log" wine "$VARIANT" -noSuchOption
-    measure m "$OUT/m.log" wine "$OUT/Trivial.exe" "$WINPAYLOAD"
-    echo "round $round: $(tail -7 "$OUT/results.txt" | awk '{ printf "%s %ss %sKiB  ", $1, $2, $3 }')"
+    measure a "$OUT/a.log" 0 wine "$VARIANT" "-installDir=$SITE_DIR" -acceptEULA
+    check_installed "$ROOT/Ostrane" "(a)" uninstaller
+    [ "$round" != 1 ] || registrations "(a)"
+    clean_state
+    measure n "$OUT/n.log" 0 wine "$PEER" /S "/D=$SITE_DIR"
+    check_installed "$ROOT/Ostrane" "(n)" uninstaller
+    [ "$round" != 1 ] || registrations "(n)"
+    clean_state
+    measure b /dev/null 0 xz --format=lzma -dc "$PAYLOAD"
+    measure c "$OUT/c.log" 0 wine "$OUT/DecodeBench.exe" "$WINPAYLOAD"
+    mkdir -p "$ROOT/writer"
+    measure w "$OUT/w.log" 0 wine "$OUT/WriteBench.exe" "$WINPAYLOAD" "$WRITE_DIR"
+    check_installed "$ROOT/writer" "(w)"
+    rm -rf "$ROOT"
+    measure t "$OUT/t.log" 0 wine "$OUT/Trivial.exe"
+    measure v "$OUT/v.log" 201 wine "$VARIANT" -noSuchOption
+    echo "round $round: $(tail -7 "$OUT/results.txt" | awk '{ printf "%s %ss  ", $1, $2 }')"
 done
-rm -rf "$ROOT"
-forget_site
 
 median() {  # name column
     awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$OUT/results.txt" | sort -g |
         awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-DICT_KIB=$(( $(od -An -tu4 -j1 -N4 "$PAYLOAD") / 1024 ))
-awk -v a="$(median a 2)" -v w="$(median w 2)" -v b="$(median b 2)" -v c="$(median c 2)" \
-    -v ma="$(median a 3)" -v mw="$(median w 3)" -v mc="$(median c 3)" -v mt="$(median t 3)" \
-    -v mv="$(median v 3)" -v mm="$(median m 3)" -v dict="$DICT_KIB" \
-    -v packed="$(( $(stat -c %s "$PAYLOAD") / 1024 ))" -v rounds="$ROUNDS" 'BEGIN {
+awk -v rounds="$ROUNDS" \
+    -v a="$(median a 2)" -v n="$(median n 2)" -v b="$(median b 2)" -v c="$(median c 2)" \
+    -v w="$(median w 2)" -v t="$(median t 2)" -v v="$(median v 2)" \
+    -v ra="$(median a 3)" -v rn="$(median n 3)" -v pa="$(median a 4)" -v pn="$(median n 4)" \
+    -v rt="$(median t 3)" -v rv="$(median v 3)" -v pt="$(median t 4)" -v pv="$(median v 4)" 'BEGIN {
     printf "medians of %d rounds:\n", rounds
-    printf "  (a) unattended installation under Wine  %7.2f s\n", a
-    printf "  (w) payload writer alone under Wine     %7.2f s\n", w
-    printf "  (b) xz -dc natively                     %7.2f s\n", b
-    printf "  (c) decoder alone under Wine            %7.2f s\n", c
-    printf "  a/c = %.3f (target <= 1.10)   a/b = %.3f (target <= 1.30)   w/c = %.3f\n", a / c, a / b, w / c
-    printf "peak memory, target: at most the dictionary + 8 MiB = %d KiB above the baseline\n", dict + 8192
-    printf "  (a) %d KiB, (w) %d KiB, (c) %d KiB\n", ma, mw, mc
-    printf "  trivial program               %6d KiB: (a) is %6d KiB above it\n", mt, ma - mt
-    printf "  the same installer, no work   %6d KiB: (a) is %6d KiB above it\n", mv, ma - mv
-    printf "  reading the %d KiB stream in place %d KiB: (a) is %d KiB above it\n", packed, mm, ma - mm
+    printf "  (a) our unattended installation under Wine  %7.3f s\n", a
+    printf "  (n) NSIS silent installation under Wine     %7.3f s\n", n
+    printf "  (b) xz -dc natively                         %7.3f s\n", b
+    printf "  (c) our decoder alone under Wine            %7.3f s\n", c
+    printf "  (w) our payload writer alone under Wine     %7.3f s\n", w
+    printf "  a/n = %.3f (target <= 0.55)   a/b = %.3f   a/c = %.3f   w/c = %.3f\n", a / n, a / b, a / c, w / c
+    printf "peak memory        resident KiB   private KiB\n"
+    printf "  (a) ours           %10d    %10d\n", ra, pa
+    printf "  (n) NSIS           %10d    %10d\n", rn, pn
+    printf "  private a/n = %.3f (target <= 1)\n", pa / pn
+    printf "start and end without work:\n"
+    printf "  trivial program          %6.3f s  %8d KiB resident  %8d KiB private\n", t, rt, pt
+    printf "  our installer, no work   %6.3f s  %8d KiB resident  %8d KiB private\n", v, rv, pv
 }'
