@@ -1,33 +1,16 @@
 #include "ScratchKey.h"
 
-#include <stdexcept>
+#include "tests/support/TestRegistry.h"
 
-void DeleteTree(HKEY root, const std::string& path)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_ENUMERATE_SUB_KEYS, &key) != ERROR_SUCCESS)
-        return;
-    std::vector<std::string> children;
-    char name[300];
-    for (DWORD i = 0;; ++i) {
-        DWORD size = sizeof name;
-        if (RegEnumKeyExA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        children.emplace_back(name, size);
-    }
-    RegCloseKey(key);
-    for (const std::string& child : children)
-        DeleteTree(root, path + "\\" + child);
-    RegDeleteKeyA(root, path.c_str());
-}
+#include <stdexcept>
 
 ScratchKey::ScratchKey(const std::string& name) : m_path("Software\\OstraneTests\\" + name)
 {
-    DeleteTree(HKEY_CURRENT_USER, m_path);
+    DeleteRegistryTree(HKEY_CURRENT_USER, m_path);
     CreateSubkey(std::string());
 }
 
-ScratchKey::~ScratchKey() { DeleteTree(HKEY_CURRENT_USER, m_path); }
+ScratchKey::~ScratchKey() { DeleteRegistryTree(HKEY_CURRENT_USER, m_path); }
 
 void ScratchKey::CreateSubkey(const std::string& relative) const
 {

@@ -34,5 +34,3 @@ private:
     std::string m_path;
 };
 
-// Removes a key with all its subkeys.
-void DeleteTree(HKEY root, const std::string& path);
