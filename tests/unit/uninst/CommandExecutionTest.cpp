@@ -36,7 +36,7 @@ protected:
         // The service executable: the server's double, which records its
         // command line and answers with the code its .exitcodes file names.
         ASSERT_TRUE(CopyFileA(BuildPath("OstraneDouble.exe").c_str(), Service().c_str(), FALSE));
-        ASSERT_TRUE(CopyFileA(BuildPath("package\\OstraneCfgManip.dll").c_str(), Server().c_str(), FALSE));
+        ASSERT_TRUE(CopyFileA(BuildPath("package-stage\\OstraneCfgManip.dll").c_str(), Server().c_str(), FALSE));
     }
     void TearDown() override { Clean(); }
 
