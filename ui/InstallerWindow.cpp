@@ -91,6 +91,19 @@ void SelectListRow(HWND window, int row)
 
 void ShowLocation(HWND window, const std::string& location) { SetDlgItemTextA(window, IDC_LOCATION, location.c_str()); }
 
+// The location in the form the run installs to: Windows drops trailing dots
+// and blanks, so "Ostrane-Lab." is the site Ostrane-Lab.
+std::string LocationAsInstalled(const std::string& location)
+{
+    if (location.empty())
+        return location;
+    try {
+        return FullDirectoryPath(location);
+    } catch (const std::exception&) {
+        return location;
+    }
+}
+
 void RefreshChoices(HWND window, bool adopting)
 {
     GuardScope guard;
@@ -98,9 +111,10 @@ void RefreshChoices(HWND window, bool adopting)
     const bool accepted = g_window.params->acceptEULA;
     if (adopting)
         installDir = ControlText(window, IDC_LOCATION);
-    const std::string folder = SplitAtLastFolder(installDir).folder;
+    const std::string location = LocationAsInstalled(installDir);
+    const std::string folder = SplitAtLastFolder(location).folder;
     int firstDefault = -1;
-    const int match = MatchingSite(Sites(), installDir, &firstDefault);
+    const int match = MatchingSite(Sites(), location, &firstDefault);
     bool enabled = false;
     bool siteDesignated = true;
     if (match >= 0) {
@@ -206,7 +220,7 @@ void ChooseReplace(HWND window)
     if (g_window.updateGuard)
         return;
     int firstDefault = -1;
-    int match = MatchingSite(Sites(), g_window.params->installDir, &firstDefault);
+    int match = MatchingSite(Sites(), LocationAsInstalled(g_window.params->installDir), &firstDefault);
     if (match >= 0) {
         {
             GuardScope guard;

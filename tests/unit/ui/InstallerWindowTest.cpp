@@ -225,6 +225,11 @@ TEST_F(InstallerWindowTest, TypedLocationSelectsTheChoiceItDesignates)
         {"a new named site", {LabSite}, "F:\\Sites\\Ostrane-New\\", {false, true, true, false, true, true}, {}, "New",
          true},
         {"the named-site prefix alone", {}, "F:\\Ostrane-", {false, false, true, false, true, true}, {}, "", false},
+        // Windows drops trailing dots and blanks: the run would replace Lab.
+        {"an installed site's name with a trailing dot", {LabSite}, "F:\\Ostrane-Lab.",
+         {true, true, false, false, true, false}, {0}, nullptr, true},
+        {"the named-site prefix and a blank", {}, "F:\\Ostrane- ", {false, false, true, false, true, true}, {}, nullptr,
+         false},
         {"any folder with a default site installed", {LabSite, DefaultSite}, "C:\\Tools",
          {true, true, false, false, false, true}, {1}, nullptr, true},
         {"any folder without one", {LabSite}, "C:\\Tools", {false, true, true, true, true, false}, {}, nullptr,
