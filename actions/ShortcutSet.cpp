@@ -2,6 +2,7 @@
 
 #include "installer/common/Paths.h"
 #include "installer/common/Product.h"
+#include "installer/common/UninstallEntry.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ ShortcutParameters UninstallShortcut(const std::string& startMenuFolder, const s
     ShortcutParameters p;
     p.linkPath = JoinPath(startMenuFolder, "Uninstall " + site + ".lnk");
     p.target = uninstallerPath;
-    p.arguments = site;
+    p.arguments = UninstallEntry::SiteArgument(site);
     p.workingDirectory = installDir;
     p.description = std::string("Uninstall ") + ProductName + " " + ProductVersion;
     return p;

@@ -50,7 +50,7 @@ void UninstallerRegistration::Register(const std::string& site, const std::strin
     WriteValue(m_keyPath, UninstallEntry::DisplayIcon, g_settings.uninstallerPath);
     // The entry removes itself last of all the uninstaller's commands.
     AppendUninstallCommand("delRegKey", "HKEY_LOCAL_MACHINE\\" + m_keyPath);
-    WriteValue(m_keyPath, UninstallEntry::UninstallString, "\"" + g_settings.uninstallerPath + "\" " + site + " ");
+    WriteValue(m_keyPath, UninstallEntry::UninstallString, "\"" + g_settings.uninstallerPath + "\" " + UninstallEntry::SiteArgument(site) + " ");
     WriteValue(m_keyPath, UninstallEntry::UninstallParam, g_settings.uninstallParams);
     WriteValue(m_keyPath, UninstallEntry::InstallDir, g_settings.installDir);
     WriteValue(m_keyPath, UninstallEntry::Version, version);

@@ -24,10 +24,12 @@ bool SameText(const std::string& a, const std::string& b)
                     reinterpret_cast<const unsigned char*>(b.c_str())) == 0;
 }
 
-// A file, value or key that is already gone is no failure of the removal.
+// A file, value or key that is already gone is no failure of the removal;
+// nor is one whose directory is gone, as after a site's directory was
+// deleted by hand.
 Severity SeverityOfFailure(DWORD code, Severity otherwise)
 {
-    return code == ERROR_FILE_NOT_FOUND ? Severity::Information : otherwise;
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? Severity::Information : otherwise;
 }
 
 // The call's result, with the error code read before anything else runs.

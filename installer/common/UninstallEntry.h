@@ -21,4 +21,9 @@ inline constexpr char Version[] = "Version";
 std::string KeyPath(const std::string& site);
 std::string KeyPath(const std::string& uninstallKey, const std::string& site);
 
+// The site as the uninstaller's only argument, on the entry's command line
+// and in the uninstall shortcut: quoted when it holds a blank, which would
+// otherwise split it into two words and name no entry.
+std::string SiteArgument(const std::string& site);
+
 }  // namespace UninstallEntry

@@ -97,6 +97,44 @@ TEST_F(ReplaceInstalledSite, InstalledSiteIsRemovedThroughItsUninstallerThenInst
     EXPECT_TRUE(FileExists(InDir("stale.txt")));
 }
 
+// A blank in the site's name must not split it on the uninstaller's command
+// line, or the registered uninstaller names no entry and the site can never
+// be removed or replaced.
+TEST_F(ReplaceInstalledSite, SiteNameWithABlankIsRemovedThroughItsRegisteredCommand)
+{
+    const std::string site = "Ostrane-Rm E2E";
+    const std::string dir = std::string(kRoot) + "\\" + site;
+    const std::string entry = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + site;
+    struct Registrations {
+        Registrations(const std::string& d, const std::string& s, const std::string& e) : dir(d), site(s), entry(e)
+        {
+            Remove();
+        }
+        ~Registrations() { Remove(); }
+        void Remove()
+        {
+            RemoveSiteRegistrations(dir, site);
+            DeleteRegistryTree(HKEY_LOCAL_MACHINE, entry);
+        }
+        std::string dir, site, entry;
+    } registrations(dir, site, entry);
+    const std::string install = Quoted(BuildPath("OstraneInstaller.exe")) + " \"-installDir=" + dir + "\" -acceptEULA";
+
+    ProcessOutput first = RunCapture(install);
+    ASSERT_EQ(0u, first.exitCode) << first.out;
+    EXPECT_EQ("\"" + dir + "\\uninst.exe\" \"" + site + "\" ",
+              ReadRegistryString(HKEY_LOCAL_MACHINE, entry, "UninstallString"));
+    EXPECT_EQ("\"" + site + "\"", ReadShortcut(StartMenuFolderOf(site) + "\\Uninstall " + site + ".lnk").arguments);
+
+    ProcessOutput again = RunCapture(install);
+
+    EXPECT_EQ(0u, again.exitCode) << again.out;
+    std::vector<std::string> lines = SplitLines(again.out);
+    EXPECT_TRUE(Contains(lines, "Deleting main file '" + dir + "\\Ostrane.exe' succeeded.")) << again.out;
+    EXPECT_TRUE(Contains(lines, "Uninstall completed.")) << again.out;
+    EXPECT_EQ("4.26", ReadRegistryString(HKEY_LOCAL_MACHINE, entry, "Version"));
+}
+
 TEST_F(ReplaceInstalledSite, OldVersionIsRemovedWithTheInstallersOwnUninstallerCopy)
 {
     // An entry as an old version left it: its own uninstaller is gone, its

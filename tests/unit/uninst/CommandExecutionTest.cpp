@@ -84,6 +84,11 @@ std::string FileNotFound(const char* operation)
     return std::string(operation) + " failed: Windows error: 2: " + WinErrorMessage(ERROR_FILE_NOT_FOUND);
 }
 
+std::string PathNotFound(const char* operation)
+{
+    return std::string(operation) + " failed: Windows error: 3: " + WinErrorMessage(ERROR_PATH_NOT_FOUND);
+}
+
 TEST_F(CommandExecutionTest, RunsKindByKindWhateverTheStringOrder)
 {
     const std::string site = InScratch("site");
@@ -188,17 +193,33 @@ TEST_F(CommandExecutionTest, LockedMainFileStopsEverythingAfterIt)
     EXPECT_TRUE(FileExists(site + "\\a.txt"));
 }
 
-TEST_F(CommandExecutionTest, MissingMainFileIsToldAndTheRunGoesOn)
+// A site whose files or whole directory were removed by hand can still be
+// uninstalled: what is gone is told, not retried at the next restart, and
+// the run reaches its own entry's removal.
+TEST_F(CommandExecutionTest, ResourcesAlreadyGoneAreToldAndTheRunGoesOn)
 {
     const std::string main = InScratch("site\\Ostrane.exe");
+    const std::string gone = InScratch("gone");
+    const std::string goneMain = gone + "\\Ostrane.exe";
+    const std::string goneFile = gone + "\\a.txt";
+    const std::string goneDir = gone + "\\sub";
 
     DWORD result = ~0u;
-    std::vector<std::string> lines = Execute(Command("delMainFile", main), &result);
+    std::vector<std::string> lines =
+        Execute(Command("delMainFile", main) + Command("delMainFile", goneMain) + Command("delFile", goneFile) +
+                    Command("delDir", goneDir),
+                &result);
 
-    EXPECT_EQ(std::vector<std::string>(
-                  {"Deleting main file '" + main + "' failed: " + FileNotFound("DeleteFileA()"), "Uninstall completed."}),
+    EXPECT_EQ(std::vector<std::string>({"Deleting main file '" + main + "' failed: " + FileNotFound("DeleteFileA()"),
+                                        "Deleting main file '" + goneMain + "' failed: " + PathNotFound("DeleteFileA()"),
+                                        "Deleting file '" + goneFile + "' failed: " + PathNotFound("DeleteFileA()"),
+                                        "Removing directory '" + goneDir + "' failed: " +
+                                            PathNotFound("RemoveDirectoryA()"),
+                                        "Uninstall completed."}),
               lines);
     EXPECT_EQ(0u, result);
+    EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(goneFile));
+    EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(goneDir));
 }
 
 TEST_F(CommandExecutionTest, ResourcesOfTheSiblingAreSkippedAndItsExtensionGivenBack)
