@@ -35,7 +35,8 @@ struct LazyLibrary {
     HMODULE module;  // null until the first of its functions is bound
 };
 
-// One function; RIDEZ_LAZY_IMPORT lays it out in this order.
+// One function. The object carries the import pointer's symbol, so that
+// callers read its first member as the pointer.
 struct LazyImport {
     void* address;  // the import pointer: the stub until bound, then the function
     LazyLibrary* library;
