@@ -6,20 +6,6 @@
 
 namespace RIDez {
 
-namespace {
-
-HMODULE LoadByName(const std::string& name, bool failureAllowed)
-{
-    HMODULE module = LoadLibraryA(name.c_str());
-    if (module == nullptr && !failureAllowed) {
-        DWORD error = GetLastError();
-        throw DllLoader::Err("LoadLibrary(" + name + ")", error);
-    }
-    return module;
-}
-
-}  // namespace
-
 DllLoader::Err::Err(const std::string& operation, DWORD errorCode)
     : AException(operation + " failed. " + WinErrorText(errorCode)), m_errorCode(errorCode)
 {
@@ -52,6 +38,16 @@ void DllLoader::Free() { m_hDll.reset(); }
 FARPROC DllLoader::Proc(const char* name, bool failureAllowed) const
 {
     return GetProc(m_hDll.get(), name, failureAllowed);
+}
+
+HMODULE DllLoader::LoadByName(const std::string& name, bool failureAllowed)
+{
+    HMODULE module = LoadLibraryA(name.c_str());
+    if (module == nullptr && !failureAllowed) {
+        DWORD error = GetLastError();
+        throw Err("LoadLibrary(" + name + ")", error);
+    }
+    return module;
 }
 
 HMODULE DllLoader::LoadFromSystemDirectory(const std::string& name, bool failureAllowed)

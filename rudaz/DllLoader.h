@@ -58,7 +58,9 @@ public:
         return reinterpret_cast<Function>(reinterpret_cast<void*>(Proc(name, failureAllowed)));
     }
 
-    // Loads <system directory>\<name>; the caller owns the handle.
+    // Loads through the normal search path, or <system directory>\<name>;
+    // the caller owns the handle.
+    static HMODULE LoadByName(const std::string& name, bool failureAllowed = false);
     static HMODULE LoadFromSystemDirectory(const std::string& name, bool failureAllowed = false);
     static FARPROC GetProc(HMODULE module, const char* name, bool failureAllowed = false);
 

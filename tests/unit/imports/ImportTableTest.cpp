@@ -5,6 +5,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
 #include "tests/unit/imports/AllowedImports.h"
+#include "tests/unit/imports/LazyImportList.h"
 #include "tests/unit/imports/PeImports.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +27,21 @@ std::string ImportProblem(const PeImport& import)
     return "";
 }
 
-std::vector<std::string> ProblemsOf(const std::string& path)
+std::vector<std::string> ProblemsOf(const std::vector<PeImport>& imports)
 {
     std::vector<std::string> problems;
-    for (const PeImport& import : ReadPeImports(ReadFileBytes(path))) {
+    for (const PeImport& import : imports) {
         std::string problem = ImportProblem(import);
         if (!problem.empty())
             problems.push_back(import.dll + "!" + import.function + (import.delayed ? " (delay-loaded)" : "") +
                                ": " + problem);
     }
     return problems;
+}
+
+std::vector<std::string> ProblemsOf(const std::string& path)
+{
+    return ProblemsOf(ReadPeImports(ReadFileBytes(path)));
 }
 
 // The installer, the uninstaller and every program file staged into the
@@ -75,6 +81,15 @@ TEST(ShippedPrograms, ImportOnlyWhatWindowsNT4Exports)
         std::vector<std::string> problems = ProblemsOf(program);
         EXPECT_EQ(std::vector<std::string>{}, problems);
     }
+}
+
+TEST(ShippedPrograms, BindOnFirstUseOnlyWhatWindowsNT4Exports)
+{
+    // The installer's import table does not name these functions, but NT
+    // 4.0 must still have each: binding one it lacks would fail the run.
+    const std::vector<PeImport>& lazy = InstallerLazyImports();
+    ASSERT_FALSE(lazy.empty());
+    EXPECT_EQ(std::vector<std::string>{}, ProblemsOf(lazy));
 }
 
 TEST(ShippedPrograms, CheckCatchesWhatTheTestRuntimeImports)
