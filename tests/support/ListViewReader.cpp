@@ -29,28 +29,6 @@ private:
     void* m_address = nullptr;
 };
 
-struct WindowSearch {
-    const char* className;
-    const char* title;
-    HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND window, LPARAM context)
-{
-    auto* search = reinterpret_cast<WindowSearch*>(context);
-    if (!IsWindowVisible(window))
-        return TRUE;
-    char text[512] = {};
-    GetClassNameA(window, text, sizeof text);
-    if (lstrcmpA(text, search->className) != 0)
-        return TRUE;
-    GetWindowTextA(window, text, sizeof text);
-    if (lstrcmpA(text, search->title) != 0)
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
 }  // namespace
 
 std::vector<ListViewRow> ReadListViewRows(HWND listView)
@@ -81,16 +59,4 @@ std::vector<ListViewRow> ReadListViewRows(HWND listView)
         rows.push_back(ListViewRow{text.data(), item.iImage});
     }
     return rows;
-}
-
-HWND WaitForAnyWindow(const char* className, const char* title, DWORD timeoutMs)
-{
-    for (DWORD waited = 0; waited <= timeoutMs; waited += 100) {
-        WindowSearch search = {className, title, nullptr};
-        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found)
-            return search.found;
-        Sleep(100);
-    }
-    return nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "tests/support/Services.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestWindows.h"
 
 #include <windows.h>
 
@@ -46,10 +47,6 @@ private:
     DWORD m_processId = 0;
 };
 
-// The first visible top-level window of the process whose class and title
-// match (nullptr: any), waiting up to timeoutMs; null when none appears.
-HWND WaitForWindow(DWORD processId, const char* className, const char* title, DWORD timeoutMs);
-std::string WindowText(HWND window);
 
 
 }  // namespace PackageTest

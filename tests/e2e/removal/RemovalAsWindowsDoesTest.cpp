@@ -9,6 +9,7 @@
 #include "rudaz/Handles.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/ListViewReader.h"
+#include "tests/support/TestWindows.h"
 #include "tests/support/PendingDeletions.h"
 #include "package/ServiceName.h"
 #include "tests/support/QuietDesktop.h"
@@ -105,7 +106,7 @@ TEST_F(RemovalAsWindowsDoes, ListOfInstalledProgramsRunsTheUninstallerWindow)
     RIDez::UniqueHandle wineUninstaller(info.hProcess);
     CloseHandle(info.hThread);
 
-    HWND window = WaitForAnyWindow("#32770", kCaption, 30000);
+    HWND window = WaitForWindow(0, "#32770", kCaption, 30000);
     ASSERT_NE(nullptr, window);
     DWORD copyId = 0;
     GetWindowThreadProcessId(window, &copyId);

@@ -5,6 +5,7 @@
 
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/ListViewReader.h"
+#include "tests/support/TestWindows.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TEST_F(UninstLoading, WindowShowsTheErrorAndUsageAndOffersOnlyClose)
         RIDez::UniqueHandle thread(info.hThread);
         // The caption is the display name once that could be read.
         const char* caption = *c.displayName ? c.displayName : "Tessaro Uninstaller";
-        HWND window = WaitForAnyWindow("#32770", caption, 20000);
+        HWND window = WaitForWindow(0, "#32770", caption, 20000);
         ASSERT_NE(nullptr, window) << c.what;
 
         std::vector<ListViewRow> rows = ReadListViewRows(GetDlgItem(window, 1003));

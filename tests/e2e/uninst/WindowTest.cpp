@@ -7,6 +7,7 @@
 
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/ListViewReader.h"
+#include "tests/support/TestWindows.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ TEST_F(UninstWindow, RemoveWorksOffTheListAndThenOffersClose)
     DWORD exitCode = 0;
     GetExitCodeProcess(first.get(), &exitCode);
     EXPECT_EQ(1u, exitCode);
-    HWND window = WaitForAnyWindow("#32770", kCaption, 20000);
+    HWND window = WaitForWindow(0, "#32770", kCaption, 20000);
     ASSERT_NE(nullptr, window);
     DWORD copyId = 0;
     GetWindowThreadProcessId(window, &copyId);

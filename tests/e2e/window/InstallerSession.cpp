@@ -9,28 +9,6 @@
 
 namespace {
 
-struct WindowSearch {
-    DWORD processId;
-    const char* className;
-    const char* title;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindWindowOf(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<WindowSearch*>(param);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char className[64] = {};
-    GetClassNameA(window, className, sizeof className);
-    if (process != search->processId || !IsWindowVisible(window) || lstrcmpA(className, search->className) != 0)
-        return TRUE;
-    if (search->title && WindowTextOf(window) != search->title)
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
 std::string ScratchFile(const char* kind)
 {
     char directory[MAX_PATH] = {};
@@ -46,30 +24,6 @@ HANDLE InheritableFile(const std::string& path)
 }
 
 }  // namespace
-
-std::string WindowTextOf(HWND window)
-{
-    // GetWindowText gives only the title of another process's window, not
-    // what an edit control holds: ask the control itself.
-    char text[1024] = {};
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
-                        &copied);
-    return text;
-}
-
-HWND WaitForProcessWindow(DWORD processId, const char* className, const char* title, DWORD timeoutMs)
-{
-    DWORD start = GetTickCount();
-    do {
-        WindowSearch search{processId, className, title};
-        EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
-        if (search.found)
-            return search.found;
-        Sleep(50);
-    } while (GetTickCount() - start < timeoutMs);
-    return nullptr;
-}
 
 bool WaitUntilGone(HWND window, DWORD timeoutMs)
 {
@@ -104,7 +58,7 @@ InstallerSession::InstallerSession(const std::string& program, bool expectWindow
     m_processId = process.dwProcessId;
     if (!expectWindow)
         return;
-    m_window = WaitForProcessWindow(m_processId, "#32770", "Tessaro Ostrane 4.26 Installer", 30000);
+    m_window = WaitForWindow(m_processId, "#32770", "Tessaro Ostrane 4.26 Installer", 30000);
     if (!m_window)
         ADD_FAILURE() << "the installer window did not appear";
 }
@@ -145,7 +99,7 @@ void InstallerSession::ClickLink(int id)
 bool InstallerSession::Checked(int id) const { return SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 bool InstallerSession::Enabled(int id) const { return IsWindowEnabled(Item(id)) != 0; }
 bool InstallerSession::Visible(int id) const { return IsWindowVisible(Item(id)) != 0; }
-std::string InstallerSession::Text(int id) const { return WindowTextOf(Item(id)); }
+std::string InstallerSession::Text(int id) const { return WindowText(Item(id)); }
 
 int InstallerSession::SiteRows() const
 {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "rudaz/Handles.h"
+#include "tests/support/TestWindows.h"
 
 #include <windows.h>
 
@@ -51,9 +52,5 @@ private:
     HWND m_window = nullptr;
 };
 
-// The first visible top-level window of the process with this class and,
-// unless null, this title; null when none appears within timeoutMs.
-HWND WaitForProcessWindow(DWORD processId, const char* className, const char* title, DWORD timeoutMs);
 // Waits until the window is gone.
 bool WaitUntilGone(HWND window, DWORD timeoutMs);
-std::string WindowTextOf(HWND window);

@@ -318,11 +318,11 @@ TEST_F(InteractiveRunTest, WithoutTheRichEditLibraryNoWindowOpensAndTheRunFails)
     InstallerSession run(variant.Path(), false);
 
     // The top level's error box, answered by hand: no installer window came.
-    HWND box = WaitForProcessWindow(run.ProcessId(), "#32770", "Exception", 30000);
+    HWND box = WaitForWindow(run.ProcessId(), "#32770", "Exception", 30000);
     ASSERT_NE(box, nullptr);
     const std::string failure = "LoadLibrary(RICHED20.DLL) failed. Windows error 126: Module not found.";
-    EXPECT_NE(WindowTextOf(GetDlgItem(box, 0xFFFF)).find(failure), std::string::npos);
-    EXPECT_EQ(WaitForProcessWindow(run.ProcessId(), "#32770", "Tessaro Ostrane 4.26 Installer", 0), nullptr);
+    EXPECT_NE(WindowText(GetDlgItem(box, 0xFFFF)).find(failure), std::string::npos);
+    EXPECT_EQ(WaitForWindow(run.ProcessId(), "#32770", "Tessaro Ostrane 4.26 Installer", 0), nullptr);
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 
     EXPECT_EQ(run.WaitForExit(30000), 150u);
@@ -385,7 +385,7 @@ TEST_F(InteractiveRunTest, ARegistrationFailureAsksAndNoUndoesEveryStep)
 // The shell's "Browse for Folder" dialog of the installer's process.
 HWND WaitForBrowser(DWORD processId)
 {
-    return WaitForProcessWindow(processId, "#32770", "Browse for Folder", 20000);
+    return WaitForWindow(processId, "#32770", "Browse for Folder", 20000);
 }
 
 TEST_F(InteractiveRunTest, TheFolderBrowserOpensAtTheLocationAndItsAnswerIsTheLocation)
