@@ -1,6 +1,6 @@
 #include "installer/removal/ReporterWatch.h"
 
-#include "installer/common/WindowsInfo.h"
+#include "rudaz/WindowsInfo.h"
 #include "rudaz/DllLoader.h"
 
 namespace {
