@@ -117,9 +117,10 @@ TEST_F(AbandonedHandOver, UninstallerEndingWith1WithoutReportingFailsTheRemoval)
         std::vector<std::string> lines = SplitLines(run.out);
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(c.last, lines.back());
-        if (c.exitCode == 0)
+        if (c.exitCode == 0) {
             EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "Warning: " + std::string(kFailure)))
                 << run.out;
+        }
     }
     // The forced run registered the site again, with its own uninstaller.
     EXPECT_EQ(registered, ReadValue("UninstallString"));
