@@ -109,7 +109,8 @@ TEST_F(UninstLoading, WindowShowsTheErrorAndUsageAndOffersOnlyClose)
         GTEST_SKIP() << "no display: run the suite with DISPLAY set to an X server (Xvfb)";
     for (const LoadingCase& c : kCases) {
         Register(c);
-        STARTUPINFOA startup = {sizeof startup};
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
         PROCESS_INFORMATION info = {};
         std::string commandLine = Quoted(BuildPath("uninst.exe")) + Arguments(c);
         ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,

@@ -35,8 +35,9 @@ TEST(ParseHandleText, TakesOnlyLowerCaseHexadecimalThatFitsAHandle)
     for (const auto& c : cases) {
         HANDLE handle = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(0x55));
         EXPECT_EQ(ParseHandleText(c.text, handle), c.taken) << "'" << c.text << "'";
-        if (c.taken)
+        if (c.taken) {
             EXPECT_EQ(reinterpret_cast<ULONG_PTR>(handle), c.value) << c.text;
+        }
     }
     HANDLE back = nullptr;
     ASSERT_TRUE(ParseHandleText(HandleText(reinterpret_cast<HANDLE>(0x7f4)), back));
@@ -67,8 +68,9 @@ TEST(ParseUninstOptions, RefusesAHandleThatCannotBeHandedOver)
     for (const auto& c : cases) {
         UninstOptions options = ParseUninstOptions(L"uninst.exe Ostrane " + c.arguments);
         EXPECT_EQ(options.handleRefused, c.refused) << WideToAnsi(c.arguments);
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(options.waitFor, nullptr);
+        }
         EXPECT_EQ(options.productName, "Ostrane");
     }
 }
