@@ -11,14 +11,29 @@
 #include <algorithm>
 #include <exception>
 
-KeptFiles::KeptFiles(const std::string& holdingFolder) : m_folder(holdingFolder)
+namespace {
+
+const int HoldingFolderAttempts = 10;
+
+}  // namespace
+
+KeptFiles::KeptFiles(const std::string& holdingFolder)
 {
     // Something of that name may be the only copy of a site that an earlier
-    // run kept and never gave back: it is not ours to reuse or delete.
-    if (PathExists(m_folder))
-        throw AException(PreviousSiteText::FolderTaken(ToConsoleText(m_folder)));
-    if (!CreateDirectoryA(m_folder.c_str(), nullptr))
-        throw AException(FailedCallText("CreateDirectoryA()", GetLastError()));
+    // run kept and never gave back, or a link still held open and queued
+    // for the restart: it is not ours to reuse or delete, so the next name
+    // is taken.
+    for (int attempt = 1; m_folder.empty(); ++attempt) {
+        const std::string candidate = attempt == 1 ? holdingFolder : holdingFolder + "." + std::to_string(attempt);
+        if (PathExists(candidate)) {
+            if (attempt == HoldingFolderAttempts)
+                throw AException(PreviousSiteText::FolderTaken(holdingFolder));
+            continue;
+        }
+        if (!CreateDirectoryA(candidate.c_str(), nullptr))
+            throw AException(FailedCallText("CreateDirectoryA()", GetLastError()));
+        m_folder = candidate;
+    }
     m_folderExists = true;
     // Hard links came with Windows 2000.
     m_kernel.Load("kernel32.dll", true);
@@ -38,7 +53,7 @@ void KeptFiles::KeepFile(const std::string& path)
     const std::string held = JoinPath(m_folder, std::to_string(m_files.size() + 1));
     if (!(m_createHardLink && m_createHardLink(held.c_str(), path.c_str(), nullptr)) &&
         !CopyFileA(path.c_str(), held.c_str(), TRUE))
-        throw AException(ToConsoleText(path) + ": " + FailedCallText("CopyFileA()", GetLastError()));
+        throw AException(path + ": " + FailedCallText("CopyFileA()", GetLastError()));
     m_files.push_back(Kept{path, held});
 }
 

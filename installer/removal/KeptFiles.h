@@ -1,5 +1,5 @@
 // The files and directories of a site that is about to be replaced, set
-// aside in a holding folder beside its directory before its uninstaller
+// aside in a holding folder on its volume before its uninstaller
 // deletes them, so that a failed replacement can put them back. A file is
 // kept as a second hard link where the volume has them, so nothing is
 // copied and the uninstaller's deletion leaves its data in place; a copy
@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-// Contract: the constructor creates the holding folder and throws
-// AException (the reason, for the warning line) when it exists or cannot be
+// Contract: the constructor creates the holding folder, or when that name is
+// taken the first free one of name + ".2" to ".10", and throws AException
+// (the reason, for the warning line) when all are taken or it cannot be
 // created; KeepFile throws the same way. Restore brings back what is missing
 // (directories first), cancels the deletions the removal queued for the
 // restart, and writes a rollback line per object; Drop deletes the holding

@@ -16,6 +16,7 @@
 #include "installer/removal/SiteService.h"
 #include "installer/sites/InstalledSites.h"
 #include "installer/sites/UninstallValues.h"
+#include "rudaz/WinSecurity.h"
 #include "uninst/UninstParam.h"
 
 #include <windows.h>
@@ -49,9 +50,8 @@ std::string HoldingFolderFor(const std::string& directory)
 {
     const std::string trimmed = TrimTrailingBackslashes(directory);
     const size_t slash = LastBackslash(trimmed);
-    const std::string parent = slash == std::string::npos ? std::string() : trimmed.substr(0, slash);
     const std::string leaf = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
-    return JoinPath(parent, "~" + leaf + ".kept");
+    return JoinPath(RIDez::GetVolumeRootPath(trimmed), "~" + leaf + ".kept");
 }
 
 PreviousSite::~PreviousSite()
@@ -84,9 +84,11 @@ void PreviousSite::Keep(const std::string& site, const std::string& version)
 
 void PreviousSite::KeepFromParameters(const std::string& site)
 {
+    // Commands that do not parse are not run by the uninstaller either: it
+    // stops before removing anything, so there is nothing to keep.
     UninstParam commands;
     if (!commands.ParseParams(ReadUninstallValue(site, UninstallEntry::UninstallParam)))
-        throw AException(PreviousSiteText::UnparsedParameters());
+        return;
     m_files.reset(new KeptFiles(HoldingFolderFor(OldSiteDirectory(site))));
     // The entry first: an old version's parameters need not name it.
     m_keys.emplace_back("HKEY_LOCAL_MACHINE\\" + UninstallEntry::KeyPath(site));

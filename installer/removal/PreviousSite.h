@@ -58,5 +58,7 @@ private:
 };
 
 // The holding folder for the files of a site installed in directory:
-// "~" + its last component + ".kept" beside it, on the same volume.
+// "~" + its last component + ".kept" in the root of its volume, where hard
+// links reach and no directory the uninstaller removes holds it. Throws
+// SystemError when the volume cannot be found.
 std::string HoldingFolderFor(const std::string& directory);

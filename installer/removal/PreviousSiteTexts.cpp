@@ -8,9 +8,10 @@ std::string NotKept(const std::string& site, const std::string& version, const s
            "): if this installation fails, it will not be restored";
 }
 
-std::string FolderTaken(const std::string& folder) { return folder + " already exists"; }
-
-std::string UnparsedParameters() { return "its uninstallation information is corrupted"; }
+std::string FolderTaken(const std::string& folder)
+{
+    return folder + " and " + folder + ".2 to .10 already exist";
+}
 
 std::string Restoring(const std::string& site, const std::string& version)
 {

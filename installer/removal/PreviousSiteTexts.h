@@ -8,7 +8,6 @@
 namespace PreviousSiteText {
 std::string NotKept(const std::string& site, const std::string& version, const std::string& reason);
 std::string FolderTaken(const std::string& folder);
-std::string UnparsedParameters();
 
 std::string Restoring(const std::string& site, const std::string& version);
 std::string RestoringDirectory(const std::string& consolePath);
