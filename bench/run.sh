@@ -11,12 +11,17 @@
 #   (c) our decoder alone under Wine, writing nothing
 #   (w) our payload writer alone under Wine, into a scratch directory
 #   (t) a trivial program under Wine, and (v) our installer doing no work
+#   (r) our installation over the site that (a) installed: the old site is
+#       kept aside, removed by its uninstaller, and the new one installed
+#   (q) the same replacement with the old site not kept aside, because every
+#       name of the holding folder is taken (the run warns and goes on)
 # Every command runs from the same clean state: (a) and (n) register a
 # service, a COM server, an association, shortcuts and an Uninstall entry, so
 # before each of them a copy of an untouched Wine prefix is put back (outside
 # the timing) and a new Wine server started. After every installation the
 # target must hold every package file with its size.
-# It prints the medians, the ratios a/n, a/b and a/c, and the peak resident
+# It prints the medians, the ratios a/n, a/b and a/c, r - q (what keeping the
+# old site aside costs), and the peak resident
 # and peak private (anonymous) memory of (a) and (n) side by side.
 # Console output goes to log files: Wine writes to /dev/null through its
 # server, about 3 ms a line, which would swamp the installation's time.
@@ -183,6 +188,16 @@ for round in $(seq 1 "$ROUNDS"); do
     measure a "$OUT/a.log" 0 wine "$VARIANT" "-installDir=$SITE_DIR" -acceptEULA
     check_installed "$ROOT/Ostrane" "(a)" uninstaller
     [ "$round" != 1 ] || registrations "(a)"
+    measure r "$OUT/r.log" 0 wine "$VARIANT" "-installDir=$SITE_DIR" -acceptEULA
+    check_installed "$ROOT/Ostrane" "(r)" uninstaller
+    ! grep -q "cannot be kept aside" "$OUT/r.log" || { cat "$OUT/r.log"; echo "(r) kept nothing aside" >&2; exit 1; }
+    for taken in "" .2 .3 .4 .5 .6 .7 .8 .9 .10; do
+        : > "$WINEPREFIX/drive_c/~Ostrane.kept$taken"
+    done
+    measure q "$OUT/q.log" 0 wine "$VARIANT" "-installDir=$SITE_DIR" -acceptEULA
+    check_installed "$ROOT/Ostrane" "(q)" uninstaller
+    grep -q "cannot be kept aside" "$OUT/q.log" || { cat "$OUT/q.log"; echo "(q) kept the site aside" >&2; exit 1; }
+    rm -f "$WINEPREFIX"/drive_c/~Ostrane.kept*
     clean_state
     measure n "$OUT/n.log" 0 wine "$PEER" /S "/D=$SITE_DIR"
     check_installed "$ROOT/Ostrane" "(n)" uninstaller
@@ -196,7 +211,7 @@ for round in $(seq 1 "$ROUNDS"); do
     rm -rf "$ROOT"
     measure t "$OUT/t.log" 0 wine "$OUT/Trivial.exe"
     measure v "$OUT/v.log" 201 wine "$VARIANT" -noSuchOption
-    echo "round $round: $(tail -7 "$OUT/results.txt" | awk '{ printf "%s %ss  ", $1, $2 }')"
+    echo "round $round: $(tail -9 "$OUT/results.txt" | awk '{ printf "%s %ss  ", $1, $2 }')"
 done
 
 median() {  # name column
@@ -205,7 +220,7 @@ median() {  # name column
 }
 awk -v rounds="$ROUNDS" \
     -v a="$(median a 2)" -v n="$(median n 2)" -v b="$(median b 2)" -v c="$(median c 2)" \
-    -v w="$(median w 2)" -v t="$(median t 2)" -v v="$(median v 2)" \
+    -v w="$(median w 2)" -v t="$(median t 2)" -v v="$(median v 2)" -v r="$(median r 2)" -v q="$(median q 2)" \
     -v ra="$(median a 3)" -v rn="$(median n 3)" -v pa="$(median a 4)" -v pn="$(median n 4)" \
     -v rt="$(median t 3)" -v rv="$(median v 3)" -v pt="$(median t 4)" -v pv="$(median v 4)" 'BEGIN {
     printf "medians of %d rounds:\n", rounds
@@ -215,6 +230,9 @@ awk -v rounds="$ROUNDS" \
     printf "  (c) our decoder alone under Wine            %7.3f s\n", c
     printf "  (w) our payload writer alone under Wine     %7.3f s\n", w
     printf "  a/n = %.3f (target <= 0.55)   a/b = %.3f   a/c = %.3f   w/c = %.3f\n", a / n, a / b, a / c, w / c
+    printf "  (r) our replacement of the installed site   %7.3f s\n", r
+    printf "  (q) the same, old site not kept aside       %7.3f s\n", q
+    printf "  keeping the old site aside: r - q = %.3f s (r/q = %.3f)\n", r - q, r / q
     printf "peak memory        resident KiB   private KiB\n"
     printf "  (a) ours           %10d    %10d\n", ra, pa
     printf "  (n) NSIS           %10d    %10d\n", rn, pn
