@@ -9,13 +9,13 @@
 #include "installer/common/FrontEndTexts.h"
 #include "installer/common/InstallationLock.h"
 #include "installer/common/InstallSettings.h"
-#include "installer/common/Paths.h"
 #include "installer/common/Product.h"
 #include "installer/InstallationSequence.h"
 #include "installer/InteractiveRun.h"
 #include "installer/SiteName.h"
 #include "installer/TopLevel.h"
 #include "installer/sites/InstallationTarget.h"
+#include "rudaz/Paths.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "installer/QuoteArgument.h"
 
-#include "installer/common/Paths.h"
+#include "rudaz/Paths.h"
 
 // A run of backslashes is literal unless a double quote follows it; then every
 // backslash of the run must be doubled, or the reader takes the last one as

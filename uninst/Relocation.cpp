@@ -4,8 +4,8 @@
 #include "installer/common/UninstallEntry.h"
 
 #include "installer/common/HandleText.h"
-#include "installer/common/Paths.h"
 #include "rudaz/Handles.h"
+#include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
 
 #include <windows.h>

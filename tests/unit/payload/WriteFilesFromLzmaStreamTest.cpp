@@ -5,7 +5,7 @@
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/PathUtil.h"
 #include "actions/RebootDelete.h"
-#include "payload/WriteFilesFromLzmaStream.h"
+#include "actions/WriteFilesFromLzmaStream.h"
 #include "rudaz/Handles.h"
 #include "tests/unit/payload/PayloadTestSupport.h"
 #include "tools/packer/PayloadWriter.h"

@@ -1,4 +1,4 @@
-#include "installer/common/Paths.h"
+#include "rudaz/Paths.h"
 
 #include "ZeDezOva/Exceptions.h"
 

@@ -1,4 +1,4 @@
-#include "payload/WriteFilesFromLzmaStream.h"
+#include "actions/WriteFilesFromLzmaStream.h"
 
 #include "ZeDezOva/Exceptions.h"
 #include "actions/InstalledFile.h"
@@ -6,12 +6,12 @@
 #include "actions/RebootDelete.h"
 #include "installer/common/Console.h"
 #include "installer/common/InstallSettings.h"
-#include "installer/common/Paths.h"
-#include "installer/common/WindowsInfo.h"
 #include "payload/LzmaAloneDecoder.h"
 #include "payload/PayloadErrorTexts.h"
 #include "payload/PayloadFileName.h"
 #include "payload/Resources.h"
+#include "rudaz/Paths.h"
+#include "rudaz/WindowsInfo.h"
 
 WriteFilesFromLzmaStream::~WriteFilesFromLzmaStream()
 {
