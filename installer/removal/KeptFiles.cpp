@@ -5,7 +5,7 @@
 #include "actions/PathUtil.h"
 #include "actions/RebootDelete.h"
 #include "installer/common/Console.h"
-#include "installer/common/Paths.h"
+#include "rudaz/Paths.h"
 #include "installer/removal/PreviousSiteTexts.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FailurePolicy.h"
 #include "installer/common/InstallSettings.h"
-#include "installer/common/Paths.h"
+#include "rudaz/Paths.h"
 #include "installer/common/UninstallEntry.h"
 #include "installer/removal/PreviousSiteTexts.h"
 #include "installer/removal/SiteService.h"
