@@ -15,6 +15,8 @@
 #       kept aside, removed by its uninstaller, and the new one installed
 #   (q) the same replacement with the old site not kept aside, because every
 #       name of the holding folder is taken (the run warns and goes on)
+#   (f) with BENCH_BASELINE (an OstraneInstaller.exe built from an earlier
+#       commit), that installer's fresh installation of the same payload
 # Every command runs from the same clean state: (a) and (n) register a
 # service, a COM server, an association, shortcuts and an Uninstall entry, so
 # before each of them a copy of an untouched Wine prefix is put back (outside
@@ -25,7 +27,8 @@
 # and peak private (anonymous) memory of (a) and (n) side by side.
 # Console output goes to log files: Wine writes to /dev/null through its
 # server, about 3 ms a line, which would swamp the installation's time.
-#   BENCH_ROUNDS (default 5), BENCH_MIB (default 200), BENCH_SOURCE (DLL folder)
+#   BENCH_ROUNDS (default 5), BENCH_MIB (default 200), BENCH_SOURCE (DLL folder),
+#   BENCH_BASELINE (optional, a Linux path)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
@@ -144,6 +147,13 @@ if [ ! -f "$VARIANT" ] || [ "$PAYLOAD" -nt "$VARIANT" ] || [ "$BUILD/OstraneInst
         "$(winepath -w "$PAYLOAD")" </dev/null
 fi
 
+BASELINE_VARIANT=
+if [ -n "${BENCH_BASELINE:-}" ]; then
+    BASELINE_VARIANT=$OUT/OstraneBaseline.exe
+    wine "$OUT/MakeVariant.exe" "$(winepath -w "$BENCH_BASELINE")" "$(winepath -w "$BASELINE_VARIANT")" \
+        "$(winepath -w "$PAYLOAD")" </dev/null
+fi
+
 WINPAYLOAD=$(winepath -w "$PAYLOAD")
 ROOT=$WINEPREFIX/drive_c/ostrane-bench
 # A directory named like the default site: both installers register the
@@ -185,6 +195,7 @@ registrations() {  # what
 
 : > "$OUT/results.txt"
 for round in $(seq 1 "$ROUNDS"); do
+    round_start=$(wc -l < "$OUT/results.txt")
     measure a "$OUT/a.log" 0 wine "$VARIANT" "-installDir=$SITE_DIR" -acceptEULA
     check_installed "$ROOT/Ostrane" "(a)" uninstaller
     [ "$round" != 1 ] || registrations "(a)"
@@ -203,6 +214,11 @@ for round in $(seq 1 "$ROUNDS"); do
     check_installed "$ROOT/Ostrane" "(n)" uninstaller
     [ "$round" != 1 ] || registrations "(n)"
     clean_state
+    if [ -n "$BASELINE_VARIANT" ]; then
+        measure f "$OUT/f.log" 0 wine "$BASELINE_VARIANT" "-installDir=$SITE_DIR" -acceptEULA
+        check_installed "$ROOT/Ostrane" "(f)" uninstaller
+        clean_state
+    fi
     measure b /dev/null 0 xz --format=lzma -dc "$PAYLOAD"
     measure c "$OUT/c.log" 0 wine "$OUT/DecodeBench.exe" "$WINPAYLOAD"
     mkdir -p "$ROOT/writer"
@@ -211,7 +227,7 @@ for round in $(seq 1 "$ROUNDS"); do
     rm -rf "$ROOT"
     measure t "$OUT/t.log" 0 wine "$OUT/Trivial.exe"
     measure v "$OUT/v.log" 201 wine "$VARIANT" -noSuchOption
-    echo "round $round: $(tail -9 "$OUT/results.txt" | awk '{ printf "%s %ss  ", $1, $2 }')"
+    echo "round $round: $(awk -v from="$round_start" 'NR > from { printf "%s %ss  ", $1, $2 }' "$OUT/results.txt")"
 done
 
 median() {  # name column
@@ -222,7 +238,8 @@ awk -v rounds="$ROUNDS" \
     -v a="$(median a 2)" -v n="$(median n 2)" -v b="$(median b 2)" -v c="$(median c 2)" \
     -v w="$(median w 2)" -v t="$(median t 2)" -v v="$(median v 2)" -v r="$(median r 2)" -v q="$(median q 2)" \
     -v ra="$(median a 3)" -v rn="$(median n 3)" -v pa="$(median a 4)" -v pn="$(median n 4)" \
-    -v rt="$(median t 3)" -v rv="$(median v 3)" -v pt="$(median t 4)" -v pv="$(median v 4)" 'BEGIN {
+    -v rt="$(median t 3)" -v rv="$(median v 3)" -v pt="$(median t 4)" -v pv="$(median v 4)" \
+    -v f="$([ -z "$BASELINE_VARIANT" ] || median f 2)" 'BEGIN {
     printf "medians of %d rounds:\n", rounds
     printf "  (a) our unattended installation under Wine  %7.3f s\n", a
     printf "  (n) NSIS silent installation under Wine     %7.3f s\n", n
@@ -233,6 +250,8 @@ awk -v rounds="$ROUNDS" \
     printf "  (r) our replacement of the installed site   %7.3f s\n", r
     printf "  (q) the same, old site not kept aside       %7.3f s\n", q
     printf "  keeping the old site aside: r - q = %.3f s (r/q = %.3f)\n", r - q, r / q
+    if (f != "")
+        printf "  (f) the baseline installer, fresh install  %7.3f s   a/f = %.3f\n", f, a / f
     printf "peak memory        resident KiB   private KiB\n"
     printf "  (a) ours           %10d    %10d\n", ra, pa
     printf "  (n) NSIS           %10d    %10d\n", rn, pn
