@@ -15,6 +15,9 @@ struct UninstOptions {
     HANDLE doneEvent = nullptr;    // "-done=", null when absent
     HANDLE waitFor = nullptr;      // "-wait=", null when absent
     bool deleteSelf = false;       // "-delete"
+    // A handle value that is malformed, a pseudo-handle or this process
+    // itself: the run ends with the usage result, like one without a site.
+    bool handleRefused = false;
 };
 
 // Parses a command line the way the installer does (CmdLine, flags 7).
