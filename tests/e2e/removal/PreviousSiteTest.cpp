@@ -188,8 +188,9 @@ TEST_F(PreviousSiteTest, FailedReplacementGivesTheOldSiteBack)
         EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(InDir("ostrctrl.exe")));
         EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(InDir("Ostrane.exe")));
         EXPECT_EQ(c.heldFile != nullptr, DirectoryExists(kHolding));
-        if (DirectoryExists(kHolding))
+        if (DirectoryExists(kHolding)) {
             EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(kHolding));
+        }
         Clean();
         ASSERT_TRUE(CreateDirectoryA(kRoot, nullptr));
     }
