@@ -44,8 +44,11 @@ void RunInstallation()
 
     // One installation at a time on this machine, held until the rollback or
     // the commit is done; a second one ends here, having changed nothing.
+    // An interactive run takes it once Install is pressed: a window left
+    // open must not refuse every other run on the machine.
     InstallationLock lock;
-    TakeInstallationLockOrEnd(lock);
+    if (!g_settings.interactive)
+        TakeInstallationLockOrEnd(lock);
 
     // Step 3a. The site is always derived from its directory again, so a
     // -site that is no site name ("Lab") would install the default site
@@ -63,8 +66,10 @@ void RunInstallation()
     // Step 5.
     std::vector<InstalledSite> installedSites;
     bool runControlPanel = true;
-    if (g_settings.interactive)
+    if (g_settings.interactive) {
         RunInstallerWindow(installedSites, runControlPanel);
+        TakeInstallationLockOrEnd(lock);
+    }
 
     RunInstallationSteps(parameters.settingsFile);
 
