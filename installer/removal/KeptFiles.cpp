@@ -98,6 +98,17 @@ void KeptFiles::RestoreFile(const Kept& file) noexcept
                                               ToConsoleText(FailedCallText("MoveFileA()", error))));
 }
 
+bool KeptFiles::AnythingMissing() const noexcept
+{
+    for (const std::string& directory : m_directories)
+        if (!PathExists(directory))
+            return true;
+    for (const Kept& file : m_files)
+        if (!PathExists(file.original))
+            return true;
+    return false;
+}
+
 void KeptFiles::Restore() noexcept
 {
     try {

@@ -33,6 +33,8 @@ public:
     // Remembers a directory that exists, to be created again if it is gone.
     void KeepDirectory(const std::string& path);
 
+    // True when a kept file or directory is gone.
+    bool AnythingMissing() const noexcept;
     void Restore() noexcept;
     void Drop() noexcept;
 

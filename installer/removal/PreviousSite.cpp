@@ -13,6 +13,7 @@
 #include "rudaz/Paths.h"
 #include "installer/common/UninstallEntry.h"
 #include "installer/removal/PreviousSiteTexts.h"
+#include "installer/removal/ServerClassLookup.h"
 #include "installer/removal/SiteService.h"
 #include "installer/sites/InstalledSites.h"
 #include "installer/sites/UninstallValues.h"
@@ -167,10 +168,31 @@ void PreviousSite::Commit(const std::string& newMainExePath) noexcept
     }
 }
 
+bool PreviousSite::AnythingRemoved() const
+{
+    if (m_files->AnythingMissing())
+        return true;
+    for (const KeptRegistryKey& key : m_keys)
+        if (key.Exists() && !key.IsIntact())
+            return true;
+    for (const KeptService& service : m_services) {
+        const std::string name = SiteService::FindServiceOf(service.executable);
+        if (name.empty() || (service.running && !SiteService::IsRunning(name)))
+            return true;
+    }
+    for (const std::string& server : m_servers)
+        if (!IsServerRegistered(server))
+            return true;
+    return false;
+}
+
 void PreviousSite::Restore() noexcept
 {
     try {
-        WriteLine(PreviousSiteText::Restoring(m_site, m_version));
+        if (AnythingRemoved())
+            WriteLine(PreviousSiteText::Restoring(m_site, m_version));
+        // A site found whole may still have deletions queued for the
+        // restart, and the holding folder goes either way.
         m_files->Restore();
         for (const KeptRegistryKey& key : m_keys) {
             if (!key.Exists() || key.IsIntact())
@@ -216,6 +238,8 @@ void PreviousSite::RestoreRegistrations() noexcept
             WriteLine(PreviousSiteText::RestoreFailed("service " + name, ToConsoleText(WinErrorText(error))));
     }
     for (const std::string& server : m_servers) {
+        if (IsServerRegistered(server))
+            continue;
         const std::string consolePath = ToConsoleText(server);
         WriteLine(PreviousSiteText::RegisteringServer(consolePath));
         try {

@@ -45,6 +45,9 @@ private:
     };
 
     void KeepFromParameters(const std::string& site);
+    // Whether the removal took anything: a removal that stopped before its
+    // first step leaves nothing to restore, and no line says otherwise.
+    bool AnythingRemoved() const;
     void Restore() noexcept;
     void RestoreRegistrations() noexcept;
     void ReportNotKept(const std::string& reason);
