@@ -27,6 +27,8 @@ UninstOptions ParseUninstOptions(const std::wstring& commandLine)
     options.doneEvent = HandleParam(cmdLine, "done");
     options.waitFor = HandleParam(cmdLine, "wait");
     options.deleteSelf = cmdLine.HasSwitch(std::string("delete"), true);
+    cmdLine.GetParam(std::string("log"), options.logFile, true);
+    options.restartExitCode = cmdLine.HasSwitch(std::string("restartExitCode"), true);
     return options;
 }
 
