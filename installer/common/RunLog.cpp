@@ -9,8 +9,9 @@
 
 namespace {
 
-// Two runs of one site started in the same second still get a file each.
-const int kNameAttempts = 10;
+// Runs of one site started in the same second still get a file each: the
+// second one's name adds its process id.
+const int kNameAttempts = 100;
 
 std::string TimeText(const SYSTEMTIME& t, const char* format)
 {
@@ -59,7 +60,7 @@ std::string DefaultFileName(const std::string& site, const std::string& kind, co
     const std::string owner = site.empty() ? std::string("Tessaro-Ostrane") : site;
     std::string name = owner + "-" + kind + "-" + TimeText(start, "%04u%02u%02u-%02u%02u%02u");
     if (attempt > 0)
-        name += "-" + std::to_string(attempt + 1);
+        name += "-" + std::to_string(GetCurrentProcessId()) + (attempt > 1 ? "-" + std::to_string(attempt) : "");
     return name + ".log";
 }
 
