@@ -5,10 +5,10 @@
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FrontEndTexts.h"
 #include "installer/common/InstallSettings.h"
-#include "installer/common/Paths.h"
 #include "installer/common/Product.h"
 #include "installer/common/RunLog.h"
 #include "installer/SiteName.h"
+#include "rudaz/Paths.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "installer/common/UninstallEntry.h"
 
 #include "installer/common/HandleText.h"
-#include "installer/common/Paths.h"
 #include "installer/common/RunLog.h"
 #include "rudaz/Handles.h"
+#include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
 
 #include <windows.h>

@@ -4,7 +4,7 @@
 #include "uninst/UninstTexts.h"
 
 #include "installer/common/HandleText.h"
-#include "installer/common/Paths.h"
+#include "rudaz/Paths.h"
 #include "installer/common/RunLog.h"
 #include "rudaz/Handles.h"
 #include "rudaz/SpecialFolders.h"

@@ -18,6 +18,9 @@ struct UninstOptions {
     bool deleteSelf = false;       // "-delete"
     std::string logFile;           // "-log=", empty when absent
     bool restartExitCode = false;  // "-restartExitCode": 3010 for a success that needs a restart
+    // A handle value that is malformed, a pseudo-handle or this process
+    // itself: the run ends with the usage result, like one without a site.
+    bool handleRefused = false;
 };
 
 // Parses a command line the way the installer does (CmdLine, flags 7).

@@ -1,7 +1,7 @@
 #include "installer/common/RunLog.h"
 
 #include "ZeDezOva/WinErrorText.h"
-#include "installer/common/Paths.h"
+#include "rudaz/Paths.h"
 #include "installer/common/Product.h"
 #include "rudaz/SpecialFolders.h"
 

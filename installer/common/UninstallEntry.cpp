@@ -1,7 +1,7 @@
 #include "installer/common/UninstallEntry.h"
 
-#include "installer/common/Paths.h"
 #include "installer/common/Product.h"
+#include "rudaz/Paths.h"
 
 namespace UninstallEntry {
 

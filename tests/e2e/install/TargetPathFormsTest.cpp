@@ -44,12 +44,19 @@ TEST_F(InstallFixture, DriveAndShareRootsAreRefusedBeforeAnythingChanges)
         {"\\\\\\\\srv\\\\share\\\\", "\\\\srv\\share\\"},
         {"\\\\\\\\srv\\\\share\\\\x\\\\..", "\\\\srv\\share\\"},  // the share climbed to keeps its separator
         {"C:\\con", "\\\\.\\con"},  // a device
+        // A blank before the last separator, which Windows drops once the
+        // separator is cut: the drive root and the share behind it.
+        {"\"-installDir=C:\\ \\\\\"", "C:\\"},
+        {"\"-installDir=C:\\. \\\\\"", "C:\\"},
+        {"\"-installDir=\\\\\\\\srv\\\\share\\\\ \\\\\"", "\\\\srv\\share\\"},
     };
     const std::set<std::string> before = RootEntries();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        // Unquoted: a backslash before a closing quote would escape it.
-        ProcessOutput run = Install("-installDir=" + std::string(c.typed) + " -acceptEULA");
+        // Unquoted where it can be: a backslash before a closing quote would
+        // escape it, so the quoted rows double the last one.
+        const std::string argument = c.typed[0] == '"' ? c.typed : "-installDir=" + std::string(c.typed);
+        ProcessOutput run = Install(argument + " -acceptEULA");
 
         EXPECT_EQ(run.exitCode, 102u);
         EXPECT_EQ(SplitLines(run.out),
@@ -73,6 +80,7 @@ TEST_F(InstallFixture, DirectoryIsUsedInItsFullFormAndRollbackRemovesWhatWasCrea
         {Scratch + "\\rb2\\sub\\..", Scratch + "\\rb2", {}},
         {Scratch + "\\ts\\x ", Scratch + "\\ts\\x", {Scratch + "\\ts"}},
         {Scratch + "\\ts\\x. .", Scratch + "\\ts\\x", {Scratch + "\\ts"}},
+        {Scratch + "\\ts\\x \\\\", Scratch + "\\ts\\x", {Scratch + "\\ts"}},  // arrives as x \, the blank goes
         {"C:/OstraneInstallE2E//fs/./x", Scratch + "\\fs\\x", {Scratch + "\\fs"}},
     };
     // The run fails after the payload's first files, so the rollback shows what it had created.

@@ -9,8 +9,8 @@
 #include "installer/SiteName.h"
 #include "installer/common/CmdLine.h"
 #include "installer/common/InstallSettings.h"
-#include "installer/common/Paths.h"
 #include "payload/PayloadFileName.h"
+#include "rudaz/Paths.h"
 
 #include <windows.h>
 
