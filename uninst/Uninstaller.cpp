@@ -61,7 +61,7 @@ void Uninstaller::WriteStatusLines(bool windowOpen)
 
 void Uninstaller::Execute()
 {
-    m_result = CommandExecution(m_commands, m_log).Run();
+    m_result = CommandExecution(m_commands, m_log, m_options.productName).Run();
     InterlockedExchange(&m_running, 0);
 }
 
