@@ -63,7 +63,7 @@ TEST_F(UninstLock, StartedOnItsOwnItHoldsTheLockUntilTheSiteIsGone)
     EXPECT_TRUE(next.TryTake());
 }
 
-TEST_F(UninstLock, RelocatedCopyHoldsTheLockWhileItWorks)
+TEST_F(UninstLock, RelocatingRunHoldsTheLockWhileItsCopyWorks)
 {
     if (!CanShowWindows())
         GTEST_SKIP() << "no display: run the suite with DISPLAY set to an X server (Xvfb)";
