@@ -7,6 +7,7 @@
 #include "ZeDezOva/WinErrorText.h"
 #include "package/ServiceName.h"
 #include "rudaz/Handles.h"
+#include "tests/support/HoldingFolders.h"
 #include "tests/support/InstallerVariant.h"
 #include "tests/support/PendingDeletions.h"
 #include "tests/support/QuietDesktop.h"
@@ -114,16 +115,7 @@ protected:
     {
         RemoveSiteRegistrations(kDir, kSite);
         RemoveTree(kRoot);
-        for (const std::string& name : HoldingNames())
-            RemoveTree(name);
-    }
-    // The holding folder's name and the numbered ones that stand in for it.
-    static std::vector<std::string> HoldingNames()
-    {
-        std::vector<std::string> names = {kHolding};
-        for (int i = 2; i <= 10; ++i)
-            names.push_back(std::string(kHolding) + "." + std::to_string(i));
-        return names;
+        RemoveHoldingFolders("Srv");
     }
     static ProcessOutput Install(const std::string& extra = "", const std::string& installer = "")
     {
@@ -243,7 +235,7 @@ TEST_F(PreviousSiteTest, SiteThatCannotBeKeptAsideIsReplacedAfterAWarning)
 {
     ProcessOutput first = Install();
     ASSERT_EQ(0u, first.exitCode) << first.out;
-    for (const std::string& name : HoldingNames())
+    for (const std::string& name : HoldingFolderNames("Srv"))
         WriteWholeFile(name, "someone else's");
 
     ProcessOutput run = Install(" -settings=C:\\OstraneKeptE2E\\missing.osf");

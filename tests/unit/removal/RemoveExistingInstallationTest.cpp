@@ -10,6 +10,7 @@
 #include "installer/removal/PreviousSite.h"
 #include "rudaz/Handles.h"
 #include "tests/support/BoxAnswerer.h"
+#include "tests/support/HoldingFolders.h"
 #include "tests/support/PendingDeletions.h"
 #include "tests/support/QuietDesktop.h"
 #include "tests/support/StdoutCapture.h"
@@ -74,6 +75,7 @@ protected:
     {
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, kEntry);
         RemoveTree(kRoot);
+        RemoveHoldingFolders(kSite);
     }
 
     // The site as the installer registers it, with its uninstaller and one
