@@ -5,11 +5,13 @@
 #include "uninst/Uninstaller.h"
 
 #include "ZeDezOva/StructuredException.h"
+#include "rudaz/LibrarySearch.h"
 
 #include <windows.h>
 
 int main()
 {
+    RIDez::RestrictLibrarySearch();
     InstallStructuredExceptionTranslator();
     InstallOutOfMemoryHandler();
     UninstOptions options;
