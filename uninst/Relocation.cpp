@@ -66,12 +66,14 @@ bool RelocationNeeded(const std::string& productName, const std::string& ownPath
     if (productName.empty() || ownPath.empty() ||
         !ReadEntryValue(productName, UninstallEntry::UninstallString, uninstallString))
         return false;
-    std::string registered = FirstCommandWord(uninstallString);
+    // Started as "\\?\C:\...", the process may know its file as "C:\...".
+    std::string registered = WithoutLongPathPrefix(UninstallEntry::UninstallerPath(uninstallString));
     if (registered.empty())
         return false;
-    if (SameText(registered, ownPath))
+    const std::string own = WithoutLongPathPrefix(ownPath);
+    if (SameText(registered, own))
         return true;
-    std::string ownShort = ShortPathOf(ownPath);
+    std::string ownShort = ShortPathOf(own);
     std::string registeredShort = ShortPathOf(registered);
     return !ownShort.empty() && !registeredShort.empty() && SameText(ownShort, registeredShort);
 }

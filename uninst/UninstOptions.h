@@ -22,7 +22,3 @@ struct UninstOptions {
 
 // Parses a command line the way the installer does (CmdLine, flags 7).
 UninstOptions ParseUninstOptions(const std::wstring& commandLine);
-
-// The first word of a command line tokenized the same way: the registered
-// uninstaller's path in an "UninstallString". Empty when there is none.
-std::string FirstCommandWord(const std::string& commandLine);

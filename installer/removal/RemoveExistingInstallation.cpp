@@ -10,6 +10,7 @@
 #include "installer/common/FailurePolicy.h"
 #include "installer/common/Product.h"
 #include "installer/common/UninstallEntry.h"
+#include "installer/removal/PreviousSite.h"
 #include "installer/removal/RemovalTexts.h"
 #include "installer/removal/RunUninstaller.h"
 #include "installer/sites/UninstallValues.h"
@@ -93,7 +94,7 @@ std::string CopyOwnUninstallerToTemp()
     }
 }
 
-void RemoveExistingInstallation()
+void RemoveExistingInstallation(PreviousSite& previous)
 {
     const std::string& site = CurrentSite();
     const std::string version = ReadUninstallValue(site, UninstallEntry::Version);
@@ -101,6 +102,7 @@ void RemoveExistingInstallation()
     if (version.empty() || uninstallString.empty())
         return;
     WriteLine(RemovalText::Uninstalling(site, version));
+    previous.Keep(site, version);
     std::string failure;
     if (RunRemoval(site, version, uninstallString, failure))
         return;

@@ -89,6 +89,20 @@ TEST_F(UninstLoading, HandleThatCannotBeHandedOverEndsWithTheUsageResult)
     }
 }
 
+// The site's name is not mapped to a look-alike: a fullwidth letter would
+// otherwise name this site and remove it.
+TEST_F(UninstLoading, SiteNameOutsideTheCodePageRemovesNothing)
+{
+    InstallSite({"a.cfg"});
+    const std::string path = BuildPath("uninst.exe");
+    ProcessOutput result = RunCapture(L"\"" + std::wstring(path.begin(), path.end()) + L"\" Ostrane-\xFF35nE2E -unat");
+
+    EXPECT_EQ(11u, result.exitCode);
+    EXPECT_EQ(std::vector<std::string>({"ERROR: Uninstallation information is missing or corrupted."}),
+              SplitLines(result.out));
+    EXPECT_TRUE(FileExists(SiteFile("a.cfg")));
+}
+
 TEST_F(UninstLoading, WindowShowsTheErrorAndUsageAndOffersOnlyClose)
 {
     if (!CanShowWindows())

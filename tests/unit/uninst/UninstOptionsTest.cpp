@@ -1,6 +1,7 @@
-// The handles the uninstaller is given on its command line: only the text
+// What the uninstaller takes from its command line: only the text
 // HandleText writes is a handle, and none that could never have been handed
-// over (a pseudo-handle, this process itself) is taken.
+// over (a pseudo-handle, this process itself) is taken; the site's name is
+// taken only as the code page holds it.
 #include "installer/common/HandleText.h"
 #include "uninst/UninstOptions.h"
 
@@ -72,4 +73,11 @@ TEST(ParseUninstOptions, RefusesAHandleThatCannotBeHandedOver)
         }
         EXPECT_EQ(options.productName, "Ostrane");
     }
+}
+
+TEST(ParseUninstOptions, SiteNameOutsideTheCodePageNamesNoSite)
+{
+    // Code page 1252 here; best fit would give "Ostrane-Lab".
+    EXPECT_EQ(ParseUninstOptions(L"uninst.exe Ostrane-\xFF2C" L"ab -unat").productName, "");
+    EXPECT_EQ(ParseUninstOptions(L"uninst.exe Ostrane-L\xE4" L"b -unat").productName, "Ostrane-L\xE4" "b");
 }
