@@ -7,6 +7,7 @@
 #include "actions/RebootDelete.h"
 #include "installer/common/HandleText.h"
 #include "installer/common/Product.h"
+#include "installer/common/RunLog.h"
 #include "rudaz/Handles.h"
 #include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
@@ -60,6 +61,21 @@ std::string TemporaryCopyName(int attempt)
     return name;
 }
 
+std::string LogFileOption(const std::string& logPath)
+{
+    if (logPath.empty())
+        return std::string();
+    // The command line reads two backslashes as one: doubling every one
+    // brings the path over as it is, a network path's leading pair too.
+    std::string doubled;
+    for (char c : logPath) {
+        doubled += c;
+        if (c == '\\')
+            doubled += c;
+    }
+    return " \"-log=" + doubled + "\"";
+}
+
 bool RelocationNeeded(const std::string& productName, const std::string& ownPath)
 {
     std::string uninstallString;
@@ -106,7 +122,7 @@ bool RelocateToTemporaryCopy(const std::string& ownPath, const UninstOptions& op
         commandLine += " -done=" + HandleText(options.doneEvent);
     if (options.resultBlock)
         commandLine += " -result=" + HandleText(options.resultBlock);
-    commandLine += " -wait=" + HandleText(self) + " -delete";
+    commandLine += " -wait=" + HandleText(self) + " -delete" + LogFileOption(RunLog::Instance().Path());
 
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back('\0');
