@@ -12,6 +12,7 @@
 #include "payload/ZlibExtract.h"
 #include "rudaz/Handles.h"
 #include "tests/support/BoxAnswerer.h"
+#include "tests/support/HoldingFolders.h"
 #include "tests/support/PendingDeletions.h"
 #include "tests/support/QuietDesktop.h"
 #include "tests/support/StdoutCapture.h"
@@ -78,6 +79,7 @@ protected:
     {
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, kEntry);
         RemoveTree(kRoot);
+        RemoveHoldingFolders(kSite);
     }
 
     // The site as the installer registers it, with its uninstaller and one
