@@ -20,10 +20,12 @@
 #include "installer/common/Product.h"
 #include "installer/QuoteArgument.h"
 #include "installer/SiteName.h"
+#include "installer/removal/PreviousSite.h"
 #include "installer/sites/ExistingSiteStep.h"
 #include "installer/sites/ProductKeyStep.h"
 #include "installer/sites/SiteStepTexts.h"
 #include "payload/ResourceIds.h"
+#include "rudaz/Handles.h"
 #include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
 
@@ -49,6 +51,15 @@ std::string SettingsProgId(const std::string& site)
 
 // The site's folder in the start menu; empty when Windows knows no Programs
 // folder, so that nothing is created relative to the current directory.
+// A file's size, 0 when it cannot be found: FindFirstFileA answers on every
+// Windows the installer runs on.
+unsigned long long FileSize(const std::string& path)
+{
+    WIN32_FIND_DATAA data;
+    RIDez::UniqueFind find(FindFirstFileA(path.c_str(), &data));
+    return find ? (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow : 0;
+}
+
 std::string StartMenuFolder(const std::string& site)
 {
     std::string programs = RIDez::ProgramsFolder();
@@ -82,6 +93,10 @@ void RunInstallationSteps(const std::string& settingsFile)
         throw SilentExit(140);
     }
 
+    // The replaced site, given back by its destructor when the run fails:
+    // after every install action has been undone, the directory included.
+    PreviousSite previousSite;
+
     // Step 7.
     InstallDirectory installDirectory;
     installDirectory.CheckFileSystem();
@@ -94,7 +109,7 @@ void RunInstallationSteps(const std::string& settingsFile)
     const bool defaultSite = CurrentSite() == BaseSiteName;
 
     // Step 10: before any install action exists.
-    HandleExistingInstallation();
+    HandleExistingInstallation(previousSite);
 
     // Step 11: the resource-sharing command stands first for the default site.
     g_settings.uninstallParams = InitialUninstallParams(CurrentSite());
@@ -138,8 +153,9 @@ void RunInstallationSteps(const std::string& settingsFile)
     ServerRegistrationAction configServer(JoinPath(g_settings.installDir, ConfigServerName));
 
     // Step 21: the last action to append to the uninstall parameter string.
-    UninstallerRegistration uninstallerRegistration(CurrentSite(), SiteStepTexts::UninstallDisplayName(CurrentSite()),
-                                                    ProductVersion);
+    UninstallerRegistration uninstallerRegistration(
+        CurrentSite(), SiteStepTexts::UninstallDisplayName(CurrentSite()), ProductVersion,
+        packageFiles.BytesWritten() + FileSize(g_settings.uninstallerPath));
 
     // Step 22: the server completes its own set-up; it reports on our console.
     DWORD serverResult = RunProcess(ServerInstallCommandLine(settingsFile), true, false);
@@ -166,4 +182,5 @@ void RunInstallationSteps(const std::string& settingsFile)
     uninstallerFile.Commit();
     packageFiles.Commit();
     installDirectory.Commit();
+    previousSite.Commit(g_settings.mainExePath);
 }

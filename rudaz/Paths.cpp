@@ -116,6 +116,16 @@ bool StartsWithLongPathPrefix(const std::string& path, const char* prefix)
     return true;
 }
 
+std::string WithoutLongPathPrefix(const std::string& path)
+{
+    if (StartsWithLongPathPrefix(path, "\\\\?\\UNC\\"))
+        return "\\\\" + path.substr(8);
+    if (path.compare(0, 4, "\\\\?\\") == 0 && path.size() >= 6 && path[5] == ':' &&
+        ((path[4] >= 'A' && path[4] <= 'Z') || (path[4] >= 'a' && path[4] <= 'z')))
+        return path.substr(4);
+    return path;
+}
+
 bool IsRootOrDevicePath(const std::string& fullPath)
 {
     std::string path = fullPath;

@@ -35,6 +35,11 @@ std::string FullDirectoryPath(const std::string& path);
 // compared in either case.
 bool StartsWithLongPathPrefix(const std::string& path, const char* prefix);
 
+// The path without its long-path prefix: "\\?\UNC\srv\x" as "\\srv\x",
+// "\\?\C:\x" as "C:\x", the prefix in either case. Other paths, and the
+// "\\?\" forms that name no drive or share (volumes), come back unchanged.
+std::string WithoutLongPathPrefix(const std::string& path);
+
 // True for a full path that names no directory of its own: a drive root
 // ("C:\"), a network share or server ("\\srv\share"), also in the "\\?\"
 // forms, or a device ("\\.\...").

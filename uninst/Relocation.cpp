@@ -4,6 +4,7 @@
 #include "installer/common/UninstallEntry.h"
 
 #include "installer/common/HandleText.h"
+#include "installer/common/RunLog.h"
 #include "rudaz/Handles.h"
 #include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
@@ -57,18 +58,35 @@ std::string TemporaryCopyName(int attempt)
     return name;
 }
 
+std::string LogFileOption(const std::string& logPath)
+{
+    if (logPath.empty())
+        return std::string();
+    // The command line reads two backslashes as one: doubling every one
+    // brings the path over as it is, a network path's leading pair too.
+    std::string doubled;
+    for (char c : logPath) {
+        doubled += c;
+        if (c == '\\')
+            doubled += c;
+    }
+    return " \"-log=" + doubled + "\"";
+}
+
 bool RelocationNeeded(const std::string& productName, const std::string& ownPath)
 {
     std::string uninstallString;
     if (productName.empty() || ownPath.empty() ||
         !ReadEntryValue(productName, UninstallEntry::UninstallString, uninstallString))
         return false;
-    std::string registered = FirstCommandWord(uninstallString);
+    // Started as "\\?\C:\...", the process may know its file as "C:\...".
+    std::string registered = WithoutLongPathPrefix(UninstallEntry::UninstallerPath(uninstallString));
     if (registered.empty())
         return false;
-    if (SameText(registered, ownPath))
+    const std::string own = WithoutLongPathPrefix(ownPath);
+    if (SameText(registered, own))
         return true;
-    std::string ownShort = ShortPathOf(ownPath);
+    std::string ownShort = ShortPathOf(own);
     std::string registeredShort = ShortPathOf(registered);
     return !ownShort.empty() && !registeredShort.empty() && SameText(ownShort, registeredShort);
 }
@@ -97,7 +115,7 @@ bool RelocateToTemporaryCopy(const std::string& ownPath, const UninstOptions& op
         commandLine += " -done=" + HandleText(options.doneEvent);
     if (options.resultBlock)
         commandLine += " -result=" + HandleText(options.resultBlock);
-    commandLine += " -wait=" + HandleText(self) + " -delete";
+    commandLine += " -wait=" + HandleText(self) + " -delete" + LogFileOption(RunLog::Instance().Path());
 
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back('\0');

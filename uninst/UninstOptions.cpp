@@ -39,8 +39,12 @@ UninstOptions ParseUninstOptions(const std::wstring& commandLine)
     CmdLine cmdLine(commandLine, CmdLine::InstallerFlags);
     UninstOptions options;
     const std::vector<size_t>& positionals = cmdLine.Positionals();
-    if (positionals.size() > 1)
-        options.productName = WideToAnsi(cmdLine.Entries()[positionals[1]].name);
+    // Without best fit: a fullwidth letter (U+FF2C in "Ostrane-Lab") would
+    // otherwise become its ASCII look-alike and name another site. A name
+    // the code page cannot hold names no entry and leaves the run without a
+    // site, like no name at all.
+    if (positionals.size() > 1 && !WideToAnsiExact(cmdLine.Entries()[positionals[1]].name, options.productName))
+        options.productName.clear();
     options.unattended = cmdLine.HasSwitch(std::string("unat"), true);
     options.resultBlock = HandleParam(cmdLine, "result", options.handleRefused);
     options.doneEvent = HandleParam(cmdLine, "done", options.handleRefused);
@@ -51,12 +55,7 @@ UninstOptions ParseUninstOptions(const std::wstring& commandLine)
         options.waitFor = nullptr;
     }
     options.deleteSelf = cmdLine.HasSwitch(std::string("delete"), true);
+    cmdLine.GetParam(std::string("log"), options.logFile, true);
+    options.restartExitCode = cmdLine.HasSwitch(std::string("restartExitCode"), true);
     return options;
-}
-
-std::string FirstCommandWord(const std::string& commandLine)
-{
-    CmdLine cmdLine(AnsiToWide(commandLine), CmdLine::InstallerFlags);
-    const std::vector<size_t>& positionals = cmdLine.Positionals();
-    return positionals.empty() ? std::string() : WideToAnsi(cmdLine.Entries()[positionals[0]].name);
 }

@@ -15,6 +15,18 @@ inline constexpr char UninstallString[] = "UninstallString";
 inline constexpr char UninstallParam[] = "UninstallParam";
 inline constexpr char InstallDir[] = "InstallDir";
 inline constexpr char Version[] = "Version";
+// The values that the list of installed programs and inventory tools read,
+// written after the six above; nothing of the product reads them back.
+inline constexpr char DisplayVersion[] = "DisplayVersion";
+inline constexpr char Publisher[] = "Publisher";
+inline constexpr char InstallLocation[] = "InstallLocation";
+inline constexpr char EstimatedSize[] = "EstimatedSize";  // REG_DWORD, KiB
+inline constexpr char NoModify[] = "NoModify";            // REG_DWORD 1
+inline constexpr char NoRepair[] = "NoRepair";            // REG_DWORD 1
+inline constexpr char QuietUninstallString[] = "QuietUninstallString";
+inline constexpr char URLInfoAbout[] = "URLInfoAbout";
+// What the quiet form adds to the UninstallString.
+inline constexpr char QuietOption[] = " -unat";
 
 // The site's key below HKEY_LOCAL_MACHINE: the Uninstall key joined with the
 // site name. Tests pass a scratch key in place of the Uninstall key.
@@ -25,5 +37,12 @@ std::string KeyPath(const std::string& uninstallKey, const std::string& site);
 // and in the uninstall shortcut: quoted when it holds a blank, which would
 // otherwise split it into two words and name no entry.
 std::string SiteArgument(const std::string& site);
+
+// The registered uninstaller in an "UninstallString": the text between its
+// first two double quotes (or to the end, when the second is missing), as
+// written. A command-line reader would fold the doubled backslashes of
+// "\\srv\share" and "\\?\C:". Empty when the string does not open with
+// a quote.
+std::string UninstallerPath(const std::string& uninstallString);
 
 }  // namespace UninstallEntry

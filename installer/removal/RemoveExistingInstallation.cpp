@@ -8,6 +8,7 @@
 #include "installer/common/FailurePolicy.h"
 #include "installer/common/Product.h"
 #include "installer/common/UninstallEntry.h"
+#include "installer/removal/PreviousSite.h"
 #include "installer/removal/RemovalTexts.h"
 #include "installer/removal/RunUninstaller.h"
 #include "installer/sites/UninstallValues.h"
@@ -58,6 +59,8 @@ bool RunRemoval(const std::string& site, const std::string& version, const std::
 
 }  // namespace
 
+void (*g_writeOwnUninstaller)(const std::string& path, unsigned short resourceId) = &ExtractZlibResource;
+
 bool NeedsOwnUninstaller(const std::string& version) { return std::strcmp(version.c_str(), "4.07") < 0; }
 
 std::string CopyOwnUninstallerToTemp()
@@ -69,7 +72,7 @@ std::string CopyOwnUninstallerToTemp()
     std::string candidate = JoinPath(directory, UninstallerName);
     for (int retry = 0;; ++retry) {
         try {
-            ExtractZlibResource(candidate, IDR_UNINSTALLER);
+            g_writeOwnUninstaller(candidate, IDR_UNINSTALLER);
             // Whether the system takes the deletion is not examined: a copy
             // left in the temporary directory harms nobody.
             ScheduleDeleteOnReboot(candidate);
@@ -82,7 +85,7 @@ std::string CopyOwnUninstallerToTemp()
     }
 }
 
-void RemoveExistingInstallation()
+void RemoveExistingInstallation(PreviousSite& previous)
 {
     const std::string& site = CurrentSite();
     const std::string version = ReadUninstallValue(site, UninstallEntry::Version);
@@ -90,6 +93,7 @@ void RemoveExistingInstallation()
     if (version.empty() || uninstallString.empty())
         return;
     WriteLine(RemovalText::Uninstalling(site, version));
+    previous.Keep(site, version);
     std::string failure;
     if (RunRemoval(site, version, uninstallString, failure))
         return;

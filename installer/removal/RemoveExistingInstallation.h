@@ -6,10 +6,13 @@
 
 #include <string>
 
-// Acts on the current site. Returns when there was nothing to remove, when
-// the removal succeeded, or when its failure was accepted (interactive Yes,
+class PreviousSite;
+
+// Acts on the current site, which is kept aside in previous before its
+// uninstaller runs. Returns when there was nothing to remove, when the
+// removal succeeded, or when its failure was accepted (interactive Yes,
 // -force); otherwise ends the run with SilentExit 107.
-void RemoveExistingInstallation();
+void RemoveExistingInstallation(PreviousSite& previous);
 
 // True for a registered version that this installer's own uninstaller
 // removes: texts below "4.07", compared byte by byte ("10.0" included).
@@ -21,3 +24,7 @@ bool NeedsOwnUninstaller(const std::string& version);
 // copy's deletion at the next restart and returns its path. Throws
 // AException when no copy could be written.
 std::string CopyOwnUninstallerToTemp();
+
+// What writes each attempt of that copy (ExtractZlibResource); a test points
+// it at a stand-in that counts the attempts and refuses them.
+extern void (*g_writeOwnUninstaller)(const std::string& path, unsigned short resourceId);

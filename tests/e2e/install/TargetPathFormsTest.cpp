@@ -3,6 +3,8 @@
 // text the ANSI code page cannot hold.
 #include "tests/e2e/install/InstallFixture.h"
 
+#include "installer/common/UninstallEntry.h"
+#include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
 
 #include <windows.h>
@@ -44,6 +46,9 @@ TEST_F(InstallFixture, DriveAndShareRootsAreRefusedBeforeAnythingChanges)
         {"\\\\\\\\srv\\\\share\\\\", "\\\\srv\\share\\"},
         {"\\\\\\\\srv\\\\share\\\\x\\\\..", "\\\\srv\\share\\"},  // the share climbed to keeps its separator
         {"C:\\con", "\\\\.\\con"},  // a device
+        // Whatever stands below a device is no directory either.
+        {"\\\\\\\\.\\\\C:\\\\Srv\\\\x", "\\\\.\\C:\\Srv\\x"},
+        {"\\\\\\\\.\\\\pipe\\\\x", "\\\\.\\pipe\\x"},
         // A blank before the last separator, which Windows drops once the
         // separator is cut: the drive root and the share behind it.
         {"\"-installDir=C:\\ \\\\\"", "C:\\"},
@@ -105,6 +110,32 @@ TEST_F(InstallFixture, DirectoryIsUsedInItsFullFormAndRollbackRemovesWhatWasCrea
         RemoveTree(Scratch + "\\ts");
         RemoveTree(Scratch + "\\fs");
     }
+}
+
+// In the long-path form the drive is "\\?\C:": it was taken for a parent
+// the run had created (a removal then queued the drive for deletion), and the
+// site's uninstaller, registered in that form, never moved out of the way,
+// so every installation over the site ended with 104.
+TEST_F(InstallFixture, LongPathFormInstallsAndReinstallsWithoutClaimingTheDrive)
+{
+    const std::string dir = "\\\\?\\" + Scratch + "\\lp\\" + ScenarioSite;
+    // The leading pair typed twice, as the command line folds it.
+    const std::string arguments = "-installDir=\\\\" + dir + " -acceptEULA";
+    RemoveSiteRegistrations(dir, ScenarioSite);
+    // The run creates every directory up to the drive.
+    RemoveTree(Scratch);
+
+    ProcessOutput first = Install(arguments);
+    ASSERT_EQ(first.exitCode, 0u) << first.out;
+    const std::string entry = RegExe("query \"HKLM\\" + UninstallEntry::KeyPath(ScenarioSite) + "\" /v UninstallParam");
+    EXPECT_NE(entry.find("\"-delDir=\\\\?\\" + Scratch + "\""), std::string::npos) << entry;
+    EXPECT_EQ(entry.find("\"-delDir=\\\\?\\C:\""), std::string::npos) << entry;
+
+    ProcessOutput second = Install(arguments);
+    EXPECT_EQ(second.exitCode, 0u) << second.out;
+    EXPECT_TRUE(FileExists(Scratch + "\\lp\\" + ScenarioSite + "\\uninst.exe"));
+
+    RemoveSiteRegistrations(dir, ScenarioSite);
 }
 
 TEST_F(InstallFixture, TextOutsideTheAnsiCodePageIsRefusedNotMappedToALookAlike)

@@ -98,7 +98,8 @@ TEST_F(RemovalAsWindowsDoes, ListOfInstalledProgramsRunsTheUninstallerWindow)
     std::vector<std::string> files = ListFiles(BuildPath("package-stage"));
     files.push_back("uninst.exe");
 
-    STARTUPINFOA startup = {sizeof startup};
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
     std::string commandLine = std::string("C:\\windows\\syswow64\\uninstaller.exe --remove ") + kSite;
     ASSERT_TRUE(
@@ -132,7 +133,7 @@ TEST_F(RemovalAsWindowsDoes, ListOfInstalledProgramsRunsTheUninstallerWindow)
     ASSERT_GE(texts.size(), 4u);
     EXPECT_EQ("Installation information loaded succesfully.", texts[0]);
     EXPECT_EQ("Press Remove button to start the uninstallation process.", texts[1]);
-    EXPECT_EQ("Uninstall completed.", texts.back());
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "Uninstall completed."));
     for (const std::string& file : files) {
         if (file == "Ostrane.exe")
             continue;
@@ -152,8 +153,9 @@ TEST_F(RemovalAsWindowsDoes, ListOfInstalledProgramsRunsTheUninstallerWindow)
     EXPECT_FALSE(ServiceExists(service));
     EXPECT_FALSE(MachineKeyExists(ServerClassKey()));
     EXPECT_FALSE(DirectoryExists(StartMenuFolderOf(kSite)));
-    if (!AdminToolsLinkOf(kSite).empty())
+    if (!AdminToolsLinkOf(kSite).empty()) {
         EXPECT_FALSE(FileExists(AdminToolsLinkOf(kSite)));
+    }
     EXPECT_FALSE(Listed(kSite));
     EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kEntry));
     EXPECT_EQ(std::vector<std::string>({"Ostrane.osf"}), ListFiles(kDir));

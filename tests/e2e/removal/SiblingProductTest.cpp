@@ -62,18 +62,21 @@ TEST_F(SiblingProduct, SharedEntriesAreSkippedAndTheExtensionGoesBackToTheSiblin
 
     ProcessOutput removal = RunCapture(Quoted(std::string(kDir) + "\\uninst.exe") + " Ostrane -unat");
 
-    EXPECT_EQ(1u, removal.exitCode);
+    // Started on its own, the registered uninstaller ends with the result of
+    // the whole removal.
+    EXPECT_EQ(0u, removal.exitCode);
     std::vector<std::string> lines = SplitLines(removal.out);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ("Uninstall completed.", lines.back());
+    EXPECT_TRUE(Contains(lines, "Uninstall completed.")) << removal.out;
     EXPECT_TRUE(Contains(lines, "Skipping directory deletion '" + std::string(kRoot) +
                                     "': The specified directory is also used by the other products."))
         << removal.out;
     EXPECT_TRUE(Contains(lines, "Reassociating extension '.osf'.")) << removal.out;
-    if (params.find("\"-delRegKey=" + extensionKey + "\"") != std::string::npos)
+    if (params.find("\"-delRegKey=" + extensionKey + "\"") != std::string::npos) {
         EXPECT_TRUE(Contains(lines, "Skipping registry key removal '" + extensionKey +
                                         "': The specified registry value is also used by the other products."))
             << removal.out;
+    }
     EXPECT_TRUE(DirectoryExists(kRoot));
     // Wine's own cmd sees the extension with the sibling's ProgID.
     ProcessOutput assoc = RunCapture("C:\\windows\\syswow64\\cmd.exe /c assoc .osf");

@@ -89,13 +89,28 @@ TEST_F(UninstLoading, HandleThatCannotBeHandedOverEndsWithTheUsageResult)
     }
 }
 
+// The site's name is not mapped to a look-alike: a fullwidth letter would
+// otherwise name this site and remove it.
+TEST_F(UninstLoading, SiteNameOutsideTheCodePageRemovesNothing)
+{
+    InstallSite({"a.cfg"});
+    const std::string path = BuildPath("uninst.exe");
+    ProcessOutput result = RunCapture(L"\"" + std::wstring(path.begin(), path.end()) + L"\" Ostrane-\xFF35nE2E -unat");
+
+    EXPECT_EQ(11u, result.exitCode);
+    EXPECT_EQ(std::vector<std::string>({"ERROR: Uninstallation information is missing or corrupted."}),
+              SplitLines(result.out));
+    EXPECT_TRUE(FileExists(SiteFile("a.cfg")));
+}
+
 TEST_F(UninstLoading, WindowShowsTheErrorAndUsageAndOffersOnlyClose)
 {
     if (!CanShowWindows())
         GTEST_SKIP() << "no display: run the suite with DISPLAY set to an X server (Xvfb)";
     for (const LoadingCase& c : kCases) {
         Register(c);
-        STARTUPINFOA startup = {sizeof startup};
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
         PROCESS_INFORMATION info = {};
         std::string commandLine = Quoted(BuildPath("uninst.exe")) + Arguments(c);
         ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,

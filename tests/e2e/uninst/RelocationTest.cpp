@@ -48,28 +48,57 @@ TEST_F(UninstRelocation, RegisteredCopyHandsOverAndTheCopyRemovesTheWholeSite)
     EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(copies[0])) << copies[0];
 }
 
-TEST_F(UninstRelocation, TakenTemporaryNameGivesAFourDigitCopy)
+// The registered path is taken as written: a command-line reader folded the
+// doubled backslashes of "\\?\" (and of every "\\srv\share"), so such a
+// site's uninstaller never knew it ran from its own directory and stayed
+// behind in it.
+TEST_F(UninstRelocation, RegisteredLongPathFormHandsOverAsWell)
 {
-    InstallSite({});
-    const std::string plain = TemporaryDirectory() + "uninst.exe";
-    bool ours = !FileExists(plain);
-    if (ours)
-        WriteWholeFile(plain, "held");
-    RIDez::UniqueFile held(CreateFileA(plain.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    InstallSite({"a.cfg"});
+    const std::string registered = "\"\\\\?\\" + SiteFile("uninst.exe") + "\" " + UninstSite + " ";
+    SetEntryValue("UninstallString", registered);
     ResultChannel channel;
 
-    ProcessOutput result = RunCapture(UninstallString() + " -unat" + channel.Arguments());
+    ProcessOutput result = RunCapture(registered + "-unat" + channel.Arguments());
 
     EXPECT_EQ(1u, result.exitCode);
     EXPECT_EQ(0u, channel.WaitForResult(60000));
-    std::vector<std::string> copies = NewTemporaryCopies();
-    if (ours)
-        copies.erase(std::remove(copies.begin(), copies.end(), plain), copies.end());
-    ASSERT_EQ(1u, copies.size());
-    EXPECT_TRUE(IsFourDigitCopyName(copies[0])) << copies[0];
-    held.reset();
-    if (ours)
-        DeleteFileA(plain.c_str());
+    EXPECT_FALSE(DirectoryExists(SiteDir()));
+    EXPECT_EQ(1u, NewTemporaryCopies().size());
+}
+
+TEST_F(UninstRelocation, TakenTemporaryNameGivesAFourDigitCopy)
+{
+    // Taken by a file in use or by one nobody holds: either way the file
+    // that is there stays as it is.
+    for (bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "locked" : "not locked");
+        InstallSite({});
+        UninstallerCopies made;  // each round's own copy
+        const std::string plain = TemporaryDirectory() + "uninst.exe";
+        bool ours = !FileExists(plain);
+        if (ours)
+            WriteWholeFile(plain, "someone else's");
+        const std::string before = ReadWholeFile(plain);
+        RIDez::UniqueFile held;
+        if (locked)
+            held.reset(CreateFileA(plain.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ResultChannel channel;
+
+        ProcessOutput result = RunCapture(UninstallString() + " -unat" + channel.Arguments());
+
+        EXPECT_EQ(1u, result.exitCode);
+        EXPECT_EQ(0u, channel.WaitForResult(60000));
+        std::vector<std::string> copies = made.Fresh();
+        if (ours)
+            copies.erase(std::remove(copies.begin(), copies.end(), plain), copies.end());
+        ASSERT_EQ(1u, copies.size());
+        EXPECT_TRUE(IsFourDigitCopyName(copies[0])) << copies[0];
+        held.reset();
+        EXPECT_EQ(before, ReadWholeFile(plain));
+        if (ours)
+            DeleteFileA(plain.c_str());
+    }
 }
 
 TEST_F(UninstRelocation, LockedMainFileStopsTheCopyWithResult13)

@@ -1,6 +1,7 @@
-// The handles the uninstaller is given on its command line: only the text
+// What the uninstaller takes from its command line: only the text
 // HandleText writes is a handle, and none that could never have been handed
-// over (a pseudo-handle, this process itself) is taken.
+// over (a pseudo-handle, this process itself) is taken; the site's name is
+// taken only as the code page holds it.
 #include "installer/common/HandleText.h"
 #include "uninst/UninstOptions.h"
 
@@ -34,8 +35,9 @@ TEST(ParseHandleText, TakesOnlyLowerCaseHexadecimalThatFitsAHandle)
     for (const auto& c : cases) {
         HANDLE handle = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(0x55));
         EXPECT_EQ(ParseHandleText(c.text, handle), c.taken) << "'" << c.text << "'";
-        if (c.taken)
+        if (c.taken) {
             EXPECT_EQ(reinterpret_cast<ULONG_PTR>(handle), c.value) << c.text;
+        }
     }
     HANDLE back = nullptr;
     ASSERT_TRUE(ParseHandleText(HandleText(reinterpret_cast<HANDLE>(0x7f4)), back));
@@ -66,8 +68,16 @@ TEST(ParseUninstOptions, RefusesAHandleThatCannotBeHandedOver)
     for (const auto& c : cases) {
         UninstOptions options = ParseUninstOptions(L"uninst.exe Ostrane " + c.arguments);
         EXPECT_EQ(options.handleRefused, c.refused) << WideToAnsi(c.arguments);
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(options.waitFor, nullptr);
+        }
         EXPECT_EQ(options.productName, "Ostrane");
     }
+}
+
+TEST(ParseUninstOptions, SiteNameOutsideTheCodePageNamesNoSite)
+{
+    // Code page 1252 here; best fit would give "Ostrane-Lab".
+    EXPECT_EQ(ParseUninstOptions(L"uninst.exe Ostrane-\xFF2C" L"ab -unat").productName, "");
+    EXPECT_EQ(ParseUninstOptions(L"uninst.exe Ostrane-L\xE4" L"b -unat").productName, "Ostrane-L\xE4" "b");
 }
