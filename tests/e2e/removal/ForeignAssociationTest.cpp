@@ -67,7 +67,10 @@ TEST_F(ForeignAssociation, EarlierOwnerGetsTheExtensionBackWhileItsProgIdExists)
 
         std::vector<std::string> lines = SplitLines(removal.out);
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ("Uninstall completed.", lines.back());
+        // The restart line follows when something waits for the next restart.
+        const std::string restart = "A restart of the computer is required to complete the removal of Ostrane.";
+        EXPECT_EQ("Uninstall completed.", lines.back() == restart ? lines.end()[-2] : lines.back())
+            << removal.out;
         const bool reassociated =
             std::find(lines.begin(), lines.end(), "Reassociating extension '.osf'.") != lines.end();
         EXPECT_EQ(c.ownerStays, reassociated) << removal.out;

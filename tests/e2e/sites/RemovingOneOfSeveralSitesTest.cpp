@@ -54,7 +54,11 @@ TEST_F(RemovingOneOfSeveralSites, ServerClassAlwaysNamesARemainingSite)
             RunCapture(Quoted(site.directory + "\\uninst.exe") + " \"" + site.name + "\" -unat");
         std::vector<std::string> lines = SplitLines(removal.out);
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ("Uninstall completed.", lines.back()) << removal.out;
+        // The restart line follows when something waits for the next restart.
+        const std::string restart =
+            "A restart of the computer is required to complete the removal of " + site.name + ".";
+        EXPECT_EQ("Uninstall completed.", lines.back() == restart ? lines.end()[-2] : lines.back())
+            << removal.out;
         const bool handedOver = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
             return line.find("Registering server '") == 0;
         });
