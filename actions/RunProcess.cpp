@@ -4,7 +4,15 @@
 #include "ZeDezOva/WinErrorText.h"
 #include "rudaz/Handles.h"
 
+#include "installer/common/ConsoleInterruption.h"
+
 #include <vector>
+
+namespace {
+
+constexpr DWORD EndingChildGraceMs = 1000;
+
+}  // namespace
 
 DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool detached)
 {
@@ -24,7 +32,14 @@ DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool detac
     RIDez::UniqueHandle process(info.hProcess);
     RIDez::UniqueHandle thread(info.hThread);
 
-    WaitForSingleObject(process.get(), INFINITE);
+    // A console control event reaches the child too, since it shares our
+    // console: it is given the time to end on its own. When the console is
+    // closing or the user is logging off, that time comes out of the few
+    // seconds our own rollback has, so it is short. A child started after the
+    // event (a rollback step's) is simply waited for.
+    HANDLE waits[2] = {process.get(), ConsoleInterruption::Requested() ? nullptr : ConsoleInterruption::RequestedEvent()};
+    if (WaitForMultipleObjects(waits[1] ? 2 : 1, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1)
+        WaitForSingleObject(process.get(), ConsoleInterruption::ProcessIsEnding() ? EndingChildGraceMs : INFINITE);
     DWORD exitCode = 0;
     // An exit code that cannot be read, or that still says "running", is
     // reported as 259; the child is ended so that nothing outlives the wait.

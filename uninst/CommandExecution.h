@@ -20,6 +20,9 @@ public:
     // was stopped or ended by an exception. The shell is told that file
     // associations may have changed, however the run ended.
     DWORD Run();
+    // A console control event stopped the run between two kinds (result 13);
+    // the list holds what was not carried out.
+    bool Interrupted() const { return m_interrupted; }
 
 private:
     void ExecuteAll();
@@ -42,6 +45,7 @@ private:
     UninstParam& m_commands;
     const UninstLog& m_log;
     bool m_stop = false;
+    bool m_interrupted = false;
 };
 
 // The "-execNow" commands, in list order, each started and waited for (with

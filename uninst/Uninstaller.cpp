@@ -2,6 +2,7 @@
 
 #include "uninst/CommandExecution.h"
 #include "uninst/Relocation.h"
+#include "uninst/StoppedUninstallation.h"
 #include "uninst/ResultChannel.h"
 #include "uninst/UninstTexts.h"
 #include "uninst/UninstWindow.h"
@@ -9,6 +10,7 @@
 #include "installer/common/UninstallEntry.h"
 
 #include "actions/RebootDelete.h"
+#include "installer/common/ConsoleInterruption.h"
 #include "installer/common/InstallationLock.h"
 #include "rudaz/Handles.h"
 
@@ -37,7 +39,9 @@ bool Uninstaller::Load()
         m_result = UninstBadInformation;
         return false;
     }
+    DeferOwnEntryDeletion(commands, m_options.productName);
     m_commands = commands;
+    m_loadedCommands = commands;
     if (m_result == UninstNoProductName || m_result == UninstBadInformation)
         m_result = UninstCompleted;
     m_loaded = true;
@@ -61,7 +65,12 @@ void Uninstaller::WriteStatusLines(bool windowOpen)
 
 void Uninstaller::Execute()
 {
-    m_result = CommandExecution(m_commands, m_log).Run();
+    CommandExecution execution(m_commands, m_log);
+    m_result = execution.Run();
+    if (execution.Interrupted()) {
+        bool kept = KeepRemainingCommands(m_options.productName, RemainingParams(m_loadedCommands, m_commands));
+        m_log.Write(kept ? UninstText::InterruptedKept : UninstText::InterruptedNotKept, Severity::Error);
+    }
     InterlockedExchange(&m_running, 0);
 }
 
@@ -91,6 +100,8 @@ DWORD RunUninstallerProgram(const UninstOptions& options, const std::string& own
     // through its window and boxes only; a console would just flash up.
     if (!options.unattended)
         FreeConsole();
+    else
+        ConsoleInterruption::Install(ConsoleInterruption::Policy::Observe);
 
     Uninstaller uninstaller(options);
     // Started by an installation that replaces the site, the uninstaller is

@@ -3,6 +3,7 @@
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/RunProcess.h"
+#include "installer/common/ConsoleInterruption.h"
 #include "installer/common/HandleText.h"
 #include "rudaz/Handles.h"
 
@@ -23,8 +24,12 @@ DWORD RunUninstaller(const std::string& command)
     DWORD exitCode = RunProcess(command + " -unat -result=" + HandleText(block.get()) + " -done=" +
                                     HandleText(done.get()),
                                 true, false);
-    if (exitCode != 1)
-        return exitCode;
-    WaitForSingleObject(done.get(), INFINITE);
-    return *static_cast<const volatile DWORD*>(view.get());
+    if (exitCode == 1) {
+        WaitForSingleObject(done.get(), INFINITE);
+        exitCode = *static_cast<const volatile DWORD*>(view.get());
+    }
+    // A console control event stops the uninstaller where it can stop too;
+    // its result then is not the removal's failure but our stop.
+    ConsoleInterruption::StopIfRequested();
+    return exitCode;
 }
