@@ -2,8 +2,6 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
-#include "rudaz/Handles.h"
-
 #include "installer/common/ConsoleInterruption.h"
 
 #include <vector>
@@ -14,7 +12,7 @@ constexpr DWORD EndingChildGraceMs = 1000;
 
 }  // namespace
 
-DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool detached)
+StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles, DWORD creationFlags)
 {
     // CreateProcessA may write into the command line, so it gets a copy with
     // room to spare.
@@ -24,28 +22,37 @@ DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool detac
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
-    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, inheritHandles ? TRUE : FALSE,
-                        detached ? DETACHED_PROCESS : 0, nullptr, nullptr, &startup, &info)) {
+    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, inheritHandles ? TRUE : FALSE, creationFlags,
+                        nullptr, nullptr, &startup, &info)) {
         DWORD error = GetLastError();
         throw InstallError(FailedCallText("CreateProcess()", error));
     }
-    RIDez::UniqueHandle process(info.hProcess);
-    RIDez::UniqueHandle thread(info.hThread);
+    StartedProcess started;
+    started.process.reset(info.hProcess);
+    started.thread.reset(info.hThread);
+    return started;
+}
 
+DWORD WaitForExitCode(HANDLE process)
+{
     // A console control event reaches the child too, since it shares our
     // console: it is given the time to end on its own. When the console is
     // closing or the user is logging off, that time comes out of the few
     // seconds our own rollback has, so it is short. A child started after the
     // event (a rollback step's) is simply waited for.
-    HANDLE waits[2] = {process.get(), ConsoleInterruption::Requested() ? nullptr : ConsoleInterruption::RequestedEvent()};
+    HANDLE waits[2] = {process, ConsoleInterruption::Requested() ? nullptr : ConsoleInterruption::RequestedEvent()};
     if (WaitForMultipleObjects(waits[1] ? 2 : 1, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1)
-        WaitForSingleObject(process.get(), ConsoleInterruption::ProcessIsEnding() ? EndingChildGraceMs : INFINITE);
+        WaitForSingleObject(process, ConsoleInterruption::ProcessIsEnding() ? EndingChildGraceMs : INFINITE);
     DWORD exitCode = 0;
-    // An exit code that cannot be read, or that still says "running", is
-    // reported as 259; the child is ended so that nothing outlives the wait.
-    if (!GetExitCodeProcess(process.get(), &exitCode) || exitCode == STILL_ACTIVE) {
+    if (!GetExitCodeProcess(process, &exitCode) || exitCode == STILL_ACTIVE) {
         exitCode = STILL_ACTIVE;
-        TerminateProcess(process.get(), 0);
+        TerminateProcess(process, 0);
     }
     return exitCode;
+}
+
+DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool detached)
+{
+    StartedProcess child = StartProcess(commandLine, inheritHandles, detached ? DETACHED_PROCESS : 0);
+    return WaitForExitCode(child.process.get());
 }

@@ -1,11 +1,11 @@
 #include "ui/InstallerWindow.h"
 
 #include "ZeDezOva/TextConversion.h"
-#include "installer/common/Paths.h"
 #include "installer/common/Product.h"
 #include "payload/ResourceIds.h"
 #include "payload/Resources.h"
 #include "rudaz/DllLoader.h"
+#include "rudaz/Paths.h"
 #include "ui/AnchorLayout.h"
 #include "ui/CenterWindow.h"
 #include "ui/DialogUnits.h"

@@ -5,7 +5,14 @@
 #include "actions/RunProcess.h"
 #include "installer/common/ConsoleInterruption.h"
 #include "installer/common/HandleText.h"
+#include "installer/removal/ReporterWatch.h"
 #include "rudaz/Handles.h"
+
+namespace {
+
+const DWORD kWatchIntervalMs = 200;
+
+}  // namespace
 
 DWORD RunUninstaller(const std::string& command)
 {
@@ -21,15 +28,26 @@ DWORD RunUninstaller(const std::string& command)
     if (!done)
         throw InstallError(FailedCallText("CreateEvent()", GetLastError()));
 
-    DWORD exitCode = RunProcess(command + " -unat -result=" + HandleText(block.get()) + " -done=" +
-                                    HandleText(done.get()),
-                                true, false);
-    if (exitCode == 1) {
-        WaitForSingleObject(done.get(), INFINITE);
-        exitCode = *static_cast<const volatile DWORD*>(view.get());
-    }
+    // The uninstaller joins the watch before it runs, so that the copy it
+    // hands its work to is watched too.
+    ReporterWatch watch;
+    StartedProcess uninstaller = StartProcess(command + " -unat -result=" + HandleText(block.get()) + " -done=" +
+                                                  HandleText(done.get()),
+                                              true, CREATE_SUSPENDED);
+    watch.Adopt(uninstaller.process.get());
+    ResumeThread(uninstaller.thread.get());
+    DWORD exitCode = WaitForExitCode(uninstaller.process.get());
     // A console control event stops the uninstaller where it can stop too;
     // its result then is not the removal's failure but our stop.
+    if (exitCode != 1) {
+        ConsoleInterruption::StopIfRequested();
+        return exitCode;
+    }
+    while (WaitForSingleObject(done.get(), kWatchIntervalMs) == WAIT_TIMEOUT) {
+        // The last one may have signalled just before it ended.
+        if (!watch.SomeoneLeft(done.get()) && WaitForSingleObject(done.get(), 0) == WAIT_TIMEOUT)
+            return exitCode;
+    }
     ConsoleInterruption::StopIfRequested();
-    return exitCode;
+    return *static_cast<const volatile DWORD*>(view.get());
 }
