@@ -77,7 +77,7 @@ void ServerRegistrationAction::Undo() noexcept
         } catch (const InstallError& e) {
             WriteLine(RegistrationTexts::ServerRollbackFailed(ToConsoleText(e.what())));
             if (g_settings.interactive)
-                MessageBoxA(nullptr, RegistrationTexts::ServerRollbackFailedBox(m_dllPath, e.what()).c_str(),
+                ShowBox(RegistrationTexts::ServerRollbackFailedBox(m_dllPath, e.what()).c_str(),
                             RegistrationTexts::ServerRemovalFailedCaption, MB_ICONERROR | MB_OK);
         }
     } catch (...) {

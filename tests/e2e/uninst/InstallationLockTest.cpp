@@ -1,7 +1,7 @@
 // One installation or uninstallation at a time: an uninstaller started on
 // its own is refused while another run holds the machine's lock, one started
 // by an installation (given the result channel) belongs to that run and goes
-// on, and a relocated copy takes the lock over from the process it waited for.
+// on, and one that relocates itself holds the lock until its copy is done.
 #include "tests/e2e/uninst/UninstFixture.h"
 
 #include "installer/common/InstallationLock.h"
@@ -47,16 +47,16 @@ TEST_F(UninstLock, StartedByTheInstallationThatHoldsTheLockItGoesOn)
     EXPECT_EQ(RemovalLines({"a.cfg"}), SplitLines(result.out));
 }
 
-TEST_F(UninstLock, RelocatedCopyTakesTheLockOverAndRemovesTheSite)
+TEST_F(UninstLock, StartedOnItsOwnItHoldsTheLockUntilTheSiteIsGone)
 {
     InstallSite({"a.cfg"});
 
     ProcessOutput result = RunCapture(UninstallString() + " -unat");
 
-    EXPECT_EQ(1u, result.exitCode);
+    EXPECT_EQ(0u, result.exitCode);
     EXPECT_EQ(RemovalLines({"a.cfg"}), SplitLines(result.out));
     EXPECT_FALSE(DirectoryExists(SiteDir()));
-    // The copy has let the lock go again.
+    // The run has let the lock go again.
     InstallationLock next;
     EXPECT_TRUE(next.TryTake());
 }
