@@ -64,6 +64,22 @@ struct LetGo {
     ~LetGo() { SetEvent(event); }
 };
 
+// The run's own lines, without the closing line that names its log.
+Lines RunLines(WatchedRun& run)
+{
+    ProcessOutput output;
+    output.out = run.Output();
+    SplitOffLogFileLine(output);
+    if (!output.logFile.empty())
+        DeleteFileA(output.logFile.c_str());
+    return SplitLines(output.out);
+}
+
+std::string RestartLine(const std::string& site)
+{
+    return "A restart of the computer is required to complete the removal of " + site + ".";
+}
+
 bool ListedByWine(const std::string& site)
 {
     Lines programs = SplitLines(RunCapture("uninstaller --list").out);
@@ -171,7 +187,7 @@ TEST_F(ConsoleEvents, CtrlCDuringThePayloadStopsBetweenChunksAndRollsBack)
     ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
     EXPECT_EQ(run.Wait(60000), InterruptedCode) << run.Output();
     // The large file was stopped in the middle: the next file never began.
-    EXPECT_EQ(SplitLines(run.Output()),
+    EXPECT_EQ(RunLines(run),
               Concat({{ProductKeyLine},
                       InstallingLines(NamedDir, {"Ostrane.exe", "Ostrane.waitfor", "large.bin"}),
                       {Interrupted},
@@ -191,7 +207,7 @@ TEST_F(ConsoleEvents, CtrlBreakDuringTheServiceRegistrationUndoesWhatTheRegistra
     Sleep(300);
     SetEvent(m_proceed.get());
     EXPECT_EQ(run.Wait(60000), InterruptedCode) << run.Output();
-    const Lines lines = SplitLines(run.Output());
+    const Lines lines = RunLines(run);
     const auto stop = std::find(lines.begin(), lines.end(), Interrupted);
     ASSERT_NE(stop, lines.end()) << run.Output();
     EXPECT_EQ(*(stop - 1), "Registering service " + DefaultDir + "\\Ostrane.exe");
@@ -199,7 +215,10 @@ TEST_F(ConsoleEvents, CtrlBreakDuringTheServiceRegistrationUndoesWhatTheRegistra
     EXPECT_EQ(Lines(stop + 1, stop + 2),
               Lines{"Rollback: unregistering previously registered service " + DefaultDir + "\\Ostrane.exe"});
     for (auto line = stop + 1; line != lines.end(); ++line)
-        EXPECT_EQ(line->rfind("Rollback: ", 0) == 0 || line->rfind("Scheduling ", 0) == 0, true) << *line;
+        EXPECT_EQ(line->rfind("Rollback: ", 0) == 0 || line->rfind("Scheduling ", 0) == 0 ||
+                      *line == RestartLine("Ostrane"),
+                  true)
+            << *line;
     EXPECT_NE(ReadWholeFile(DefaultDir + "\\Ostrane.cmdline").find("/unregserver"), std::string::npos);
     ExpectNothingLeft(DefaultDir, "Ostrane");
 }
@@ -241,7 +260,7 @@ TEST_F(ConsoleEvents, EventWhileTheServerSetUpRunsRollsEverythingBackWithinSecon
         std::printf("[ %s ] rollback of the whole installation took %lu ms\n", c.what,
                     static_cast<unsigned long>(took));
         EXPECT_LT(took, 5000u) << "longer than Windows waits after a close, logoff or shutdown";
-        const Lines lines = SplitLines(run.Output());
+        const Lines lines = RunLines(run);
         const auto stop = std::find(lines.begin(), lines.end(), Interrupted);
         ASSERT_NE(stop, lines.end()) << run.Output();
         EXPECT_EQ(Lines(stop + 1, lines.end()),
@@ -249,7 +268,7 @@ TEST_F(ConsoleEvents, EventWhileTheServerSetUpRunsRollsEverythingBackWithinSecon
                           RollbackLines(DefaultDir, {"uninst.exe", "OstraneCfgManip.dll", "Ostrane.waitfor",
                                                      "Ostrane.exe", ""}),
                           {"Rollback: error removing directory: " + WinErrorText(ERROR_DIR_NOT_EMPTY),
-                           "Scheduling removing directory on reboot"}}));
+                           "Scheduling removing directory on reboot", RestartLine("Ostrane")}}));
         ExpectNothingLeft(DefaultDir, "Ostrane");
         CancelDeleteOnReboot(DefaultDir);
         RemoveTree(DefaultDir);
@@ -274,7 +293,7 @@ TEST_F(ConsoleEvents, CtrlCStopsTheUninstallerAfterItsKindAndTheNextRunCompletes
         Sleep(300);
         SetEvent(m_proceed.get());
         EXPECT_EQ(run.Wait(60000), 13u) << run.Output();
-        EXPECT_EQ(SplitLines(run.Output()),
+        EXPECT_EQ(RunLines(run),
                   (Lines{"Installation information loaded succesfully.",
                          "Unregistering service '" + NamedDir + "\\Ostrane.exe' succeeded.",
                          "ERROR: Uninstallation interrupted: what was not removed yet stays registered; run the "
@@ -292,7 +311,8 @@ TEST_F(ConsoleEvents, CtrlCStopsTheUninstallerAfterItsKindAndTheNextRunCompletes
 
     ProcessOutput again = RunCapture(uninstall);
     EXPECT_EQ(again.exitCode, 0u) << again.out;
-    EXPECT_EQ(SplitLines(again.out).back(), "Uninstall completed.");
+    const Lines lines = SplitLines(again.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Uninstall completed."), lines.end()) << again.out;
     ExpectNothingLeft(NamedDir, NamedSite);
 }
 
