@@ -70,7 +70,7 @@ void Uninstaller::WriteStatusLines(bool windowOpen)
 
 void Uninstaller::Execute()
 {
-    CommandExecution execution(m_commands, m_log);
+    CommandExecution execution(m_commands, m_log, m_options.productName);
     DWORD result = execution.Run();
     if (execution.Interrupted()) {
         bool kept = KeepRemainingCommands(m_options.productName, RemainingParams(m_loadedCommands, m_commands));
