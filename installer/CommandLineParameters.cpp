@@ -7,6 +7,7 @@
 #include "installer/common/InstallSettings.h"
 #include "installer/common/Product.h"
 #include "installer/SiteName.h"
+#include "rudaz/LongPath.h"
 #include "rudaz/Paths.h"
 
 void DecideMode(CmdLine& cmdLine, InstallSettings& settings)
@@ -29,11 +30,12 @@ std::string ParseInstallParameters(InstallSettings& settings, const std::string&
 
     std::string installDir;
     // One form of the directory from here on, before the site is derived
-    // from it and before anything is created: C:\x\Ostrane-Lab\. is the
-    // site Ostrane-Lab, and a rollback removes exactly what was created.
+    // from it and before anything is created: C:\x\Ostrane-Lab\. and, when
+    // it exists, C:\x\OSTRAN~1 are the site Ostrane-Lab, and a rollback
+    // removes exactly what was created.
     if (cmdLine.GetParam("installDir", installDir, true)) {
         if (!installDir.empty())
-            installDir = FullDirectoryPath(installDir);
+            installDir = InstallationDirectoryForm(installDir);
         settings.installDir = installDir;
     }
 

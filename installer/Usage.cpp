@@ -21,5 +21,7 @@ std::string UsageText()
            "                  [-settings=settings-file]\n"
            "\n"
            " site-name: \"Ostrane\" for the default site\n"
-           "            \"Ostrane-<name>\" for a named site\n";
+           "            \"Ostrane-<name>\" for a named site\n"
+           " directory: at most 247 characters, and short enough that the\n"
+           "            site's files and start-menu links stay within 259\n";
 }
