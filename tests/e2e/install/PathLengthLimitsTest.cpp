@@ -7,6 +7,7 @@
 #include "installer/common/Product.h"
 #include "installer/common/UninstallEntry.h"
 #include "rudaz/SpecialFolders.h"
+#include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRegistry.h"
 
@@ -19,6 +20,24 @@ const std::string Scratch = ScratchRoot;
 // "Ostrane-" and as many letters as make the name `length` long.
 std::string SiteOfLength(size_t length) { return "Ostrane-" + std::string(length - 8, 'q'); }
 
+// A run that wrongly went on would have registered the long site: taken off
+// again before and after, so that no other test meets it.
+class LongSiteGuard {
+public:
+    LongSiteGuard(const std::string& dir, const std::string& site) : m_dir(dir), m_site(site) { Remove(); }
+    ~LongSiteGuard() { Remove(); }
+
+private:
+    void Remove()
+    {
+        RemoveSiteRegistrations(m_dir, m_site);
+        RemoveTree(RIDez::ProgramsFolder() + "\\Tessaro " + m_site);
+        RemoveTree(m_dir);
+    }
+    std::string m_dir;
+    std::string m_site;
+};
+
 }  // namespace
 
 TEST_F(InstallFixture, OverlongDirectoryFileOrLinkIsRefusedNamingThePathAndTheLimit)
@@ -28,6 +47,7 @@ TEST_F(InstallFixture, OverlongDirectoryFileOrLinkIsRefusedNamingThePathAndTheLi
     DeleteRegistryTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tessaro");
     const std::string nested = Scratch + "\\" + std::string(200, 'd') + "\\";
     const std::string longSite = SiteOfLength(150);
+    LongSiteGuard guard(Scratch + "\\" + longSite, longSite);
     const struct {
         std::string dir;
         std::string path;  // the first path that does not fit
@@ -70,6 +90,7 @@ TEST_F(InstallFixture, OverlongSiteNameOnTheCommandLineIsAParameterError)
 {
     const std::string programs = RIDez::ProgramsFolder();
     const std::string site = SiteOfLength(150);
+    LongSiteGuard guard(RIDez::ProgramFilesFolder() + "\\" + site, site);
 
     ProcessOutput run = Install("-site=" + site + " -acceptEULA");
 
