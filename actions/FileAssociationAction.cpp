@@ -140,8 +140,7 @@ void FileAssociationAction::Undo() noexcept
         } catch (const std::exception& e) {
             WriteLine(RegistrationTexts::AssociationRollbackFailed(restoring, ToConsoleText(e.what())));
             if (g_settings.interactive)
-                MessageBoxA(nullptr,
-                            RegistrationTexts::AssociationRollbackFailedBox(restoring, m_extension, e.what()).c_str(),
+                ShowBox(RegistrationTexts::AssociationRollbackFailedBox(restoring, m_extension, e.what()).c_str(),
                             RegistrationTexts::AssociationRollbackFailedCaption(restoring), MB_ICONERROR | MB_OK);
         }
     } catch (...) {

@@ -28,7 +28,7 @@ using ServerEntry = HRESULT(STDAPICALLTYPE*)();
 
 }  // namespace
 
-void CallServerEntry(const std::string& dllPath, const char* entryName)
+HRESULT CallServerEntry(const std::string& dllPath, const char* entryName)
 {
     // Declared before the apartment, so the DLL is freed after OLE is
     // uninitialised: objects it handed to OLE are released while its code is
@@ -41,7 +41,7 @@ void CallServerEntry(const std::string& dllPath, const char* entryName)
     auto entry = reinterpret_cast<ServerEntry>(reinterpret_cast<void*>(GetProcAddress(library.get(), entryName)));
     if (!entry)
         throw InstallError(FailedCallText("GetProcAddress()", GetLastError()));
-    entry();
+    return entry();
 }
 
 ServerRegistrationAction::ServerRegistrationAction(const std::string& dllPath) : m_dllPath(dllPath)
@@ -77,7 +77,7 @@ void ServerRegistrationAction::Undo() noexcept
         } catch (const InstallError& e) {
             WriteLine(RegistrationTexts::ServerRollbackFailed(ToConsoleText(e.what())));
             if (g_settings.interactive)
-                MessageBoxA(nullptr, RegistrationTexts::ServerRollbackFailedBox(m_dllPath, e.what()).c_str(),
+                ShowBox(RegistrationTexts::ServerRollbackFailedBox(m_dllPath, e.what()).c_str(),
                             RegistrationTexts::ServerRemovalFailedCaption, MB_ICONERROR | MB_OK);
         }
     } catch (...) {

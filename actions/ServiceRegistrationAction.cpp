@@ -70,7 +70,7 @@ void ServiceRegistrationAction::Undo() noexcept
             return;
         WriteLine(RegistrationTexts::ServiceRollbackFailed(ToConsoleText(reason)));
         if (g_settings.interactive)
-            MessageBoxA(nullptr, RegistrationTexts::ServiceRollbackFailedBox(m_executablePath, reason).c_str(),
+            ShowBox(RegistrationTexts::ServiceRollbackFailedBox(m_executablePath, reason).c_str(),
                         RegistrationTexts::ServiceRemovalFailedCaption, MB_ICONERROR | MB_OK);
     } catch (...) {
         // Runs while the driver unwinds: nothing may escape.

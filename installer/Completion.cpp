@@ -9,6 +9,6 @@
 void ReportCompletion()
 {
     if (g_settings.interactive)
-        MessageBoxA(nullptr, CompletionBoxText().c_str(), CompletionCaption, MB_ICONINFORMATION);
+        ShowBox(CompletionBoxText().c_str(), CompletionCaption, MB_ICONINFORMATION);
     WriteLine(CompletionLine());
 }
