@@ -7,6 +7,7 @@
 #include "installer/common/Console.h"
 #include "installer/common/ConsoleInterruption.h"
 #include "installer/common/InstallSettings.h"
+#include "payload/CompressedInput.h"
 #include "payload/LzmaAloneDecoder.h"
 #include "payload/PayloadErrorTexts.h"
 #include "payload/PayloadFileName.h"
@@ -26,10 +27,21 @@ WriteFilesFromLzmaStream::~WriteFilesFromLzmaStream()
 void WriteFilesFromLzmaStream::WriteFiles(WORD resourceId, const std::string& targetDirectory)
 {
     ResourceData resource = GetResourceData(resourceId, "BINARY");
-    WriteFiles(resource.data, resource.size, targetDirectory);
+    ReadLzmaAloneHeader(resource.data, resource.size);
+    std::unique_ptr<CompressedInput> body =
+        OpenResourceBody(GetModuleHandleA(nullptr), resource.data, resource.size, LzmaHeaderSize);
+    WriteFiles(resource.data, *body, targetDirectory);
 }
 
 void WriteFilesFromLzmaStream::WriteFiles(const BYTE* stream, std::size_t size,
+                                          const std::string& targetDirectory)
+{
+    ReadLzmaAloneHeader(stream, size);
+    CompressedInput body(stream + LzmaHeaderSize, size - LzmaHeaderSize);
+    WriteFiles(stream, body, targetDirectory);
+}
+
+void WriteFilesFromLzmaStream::WriteFiles(const BYTE* headerBytes, CompressedInput& body,
                                           const std::string& targetDirectory)
 {
     m_phase = FilePhase::None;
@@ -47,7 +59,7 @@ void WriteFilesFromLzmaStream::WriteFiles(const BYTE* stream, std::size_t size,
 
     PayloadFramer framer(*this);
     std::size_t unread =
-        DecodeLzmaAlone(stream, size,
+        DecodeLzmaAlone(headerBytes, body,
                         [&framer](const BYTE* bytes, std::size_t count) {
                             // Between two chunks no write is half done.
                             ConsoleInterruption::StopIfRequested();
