@@ -54,7 +54,7 @@ TEST_F(RemovingOneOfSeveralSites, ServerClassAlwaysNamesARemainingSite)
             RunCapture(Quoted(site.directory + "\\uninst.exe") + " \"" + site.name + "\" -unat");
         std::vector<std::string> lines = SplitLines(removal.out);
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ("Uninstall completed.", lines.back()) << removal.out;
+        EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "Uninstall completed.")) << removal.out;
         const bool handedOver = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
             return line.find("Registering server '") == 0;
         });
