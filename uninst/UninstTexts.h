@@ -40,6 +40,13 @@ std::string ServiceExitCode(const std::string& path, DWORD exitCode);
 std::string ServiceFailed(const std::string& path, const std::string& reason);
 std::string ServerUnregistered(const std::string& path);
 std::string ServerFailed(const std::string& path, const std::string& reason);
+// The program is gone: what names it is removed directly.
+std::string ServiceDeletedDirectly(const std::string& service, const std::string& program);
+std::string NoServiceNamesProgram(const std::string& program);
+std::string ServerClassDeletedDirectly(const std::string& classKey, const std::string& server);
+std::string NoClassNamesServer(const std::string& server);
+std::string DirectRemovalFailed(const std::string& program, const std::string& reason);
+std::string EntryKept(const std::string& keyText);
 // Another site's server registered again once the removed one took the class.
 std::string ServerRegisteredFor(const std::string& path, const std::string& site);
 std::string ServerRegistrationFailedFor(const std::string& path, const std::string& site, const std::string& reason);
