@@ -8,6 +8,11 @@
 
 namespace UninstText {
 
+std::string NotInstalled(const std::string& site)
+{
+    return "The site " + site + " is not installed on this computer.";
+}
+
 std::string Prefix(const char* verb, const std::string& argument) { return verb + argument + "' "; }
 
 std::string Succeeded(const std::string& prefix) { return prefix + "succeeded."; }

@@ -31,6 +31,9 @@ const char* const RemovingDirectory = "Removing directory '";
 const char* const SchedulingDeleteFile = "Scheduling delete file '";
 const char* const SchedulingRemoveDirectory = "Scheduling remove directory '";
 
+// No Uninstall entry for the site named on the command line.
+std::string NotInstalled(const std::string& site);
+
 std::string Prefix(const char* verb, const std::string& argument);
 std::string Succeeded(const std::string& prefix);
 std::string Failed(const std::string& prefix, const std::string& description);
