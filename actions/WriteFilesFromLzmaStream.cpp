@@ -6,6 +6,7 @@
 #include "actions/RebootDelete.h"
 #include "installer/common/Console.h"
 #include "installer/common/InstallSettings.h"
+#include "payload/CompressedInput.h"
 #include "payload/LzmaAloneDecoder.h"
 #include "payload/PayloadErrorTexts.h"
 #include "payload/PayloadFileName.h"
@@ -25,10 +26,21 @@ WriteFilesFromLzmaStream::~WriteFilesFromLzmaStream()
 void WriteFilesFromLzmaStream::WriteFiles(WORD resourceId, const std::string& targetDirectory)
 {
     ResourceData resource = GetResourceData(resourceId, "BINARY");
-    WriteFiles(resource.data, resource.size, targetDirectory);
+    ReadLzmaAloneHeader(resource.data, resource.size);
+    std::unique_ptr<CompressedInput> body =
+        OpenResourceBody(GetModuleHandleA(nullptr), resource.data, resource.size, LzmaHeaderSize);
+    WriteFiles(resource.data, *body, targetDirectory);
 }
 
 void WriteFilesFromLzmaStream::WriteFiles(const BYTE* stream, std::size_t size,
+                                          const std::string& targetDirectory)
+{
+    ReadLzmaAloneHeader(stream, size);
+    CompressedInput body(stream + LzmaHeaderSize, size - LzmaHeaderSize);
+    WriteFiles(stream, body, targetDirectory);
+}
+
+void WriteFilesFromLzmaStream::WriteFiles(const BYTE* headerBytes, CompressedInput& body,
                                           const std::string& targetDirectory)
 {
     m_phase = FilePhase::None;
@@ -46,7 +58,7 @@ void WriteFilesFromLzmaStream::WriteFiles(const BYTE* stream, std::size_t size,
 
     PayloadFramer framer(*this);
     std::size_t unread =
-        DecodeLzmaAlone(stream, size,
+        DecodeLzmaAlone(headerBytes, body,
                         [&framer](const BYTE* bytes, std::size_t count) { framer.ProcessOutBytes(bytes, count); });
     // A declared size that stops short of the last message would otherwise
     // leave a truncated file behind as if it were complete.

@@ -12,9 +12,13 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include <cstddef>
 #include <string>
 #include <vector>
+
+class CompressedInput;
 
 // Contract: construct (does nothing), call WriteFiles once, then Commit or
 // let the destructor roll back. After WriteFiles returns or throws, no file
@@ -36,6 +40,8 @@ public:
     unsigned long long BytesWritten() const { return m_bytesWritten; }
 
 private:
+    void WriteFiles(const BYTE* headerBytes, CompressedInput& body, const std::string& targetDirectory);
+
     enum class FilePhase { None, Headers, Opened };
 
     void ProcessHeader(BYTE type, const BYTE* body, uint32_t length) override;
