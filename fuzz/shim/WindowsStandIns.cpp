@@ -171,3 +171,28 @@ std::string FailedCallText(const std::string& operation, DWORD errorCode)
     return operation + " failed: " + WinErrorText(errorCode);
 }
 std::wstring WinErrorTextW(DWORD errorCode) { return L"Windows error " + std::to_wstring(errorCode); }
+
+// The fuzzed units never own a handle: the payload is read from memory and
+// no decode-ahead thread is started (below). A close, a file call or a wait
+// reached all the same means a path the harness does not model.
+BOOL CloseHandle(HANDLE) { NotModelled("CloseHandle"); }
+DWORD GetModuleFileNameA(HMODULE, LPSTR, DWORD) { NotModelled("GetModuleFileNameA"); }
+HANDLE CreateFileA(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) { NotModelled("CreateFileA"); }
+DWORD SetFilePointer(HANDLE, LONG, LPLONG, DWORD) { NotModelled("SetFilePointer"); }
+BOOL ReadFile(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED) { NotModelled("ReadFile"); }
+BOOL ReleaseSemaphore(HANDLE, LONG, LPLONG) { NotModelled("ReleaseSemaphore"); }
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD)
+{
+    NotModelled("CreateThread");
+}
+DWORD WaitForSingleObject(HANDLE, DWORD) { NotModelled("WaitForSingleObject"); }
+LONG InterlockedExchange(volatile LONG* target, LONG value) { return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST); }
+
+// Windows may refuse a semaphore (out of resources); the decoder then
+// decodes on the caller's thread. The stand-in always refuses, so the
+// decoding itself is fuzzed, not the hand-over between two threads.
+HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG, LONG, LPCSTR)
+{
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}

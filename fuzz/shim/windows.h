@@ -36,6 +36,62 @@ typedef const wchar_t* LPCWSTR;
 typedef const wchar_t* LPCWCH;
 typedef wchar_t* LPWSTR;
 typedef const void* LPCVOID;
+typedef void* LPVOID;
+typedef void* HKEY;
+typedef void* SC_HANDLE;
+typedef void* HLOCAL;
+typedef void* HGLOBAL;
+typedef DWORD* LPDWORD;
+typedef LONG* LPLONG;
+typedef void* LPSECURITY_ATTRIBUTES;
+typedef void* LPOVERLAPPED;
+typedef DWORD (*LPTHREAD_START_ROUTINE)(void*);
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
+#define INFINITE 0xFFFFFFFFu
+#define GENERIC_READ 0x80000000u
+#define FILE_SHARE_READ 0x00000001u
+#define OPEN_EXISTING 3
+#define FILE_FLAG_SEQUENTIAL_SCAN 0x08000000u
+#define FILE_BEGIN 0
+#define ERROR_HANDLE_EOF 38L
+#define ERROR_NOT_ENOUGH_MEMORY 8L
+
+// The image headers, as far as reading a section table needs them.
+#define IMAGE_DOS_SIGNATURE 0x5A4D
+#define IMAGE_NT_SIGNATURE 0x00004550
+struct IMAGE_DOS_HEADER {
+    WORD e_magic;
+    WORD e_unused[29];
+    LONG e_lfanew;
+};
+struct IMAGE_FILE_HEADER {
+    WORD Machine;
+    WORD NumberOfSections;
+    DWORD TimeDateStamp;
+    DWORD PointerToSymbolTable;
+    DWORD NumberOfSymbols;
+    WORD SizeOfOptionalHeader;
+    WORD Characteristics;
+};
+struct IMAGE_NT_HEADERS {
+    DWORD Signature;
+    IMAGE_FILE_HEADER FileHeader;
+};
+struct IMAGE_SECTION_HEADER {
+    BYTE Name[8];
+    DWORD VirtualSize;
+    DWORD VirtualAddress;
+    DWORD SizeOfRawData;
+    DWORD PointerToRawData;
+    DWORD PointerToRelocations;
+    DWORD PointerToLinenumbers;
+    WORD NumberOfRelocations;
+    WORD NumberOfLinenumbers;
+    DWORD Characteristics;
+};
+#define IMAGE_FIRST_SECTION(nt)                                                                      \
+    (reinterpret_cast<const IMAGE_SECTION_HEADER*>(reinterpret_cast<const BYTE*>(&(nt)->FileHeader) + \
+                                                   sizeof(IMAGE_FILE_HEADER) + (nt)->FileHeader.SizeOfOptionalHeader))
 
 #define CP_ACP 0
 #define CP_UTF7 65000
@@ -72,6 +128,28 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCCH text, int length, LPWS
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH wide, int wideLength, LPSTR text, int length,
                         LPCCH defaultChar, LPBOOL usedDefault);
 DWORD GetFullPathNameA(LPCSTR path, DWORD length, LPSTR buffer, LPSTR* filePart);
+
+// Handles, files, threads: declared for the handle owners and the payload
+// reader; see WindowsStandIns.cpp for what the fuzzed paths meet of them.
+BOOL CloseHandle(HANDLE handle);
+BOOL FindClose(HANDLE handle);
+LONG RegCloseKey(HKEY key);
+BOOL FreeLibrary(HMODULE module);
+BOOL UnmapViewOfFile(LPCVOID view);
+BOOL CloseServiceHandle(SC_HANDLE handle);
+HLOCAL LocalFree(HLOCAL memory);
+HGLOBAL GlobalFree(HGLOBAL memory);
+DWORD GetModuleFileNameA(HMODULE module, LPSTR path, DWORD size);
+HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                   DWORD flags, HANDLE templateFile);
+DWORD SetFilePointer(HANDLE file, LONG distance, LPLONG high, DWORD method);
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPED overlapped);
+HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES security, LONG initial, LONG maximum, LPCSTR name);
+BOOL ReleaseSemaphore(HANDLE semaphore, LONG count, LPLONG previous);
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, size_t stack, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    DWORD flags, LPDWORD id);
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+LONG InterlockedExchange(volatile LONG* target, LONG value);
 
 // The runtime library's case-blind comparison, as in the "C" locale.
 int _wcsicmp(const wchar_t* a, const wchar_t* b);
