@@ -3,6 +3,7 @@
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/StructuredException.h"
 #include "installer/common/CmdLine.h"
+#include "installer/common/ConsoleInterruption.h"
 #include "installer/CommandLineParameters.h"
 #include "installer/EnvironmentChecks.h"
 #include "installer/ExclusiveRun.h"
@@ -86,6 +87,8 @@ void RunInstallation()
         TakeInstallationLockOrEnd(lock);
     }
 
+    // From here on a console control event rolls the run back.
+    ConsoleInterruption::Install(ConsoleInterruption::Policy::StopAtSafePoint);
     RunInstallationSteps(parameters.settingsFile);
 
     // Step 26: after the commit, so the panel finds a finished installation.
