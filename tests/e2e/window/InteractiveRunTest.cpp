@@ -212,6 +212,22 @@ TEST_F(InteractiveRunTest, TheWindowShowsTheSitesOfTheMachineAndCancelChangesNot
     }
 }
 
+// Escape, pressed in the location field as a user would, leaves the window
+// the way Cancel does: 202, no line written, nothing installed.
+TEST_F(InteractiveRunTest, EscapeLeavesWith202AndWritesNothing)
+{
+    InstallerSession run;
+    ASSERT_NE(run.Window(), nullptr);
+
+    PostMessageA(run.Item(Location), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageA(run.Item(Location), WM_KEYUP, VK_ESCAPE, 0xC0010001);
+
+    EXPECT_EQ(run.WaitForExit(), 202u);
+    EXPECT_EQ(run.Output(), "");
+    EXPECT_EQ(run.Errors(), "");
+    EXPECT_EQ(ListFiles(Root), std::vector<std::string>{});
+}
+
 TEST_F(InteractiveRunTest, InstallRunsTheInstallationAndStartsTheControlPanel)
 {
     // Blanks in the path: the panel's command line quotes it.
