@@ -9,6 +9,7 @@
 #include "installer/common/InstallSettings.h"
 #include "installer/common/Paths.h"
 #include "rudaz/Registry.h"
+#include "installer/common/MessageBoxOwner.h"
 
 #include <windows.h>
 
@@ -140,7 +141,7 @@ void FileAssociationAction::Undo() noexcept
         } catch (const std::exception& e) {
             WriteLine(RegistrationTexts::AssociationRollbackFailed(restoring, ToConsoleText(e.what())));
             if (g_settings.interactive)
-                MessageBoxA(nullptr,
+                MessageBoxA(MessageBoxOwner(),
                             RegistrationTexts::AssociationRollbackFailedBox(restoring, m_extension, e.what()).c_str(),
                             RegistrationTexts::AssociationRollbackFailedCaption(restoring), MB_ICONERROR | MB_OK);
         }

@@ -5,6 +5,7 @@
 #include "actions/RebootDelete.h"
 #include "installer/common/Console.h"
 #include "installer/common/InstallSettings.h"
+#include "installer/common/MessageBoxOwner.h"
 
 void RemoveOrQueueForRestart(const std::string& path, RemoveFunction remove, const RemovalTexts& texts) noexcept
 {
@@ -15,7 +16,7 @@ void RemoveOrQueueForRestart(const std::string& path, RemoveFunction remove, con
         std::string reason = WinErrorText(GetLastError());
         WriteLine(texts.failedLine(ToConsoleText(reason)));
         if (g_settings.interactive)
-            MessageBoxA(nullptr, texts.failedBox(path, reason).c_str(), texts.boxCaption, MB_ICONERROR | MB_OK);
+            MessageBoxA(MessageBoxOwner(), texts.failedBox(path, reason).c_str(), texts.boxCaption, MB_ICONERROR | MB_OK);
         WriteLine(texts.scheduling);
         if (!ScheduleDeleteOnReboot(path))
             WriteLine(texts.schedulingFailed);

@@ -11,6 +11,7 @@
 #include "installer/common/InstallSettings.h"
 #include "rudaz/ComOwners.h"
 #include "rudaz/Handles.h"
+#include "installer/common/MessageBoxOwner.h"
 
 #include <windows.h>
 
@@ -77,7 +78,7 @@ void ServerRegistrationAction::Undo() noexcept
         } catch (const InstallError& e) {
             WriteLine(RegistrationTexts::ServerRollbackFailed(ToConsoleText(e.what())));
             if (g_settings.interactive)
-                MessageBoxA(nullptr, RegistrationTexts::ServerRollbackFailedBox(m_dllPath, e.what()).c_str(),
+                MessageBoxA(MessageBoxOwner(), RegistrationTexts::ServerRollbackFailedBox(m_dllPath, e.what()).c_str(),
                             RegistrationTexts::ServerRemovalFailedCaption, MB_ICONERROR | MB_OK);
         }
     } catch (...) {

@@ -8,6 +8,7 @@
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FailurePolicy.h"
 #include "installer/common/InstallSettings.h"
+#include "installer/common/MessageBoxOwner.h"
 
 #include <windows.h>
 
@@ -70,7 +71,7 @@ void ServiceRegistrationAction::Undo() noexcept
             return;
         WriteLine(RegistrationTexts::ServiceRollbackFailed(ToConsoleText(reason)));
         if (g_settings.interactive)
-            MessageBoxA(nullptr, RegistrationTexts::ServiceRollbackFailedBox(m_executablePath, reason).c_str(),
+            MessageBoxA(MessageBoxOwner(), RegistrationTexts::ServiceRollbackFailedBox(m_executablePath, reason).c_str(),
                         RegistrationTexts::ServiceRemovalFailedCaption, MB_ICONERROR | MB_OK);
     } catch (...) {
         // Runs while the driver unwinds: nothing may escape.

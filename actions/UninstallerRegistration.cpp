@@ -10,6 +10,7 @@
 #include "installer/common/InstallSettings.h"
 #include "installer/common/UninstallEntry.h"
 #include "rudaz/RegistryValues.h"
+#include "installer/common/MessageBoxOwner.h"
 
 #include <windows.h>
 
@@ -73,7 +74,7 @@ void UninstallerRegistration::Undo() noexcept
         std::string reason = WinErrorText(static_cast<DWORD>(result));
         WriteLine(Texts::UnregistrationFailedLine(ToConsoleText(reason)));
         if (g_settings.interactive)
-            MessageBoxA(nullptr, Texts::UnregistrationFailedBox(reason).c_str(), Texts::UnregistrationFailedCaption,
+            MessageBoxA(MessageBoxOwner(), Texts::UnregistrationFailedBox(reason).c_str(), Texts::UnregistrationFailedCaption,
                         MB_ICONERROR | MB_OK);
     } catch (...) {
         // Runs while the driver unwinds: nothing may escape.

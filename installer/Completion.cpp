@@ -3,12 +3,16 @@
 #include "installer/common/Console.h"
 #include "installer/common/FrontEndTexts.h"
 #include "installer/common/InstallSettings.h"
+#include "installer/common/MessageBoxOwner.h"
+#include "installer/InstallProgress.h"
 
 #include <windows.h>
 
 void ReportCompletion()
 {
+    // The bar stands full while the box is up.
+    InstallProgress::Finish();
     if (g_settings.interactive)
-        MessageBoxA(nullptr, CompletionBoxText().c_str(), CompletionCaption, MB_ICONINFORMATION);
+        MessageBoxA(MessageBoxOwner(), CompletionBoxText().c_str(), CompletionCaption, MB_ICONINFORMATION);
     WriteLine(CompletionLine());
 }

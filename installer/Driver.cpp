@@ -12,6 +12,7 @@
 #include "installer/common/Paths.h"
 #include "installer/common/Product.h"
 #include "installer/InstallationSequence.h"
+#include "installer/InstallProgress.h"
 #include "installer/InteractiveRun.h"
 #include "installer/SiteName.h"
 #include "installer/TopLevel.h"
@@ -65,6 +66,8 @@ void RunInstallation()
     bool runControlPanel = true;
     if (g_settings.interactive)
         RunInstallerWindow(installedSites, runControlPanel);
+    // Open from here to the completion box, and through a rollback.
+    InstallProgress progress;
 
     RunInstallationSteps(parameters.settingsFile);
 

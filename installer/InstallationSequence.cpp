@@ -14,6 +14,7 @@
 #include "installer/Completion.h"
 #include "installer/common/Console.h"
 #include "installer/CurrentSite.h"
+#include "installer/InstallProgress.h"
 #include "installer/common/FrontEndTexts.h"
 #include "installer/common/InstallSettings.h"
 #include "installer/common/Paths.h"
@@ -106,6 +107,7 @@ void RunInstallationSteps(const std::string& settingsFile)
     // Steps 13 to 15.
     installDirectory.Create();
     WriteFilesFromLzmaStream packageFiles;
+    packageFiles.SetProgressHook(InstallProgress::PackageDecoded);
     packageFiles.WriteFiles(IDR_PAYLOAD, g_settings.installDir);
     FileAction uninstallerFile(IDR_UNINSTALLER, std::string());
 

@@ -45,9 +45,16 @@ void WriteFilesFromLzmaStream::WriteFiles(const BYTE* stream, std::size_t size,
     } closeOnExit{*this};
 
     PayloadFramer framer(*this);
-    std::size_t unread =
-        DecodeLzmaAlone(stream, size,
-                        [&framer](const BYTE* bytes, std::size_t count) { framer.ProcessOutBytes(bytes, count); });
+    const PayloadProgressHook progress = m_progressHook;
+    const uint64_t declared = progress ? ReadLzmaAloneHeader(stream, size).decodedSize : 0;
+    uint64_t decoded = 0;
+    std::size_t unread = DecodeLzmaAlone(stream, size, [&](const BYTE* bytes, std::size_t count) {
+        framer.ProcessOutBytes(bytes, count);
+        if (progress) {
+            decoded += count;
+            progress(decoded, declared);
+        }
+    });
     // A declared size that stops short of the last message would otherwise
     // leave a truncated file behind as if it were complete.
     framer.EndOfStream();

@@ -7,4 +7,8 @@
 #include <string>
 
 void WriteLine(const std::string& line);
+
+// Told every line WriteLine writes, after it is written; none by default.
+using ConsoleLineObserver = void (*)(const std::string& line);
+void SetConsoleLineObserver(ConsoleLineObserver observer);
 void WriteErrorText(const std::string& text);  // standard error, written as given
