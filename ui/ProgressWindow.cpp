@@ -13,7 +13,7 @@ namespace {
 
 // In dialog units.
 constexpr short WindowWidth = 260;
-constexpr short WindowHeight = 46;
+constexpr short WindowHeight = 38;
 constexpr int Margin = 7;
 constexpr int TextLeft = 38;
 

@@ -23,6 +23,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -432,18 +433,27 @@ TEST_F(InteractiveRunTest, TheFolderBrowserOpensAtTheLocationAndItsAnswerIsTheLo
     EXPECT_EQ(run.WaitForExit(), 202u);
 }
 
-// The package with four large files more: its files take long enough to
-// be watched at several points.
+// The package with many small files more, named bulk-0000.dat and on: its
+// files take long enough to be watched at several points.
+constexpr int BulkFiles = 1500;
+
+std::string BulkName(int index)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "bulk-%04d.dat", index);
+    return name;
+}
+
 void UseLargePackage(InstallerVariant& variant)
 {
     Packer::Bytes stream;
     for (const auto& name : ListFiles(BuildPath("package-stage")))
         Packer::AppendFile(stream, name, BytesOf(BuildPath("package-stage\\" + name)));
-    Packer::Bytes bulk(24u << 20);
-    for (size_t i = 0; i < bulk.size(); ++i)
-        bulk[i] = static_cast<uint8_t>((i * 7) ^ (i >> 9));
-    for (const char* name : {"bulk-1.dat", "bulk-2.dat", "bulk-3.dat", "bulk-4.dat"})
-        Packer::AppendFile(stream, name, bulk);
+    Packer::Bytes bulk(4096);
+    for (int i = 0; i < BulkFiles; ++i) {
+        bulk[0] = static_cast<uint8_t>(i);
+        Packer::AppendFile(stream, BulkName(i), bulk);
+    }
     variant.ReplaceResource("BINARY", 130, Packer::CompressLzmaAlone(stream, 1u << 20));
 }
 
@@ -475,8 +485,11 @@ TEST_F(InteractiveRunTest, TheProgressWindowFollowsTheFilesUpToTheCompletionBox)
             ++inside;
         fileNamed = fileNamed || StartsWith(samples[i].step, "Installing " + target + "\\bulk-");
     }
+    std::string seen;
+    for (const auto& sample : samples)
+        seen += std::to_string(sample.position) + " " + sample.step + "\n";
     // Seen at several points while the files were written, not only at the ends.
-    EXPECT_GE(inside, 2);
+    EXPECT_GE(inside, 2) << seen;
     EXPECT_TRUE(fileNamed);
     // The completion box sits on the window, whose bar stands at its end.
     ASSERT_EQ(watcher.Boxes().size(), 1u);
@@ -485,7 +498,7 @@ TEST_F(InteractiveRunTest, TheProgressWindowFollowsTheFilesUpToTheCompletionBox)
     EXPECT_EQ(completion.position, 1000);
     EXPECT_TRUE(completion.ownedByProgress);
     EXPECT_TRUE(completion.progressDisabled);
-    EXPECT_TRUE(FileExists(target + "\\bulk-4.dat"));
+    EXPECT_TRUE(FileExists(target + "\\" + BulkName(BulkFiles - 1)));
     // The window is gone with the run; the console kept every line.
     EXPECT_EQ(SplitLines(run.Output()).back(), "Tessaro Ostrane 4.26 installation completed.");
     CloseStartedPanel(true);
@@ -496,9 +509,9 @@ TEST_F(InteractiveRunTest, AQuestionOfTheRunStaysOnTopOfTheProgressWindowAndNoRo
     InstallerVariant variant("OstraneLargePackage.exe");
     UseLargePackage(variant);
     const std::string target = InstalledDirectories()[1];
-    // The large files come after the package's own: the question comes
+    // The bulk files come after the package's own: the question comes
     // while the bar is on its way.
-    const std::string kept = target + "\\bulk-2.dat";
+    const std::string kept = target + "\\" + BulkName(BulkFiles / 2);
     ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr));
     WriteWholeFile(kept, std::string("an administrator's own file"));
     InstallerSession run(variant.Path());
@@ -517,7 +530,7 @@ TEST_F(InteractiveRunTest, AQuestionOfTheRunStaysOnTopOfTheProgressWindowAndNoRo
     EXPECT_GT(question.position, 0);
     EXPECT_LT(question.position, 900);
     // A full rollback: only the administrator's file is left.
-    EXPECT_EQ(ListFiles(target), std::vector<std::string>{"bulk-2.dat"});
+    EXPECT_EQ(ListFiles(target), std::vector<std::string>{BulkName(BulkFiles / 2)});
     EXPECT_EQ(ReadWholeFile(kept), "an administrator's own file");
     EXPECT_FALSE(SiteEntryExists("Ostrane-WinLab"));
     const std::vector<std::string> lines = SplitLines(run.Output());
@@ -537,7 +550,7 @@ TEST_F(InteractiveRunTest, AnUnattendedRunShowsNoProgressWindow)
     watcher.Stop();
     EXPECT_EQ(run.exitCode, 0u) << run.out;
     EXPECT_FALSE(watcher.WindowSeen());
-    EXPECT_TRUE(FileExists(target + "\\bulk-4.dat"));
+    EXPECT_TRUE(FileExists(target + "\\" + BulkName(BulkFiles - 1)));
 }
 
 TEST_F(InteractiveRunTest, ALocationTheRunWouldRefuseIsRefusedOverTheWindowWhichStays)
