@@ -13,6 +13,8 @@ DEB_PACKAGES := cmake make mingw-w64 g++ lzma-dev libz-mingw-w64-dev zlib1g-dev 
                 locales
 BENCH_PACKAGES := nsis rsync
 HOST_DIR := $(BUILD)/host
+# Warnings fail the build in CI (CI=true, or WERROR=ON by hand).
+WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 PREFIX := $(abspath $(BUILD))/wineprefix
 WINE_ENV := WINEPREFIX=$(PREFIX) WINEDEBUG=-all
 
@@ -37,10 +39,12 @@ bench-deps:
 	$(call install-missing,$(BENCH_PACKAGES))
 
 build:
-	cmake -S tools -B $(HOST_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake -S tools -B $(HOST_DIR) -DCMAKE_BUILD_TYPE=Release -DOSTRANE_WERROR=$(WERROR) >/dev/null
 	cmake --build $(HOST_DIR) -j $(JOBS)
-	cmake -S . -B $(BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release \
-	      -DOSTRANE_HOST_TOOLS_DIR=$(abspath $(HOST_DIR)) >/dev/null
+	# The cache holds the toolchain file as an absolute path; handing it the
+	# same form again keeps a re-configure from reporting it unused.
+	cmake -S . -B $(BUILD) -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-i686.cmake) -DCMAKE_BUILD_TYPE=Release \
+	      -DOSTRANE_WERROR=$(WERROR) -DOSTRANE_HOST_TOOLS_DIR=$(abspath $(HOST_DIR)) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # One Wine prefix per build directory, made once.

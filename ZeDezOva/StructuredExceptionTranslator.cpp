@@ -8,8 +8,6 @@
 
 #include "ZeDezOva/StructuredException.h"
 
-#include "rudaz/DllLoader.h"
-
 #include <cstddef>
 
 namespace {
@@ -288,7 +286,7 @@ using AddVectoredExceptionHandlerFunction = PVOID(WINAPI*)(ULONG, PVECTORED_EXCE
 
 FARPROC LookUpAddVectoredExceptionHandler()
 {
-    return RIDez::DllLoader::GetProc(GetModuleHandleA("kernel32.dll"), "AddVectoredExceptionHandler", true);
+    return GetProcAddress(GetModuleHandleA("kernel32.dll"), "AddVectoredExceptionHandler");
 }
 
 }  // namespace

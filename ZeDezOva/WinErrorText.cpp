@@ -2,9 +2,9 @@
 
 #include "ZeDezOva/Assertion.h"
 #include "ZeDezOva/TextConversion.h"
-#include "rudaz/Handles.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -99,7 +99,8 @@ std::string WinErrorMessage(DWORD errorCode)
                                      FORMAT_MESSAGE_FROM_SYSTEM,
                                  nullptr, errorCode, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
                                  reinterpret_cast<LPSTR>(&buffer), 2048, nullptr);
-    RIDez::UniqueLocal ownedBuffer(buffer);
+    // The handle owners live above this folder; the standard owner does here.
+    std::unique_ptr<char, decltype(&LocalFree)> ownedBuffer(buffer, &LocalFree);
     if (length == 0 || buffer == nullptr)
         return BuiltInMessage(errorCode);
     std::string text(buffer, length);

@@ -10,7 +10,7 @@
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FailurePolicy.h"
 #include "installer/common/InstallSettings.h"
-#include "installer/common/Paths.h"
+#include "rudaz/Paths.h"
 
 namespace {
 
@@ -34,9 +34,10 @@ std::string ParentDirectoryOf(const std::string& path)
     std::string parent = trimmed.substr(0, slash);
     if (parent.empty() || parent == path)
         return std::string();
-    if (parent.size() == 2 && parent[1] == ':')
-        return std::string();
-    if (parent.size() > 2 && parent.compare(0, 2, "\\\\") == 0 && FindBackslash(parent, 2) == std::string::npos)
+    // A drive, share or volume in any of its forms ("C:", "\\srv\share",
+    // "\\?\C:") is never ours to create or remove; a removal would queue
+    // the drive itself for deletion at restart.
+    if (IsRootOrDevicePath(parent))
         return std::string();
     return parent;
 }

@@ -38,5 +38,5 @@ private:
 };
 
 // The parent directory a path's action must take care of, or empty when the
-// path has none: a drive ("X:") or a server ("\\server") is never created.
+// path has none: a drive ("X:", "\\?\X:"), a server or share ("\\server\share") is never created.
 std::string ParentDirectoryOf(const std::string& path);

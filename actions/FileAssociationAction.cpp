@@ -7,7 +7,7 @@
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FailurePolicy.h"
 #include "installer/common/InstallSettings.h"
-#include "installer/common/Paths.h"
+#include "rudaz/Paths.h"
 #include "rudaz/Registry.h"
 #include "installer/common/MessageBoxOwner.h"
 

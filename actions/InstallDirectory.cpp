@@ -7,11 +7,11 @@
 #include "installer/common/FailurePolicy.h"
 #include "installer/common/Console.h"
 #include "installer/common/InstallSettings.h"
-#include "installer/common/Paths.h"
-#include "installer/common/WindowsInfo.h"
 #include "actions/PathUtil.h"
 #include "rudaz/Handles.h"
+#include "rudaz/Paths.h"
 #include "rudaz/WinSecurity.h"
+#include "rudaz/WindowsInfo.h"
 
 #include <aclapi.h>
 

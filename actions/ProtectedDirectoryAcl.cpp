@@ -1,6 +1,6 @@
 #include "actions/ProtectedDirectoryAcl.h"
 
-#include "installer/common/WindowsInfo.h"
+#include "rudaz/WindowsInfo.h"
 
 namespace {
 

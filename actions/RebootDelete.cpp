@@ -1,9 +1,9 @@
 #include "actions/RebootDelete.h"
 
-#include "installer/common/WindowsInfo.h"
 #include "rudaz/Handles.h"
 #include "rudaz/Registry.h"
 #include "rudaz/RegistryValues.h"
+#include "rudaz/WindowsInfo.h"
 
 #include <windows.h>
 

@@ -2,11 +2,10 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
-#include "rudaz/Handles.h"
 
 #include <vector>
 
-DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool detached)
+StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles, DWORD creationFlags)
 {
     // CreateProcessA may write into the command line, so it gets a copy with
     // room to spare.
@@ -16,21 +15,30 @@ DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool detac
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
-    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, inheritHandles ? TRUE : FALSE,
-                        detached ? DETACHED_PROCESS : 0, nullptr, nullptr, &startup, &info)) {
+    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, inheritHandles ? TRUE : FALSE, creationFlags,
+                        nullptr, nullptr, &startup, &info)) {
         DWORD error = GetLastError();
         throw InstallError(FailedCallText("CreateProcess()", error));
     }
-    RIDez::UniqueHandle process(info.hProcess);
-    RIDez::UniqueHandle thread(info.hThread);
+    StartedProcess started;
+    started.process.reset(info.hProcess);
+    started.thread.reset(info.hThread);
+    return started;
+}
 
-    WaitForSingleObject(process.get(), INFINITE);
+DWORD WaitForExitCode(HANDLE process)
+{
+    WaitForSingleObject(process, INFINITE);
     DWORD exitCode = 0;
-    // An exit code that cannot be read, or that still says "running", is
-    // reported as 259; the child is ended so that nothing outlives the wait.
-    if (!GetExitCodeProcess(process.get(), &exitCode) || exitCode == STILL_ACTIVE) {
+    if (!GetExitCodeProcess(process, &exitCode) || exitCode == STILL_ACTIVE) {
         exitCode = STILL_ACTIVE;
-        TerminateProcess(process.get(), 0);
+        TerminateProcess(process, 0);
     }
     return exitCode;
+}
+
+DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool detached)
+{
+    StartedProcess child = StartProcess(commandLine, inheritHandles, detached ? DETACHED_PROCESS : 0);
+    return WaitForExitCode(child.process.get());
 }

@@ -4,13 +4,28 @@
 // installer's console and, when asked, its inheritable handles.
 #pragma once
 
+#include "rudaz/Handles.h"
+
 #include <windows.h>
 
 #include <string>
 
-// Runs commandLine (program path first, quoted by the caller where needed)
-// and blocks until it ends; returns its exit code. 259 stands both for a
-// child that really exited with 259 and for an exit code that could not be
-// read. Throws InstallError "CreateProcess() failed: <Windows error text>"
-// when the program cannot be started.
+// A child that has been started; its handles are closed with it.
+struct StartedProcess {
+    RIDez::UniqueHandle process;
+    RIDez::UniqueHandle thread;
+};
+
+// Starts commandLine (program path first, quoted by the caller where
+// needed) with CreateProcessA's creationFlags. Throws InstallError
+// "CreateProcess() failed: <Windows error text>" when it cannot be started.
+StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles, DWORD creationFlags);
+
+// Blocks until the process ends and returns its exit code. 259 stands both
+// for a child that really exited with 259 and for an exit code that could
+// not be read; such a child is ended, so that nothing outlives the wait.
+DWORD WaitForExitCode(HANDLE process);
+
+// Starts commandLine and waits for it (the two above); returns its exit
+// code, with the same exception when it cannot be started.
 DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool detached);

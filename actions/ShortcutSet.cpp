@@ -1,8 +1,8 @@
 #include "actions/ShortcutSet.h"
 
-#include "installer/common/Paths.h"
 #include "installer/common/Product.h"
 #include "installer/common/UninstallEntry.h"
+#include "rudaz/Paths.h"
 
 namespace {
 

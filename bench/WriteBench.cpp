@@ -2,9 +2,9 @@
 // writing a payload stream into a directory as an installation would, then
 // committing. Usage: write_bench.exe PAYLOAD DIRECTORY (the directory must
 // exist and be empty).
+#include "actions/WriteFilesFromLzmaStream.h"
 #include "bench/MappedFile.h"
 #include "installer/common/InstallSettings.h"
-#include "payload/WriteFilesFromLzmaStream.h"
 
 #include <cstdio>
 #include <exception>

@@ -5,9 +5,9 @@
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FrontEndTexts.h"
 #include "installer/common/InstallSettings.h"
-#include "installer/common/Paths.h"
 #include "installer/common/Product.h"
 #include "installer/SiteName.h"
+#include "rudaz/Paths.h"
 
 void DecideMode(CmdLine& cmdLine, InstallSettings& settings)
 {

@@ -9,7 +9,6 @@
 #include "installer/common/FrontEndTexts.h"
 #include "installer/common/InstallationLock.h"
 #include "installer/common/InstallSettings.h"
-#include "installer/common/Paths.h"
 #include "installer/common/Product.h"
 #include "installer/InstallationSequence.h"
 #include "installer/InstallProgress.h"
@@ -17,6 +16,7 @@
 #include "installer/SiteName.h"
 #include "installer/TopLevel.h"
 #include "installer/sites/InstallationTarget.h"
+#include "rudaz/Paths.h"
 
 #include <windows.h>
 
@@ -45,8 +45,11 @@ void RunInstallation()
 
     // One installation at a time on this machine, held until the rollback or
     // the commit is done; a second one ends here, having changed nothing.
+    // An interactive run takes it once Install is pressed: a window left
+    // open must not refuse every other run on the machine.
     InstallationLock lock;
-    TakeInstallationLockOrEnd(lock);
+    if (!g_settings.interactive)
+        TakeInstallationLockOrEnd(lock);
 
     // Step 3a. The site is always derived from its directory again, so a
     // -site that is no site name ("Lab") would install the default site
@@ -64,8 +67,10 @@ void RunInstallation()
     // Step 5.
     std::vector<InstalledSite> installedSites;
     bool runControlPanel = true;
-    if (g_settings.interactive)
+    if (g_settings.interactive) {
         RunInstallerWindow(installedSites, runControlPanel);
+        TakeInstallationLockOrEnd(lock);
+    }
     // Open from here to the completion box, and through a rollback.
     InstallProgress progress;
 

@@ -6,9 +6,9 @@
 #include "installer/common/Console.h"
 #include "installer/common/FailurePolicy.h"
 #include "installer/common/InstallSettings.h"
-#include "installer/common/WindowsInfo.h"
 #include "rudaz/DllLoaderLibraries.h"
 #include "rudaz/Handles.h"
+#include "rudaz/WindowsInfo.h"
 
 #include <memory>
 #include <new>

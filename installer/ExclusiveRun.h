@@ -1,6 +1,7 @@
 // The installer's side of the machine-wide installation lock: a run takes it
-// right after reading its command line, or ends there, having changed
-// nothing, because another installation or uninstallation holds it.
+// right after reading its command line (an interactive one when its window
+// is left with Install), or ends there, having changed nothing, because
+// another installation or uninstallation holds it.
 #pragma once
 
 class InstallationLock;

@@ -11,13 +11,13 @@
 #include "actions/ShortcutSet.h"
 #include "actions/UninstallParams.h"
 #include "actions/UninstallerRegistration.h"
+#include "actions/WriteFilesFromLzmaStream.h"
 #include "installer/Completion.h"
 #include "installer/common/Console.h"
 #include "installer/CurrentSite.h"
 #include "installer/InstallProgress.h"
 #include "installer/common/FrontEndTexts.h"
 #include "installer/common/InstallSettings.h"
-#include "installer/common/Paths.h"
 #include "installer/common/Product.h"
 #include "installer/QuoteArgument.h"
 #include "installer/SiteName.h"
@@ -25,7 +25,7 @@
 #include "installer/sites/ProductKeyStep.h"
 #include "installer/sites/SiteStepTexts.h"
 #include "payload/ResourceIds.h"
-#include "payload/WriteFilesFromLzmaStream.h"
+#include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
 
 #include <windows.h>

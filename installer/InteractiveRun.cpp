@@ -5,8 +5,8 @@
 #include "installer/sites/InstalledSites.h"
 #include "installer/common/ExitCodes.h"
 #include "installer/common/InstallSettings.h"
-#include "installer/common/Paths.h"
 #include "installer/common/Product.h"
+#include "rudaz/Paths.h"
 #include "ui/InstallerWindow.h"
 
 #include <windows.h>

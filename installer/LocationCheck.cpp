@@ -4,7 +4,7 @@
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/ActionTexts.h"
 #include "actions/DirectoryAction.h"
-#include "installer/common/Paths.h"
+#include "rudaz/Paths.h"
 
 #include <windows.h>
 

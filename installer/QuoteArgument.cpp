@@ -1,14 +1,26 @@
 #include "installer/QuoteArgument.h"
 
-#include "installer/common/Paths.h"
+#include "rudaz/Paths.h"
 
 // A run of backslashes is literal unless a double quote follows it; then every
 // backslash of the run must be doubled, or the reader takes the last one as
 // escaping the quote. That applies to the closing quote too: "C:\a b\" would
 // come back as C:\a b" and swallow the rest of the command line.
+namespace {
+
+// Everything a reader may end an argument at: our own reader takes CR and
+// LF as separators as well as the blank and the tab, the system's reader
+// the blank and the tab, and the vertical tab and form feed are white space
+// to readers that go by isspace. Enclosing one more than needed costs nothing.
+const char* const kSplittingCharacters = " \t\r\n\v\f\"";
+
+}  // namespace
+
 std::string QuoteArgument(const std::string& text)
 {
-    const bool enclose = text.find_first_of(" \"") != std::string::npos;
+    // Every one of these is a single-byte character in every code page, and
+    // none is a trail byte of a double-byte character (those start at 0x40).
+    const bool enclose = text.find_first_of(kSplittingCharacters) != std::string::npos;
     std::string result;
     if (enclose)
         result += '"';

@@ -1,6 +1,6 @@
 #include "installer/SiteName.h"
 
-#include "installer/common/Paths.h"
+#include "rudaz/Paths.h"
 
 #include <windows.h>
 

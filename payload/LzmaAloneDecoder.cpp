@@ -44,6 +44,19 @@ private:
     CLzmaDec m_state;
 };
 
+// The length of the end marker that input begins with, once the declared
+// size has been decoded; 0 when it begins with anything else. Encoders other
+// than ours may close a stream of known size with the marker as well.
+std::size_t EndMarkerLength(CLzmaDec* state, const BYTE* input, std::size_t inputLeft)
+{
+    SizeT consumed = inputLeft;
+    ELzmaStatus status;
+    // A limit at the current position lets the decoder read nothing but a
+    // marker: any other symbol would produce a byte beyond the limit.
+    SRes result = LzmaDec_DecodeToDic(state, state->dicPos, input, &consumed, LZMA_FINISH_END, &status);
+    return result == SZ_OK && status == LZMA_STATUS_FINISHED_WITH_MARK ? consumed : 0;
+}
+
 uint32_t ReadLe32(const BYTE* p) { return p[0] | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
 
 }  // namespace
@@ -91,5 +104,7 @@ std::size_t DecodeLzmaAlone(const BYTE* stream, std::size_t size, const LzmaChun
             consumer(chunk.get(), produced);
         remaining -= produced;
     }
+    if (inputLeft != 0)
+        inputLeft -= EndMarkerLength(decoder.State(), input, inputLeft);
     return inputLeft;
 }

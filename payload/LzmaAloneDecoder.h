@@ -1,5 +1,5 @@
 // Incremental decoding of an LZMA-alone stream (13-byte header, then LZMA
-// data without end marker) held in memory. The decoded bytes come out in
+// data, with or without an end marker after the declared size) held in memory. The decoded bytes come out in
 // chunks of at most LzmaOutputChunkSize; memory stays at the dictionary the
 // header declares plus the decoder's probability table and one chunk.
 #pragma once
@@ -30,7 +30,8 @@ using LzmaChunkConsumer = std::function<void(const BYTE* bytes, std::size_t coun
 // Decodes the whole stream and hands every chunk to `consumer`. Returns when
 // the declared size has been produced, with the number of compressed bytes
 // left unread then (none for a whole stream: the encoder's last bytes are
-// the ones the decoder needs for the last symbol). Throws InstallError
+// the ones the decoder needs for the last symbol, or an end marker right
+// there, which is read too). Throws InstallError
 // "LzmaDecode() failed: error <code>" for damaged data, and also when the
 // decoder stops making progress before the declared size (code 6, input ended).
 std::size_t DecodeLzmaAlone(const BYTE* stream, std::size_t size, const LzmaChunkConsumer& consumer);

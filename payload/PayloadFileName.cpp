@@ -1,6 +1,6 @@
 #include "payload/PayloadFileName.h"
 
-#include "installer/common/Paths.h"
+#include "rudaz/Paths.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 
 #include "ZeDezOva/Assertion.h"
 #include "ZeDezOva/WinErrorText.h"
-#include "installer/common/Paths.h"
+#include "rudaz/Paths.h"
 
 namespace RIDez {
 

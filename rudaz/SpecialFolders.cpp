@@ -1,9 +1,9 @@
 #include "rudaz/SpecialFolders.h"
 
-#include "installer/common/Paths.h"
-#include "installer/common/WindowsInfo.h"
 #include "rudaz/DllLoaderLibraries.h"
+#include "rudaz/Paths.h"
 #include "rudaz/Registry.h"
+#include "rudaz/WindowsInfo.h"
 
 #include <shlobj.h>
 

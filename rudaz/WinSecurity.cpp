@@ -2,9 +2,9 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
-#include "installer/common/Paths.h"
-#include "installer/common/WindowsInfo.h"
 #include "rudaz/DllLoaderLibraries.h"
+#include "rudaz/Paths.h"
+#include "rudaz/WindowsInfo.h"
 
 namespace RIDez {
 

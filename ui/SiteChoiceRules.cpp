@@ -1,6 +1,7 @@
 #include "ui/SiteChoiceRules.h"
 
 #include "installer/common/Product.h"
+#include "rudaz/Paths.h"
 
 #include <cstring>
 
@@ -14,9 +15,10 @@ constexpr char NamedSitePrefix[] = "Ostrane-";
 
 SplitLocation SplitAtLastFolder(std::string location)
 {
-    while (!location.empty() && location.back() == '\\')
-        location.pop_back();
-    size_t slash = location.rfind('\\');
+    // By characters: under a double-byte code page the last byte of a
+    // folder's name may be 0x5C without being a separator.
+    location = TrimTrailingBackslashes(location);
+    size_t slash = LastBackslash(location);
     if (slash == std::string::npos)
         return {location, std::string()};
     return {location.substr(0, slash), location.substr(slash + 1)};

@@ -7,7 +7,7 @@
 #include "actions/RebootDelete.h"
 #include "actions/ServerRegistrationAction.h"
 #include "actions/RunProcess.h"
-#include "installer/common/Paths.h"
+#include "rudaz/Paths.h"
 #include "rudaz/Registry.h"
 #include "ZeDezOva/TextConversion.h"
 

@@ -1,7 +1,7 @@
 #include "uninst/EntryValues.h"
 
-#include "installer/common/Paths.h"
 #include "installer/common/UninstallEntry.h"
+#include "rudaz/Paths.h"
 #include "rudaz/Registry.h"
 
 std::string EntryKeyText(const std::string& productName)

@@ -4,8 +4,8 @@
 #include "installer/common/UninstallEntry.h"
 
 #include "installer/common/HandleText.h"
-#include "installer/common/Paths.h"
 #include "rudaz/Handles.h"
+#include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
 
 #include <windows.h>
@@ -63,12 +63,14 @@ bool RelocationNeeded(const std::string& productName, const std::string& ownPath
     if (productName.empty() || ownPath.empty() ||
         !ReadEntryValue(productName, UninstallEntry::UninstallString, uninstallString))
         return false;
-    std::string registered = FirstCommandWord(uninstallString);
+    // Started as "\\?\C:\...", the process may know its file as "C:\...".
+    std::string registered = WithoutLongPathPrefix(UninstallEntry::UninstallerPath(uninstallString));
     if (registered.empty())
         return false;
-    if (SameText(registered, ownPath))
+    const std::string own = WithoutLongPathPrefix(ownPath);
+    if (SameText(registered, own))
         return true;
-    std::string ownShort = ShortPathOf(ownPath);
+    std::string ownShort = ShortPathOf(own);
     std::string registeredShort = ShortPathOf(registered);
     return !ownShort.empty() && !registeredShort.empty() && SameText(ownShort, registeredShort);
 }

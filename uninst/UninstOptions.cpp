@@ -4,13 +4,32 @@
 #include "installer/common/HandleText.h"
 
 #include "ZeDezOva/TextConversion.h"
+#include "rudaz/DllLoader.h"
 
 namespace {
 
-HANDLE HandleParam(CmdLine& cmdLine, const char* name)
+// Null when absent; a text that is no handle we could have been given
+// marks the whole command line as refused.
+HANDLE HandleParam(CmdLine& cmdLine, const char* name, bool& refused)
 {
     std::string text;
-    return cmdLine.GetParam(std::string(name), text, true) ? ParseHandleText(text) : nullptr;
+    if (!cmdLine.GetParam(std::string(name), text, true))
+        return nullptr;
+    HANDLE handle = nullptr;
+    if (!ParseHandleText(text, handle))
+        refused = true;
+    return handle;
+}
+
+// Windows before XP SP1 cannot tell whose process a handle is; there only
+// the pseudo-handle of the process itself is known to be ours.
+bool IsOwnProcess(HANDLE process)
+{
+    typedef DWORD(WINAPI * GetProcessIdFunction)(HANDLE);
+    RIDez::DllLoader kernel(true, "Kernel32.dll", true);
+    GetProcessIdFunction getProcessId =
+        kernel.Handle() ? kernel.ProcAs<GetProcessIdFunction>("GetProcessId", true) : nullptr;
+    return getProcessId && getProcessId(process) == GetCurrentProcessId();
 }
 
 }  // namespace
@@ -20,19 +39,21 @@ UninstOptions ParseUninstOptions(const std::wstring& commandLine)
     CmdLine cmdLine(commandLine, CmdLine::InstallerFlags);
     UninstOptions options;
     const std::vector<size_t>& positionals = cmdLine.Positionals();
-    if (positionals.size() > 1)
-        options.productName = WideToAnsi(cmdLine.Entries()[positionals[1]].name);
+    // Without best fit: a fullwidth letter (U+FF2C in "Ostrane-Lab") would
+    // otherwise become its ASCII look-alike and name another site. A name
+    // the code page cannot hold names no entry and leaves the run without a
+    // site, like no name at all.
+    if (positionals.size() > 1 && !WideToAnsiExact(cmdLine.Entries()[positionals[1]].name, options.productName))
+        options.productName.clear();
     options.unattended = cmdLine.HasSwitch(std::string("unat"), true);
-    options.resultBlock = HandleParam(cmdLine, "result");
-    options.doneEvent = HandleParam(cmdLine, "done");
-    options.waitFor = HandleParam(cmdLine, "wait");
+    options.resultBlock = HandleParam(cmdLine, "result", options.handleRefused);
+    options.doneEvent = HandleParam(cmdLine, "done", options.handleRefused);
+    options.waitFor = HandleParam(cmdLine, "wait", options.handleRefused);
+    // Waiting for itself, the process would never go on.
+    if (options.waitFor && IsOwnProcess(options.waitFor)) {
+        options.handleRefused = true;
+        options.waitFor = nullptr;
+    }
     options.deleteSelf = cmdLine.HasSwitch(std::string("delete"), true);
     return options;
-}
-
-std::string FirstCommandWord(const std::string& commandLine)
-{
-    CmdLine cmdLine(AnsiToWide(commandLine), CmdLine::InstallerFlags);
-    const std::vector<size_t>& positionals = cmdLine.Positionals();
-    return positionals.empty() ? std::string() : WideToAnsi(cmdLine.Entries()[positionals[0]].name);
 }

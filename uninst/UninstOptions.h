@@ -15,11 +15,10 @@ struct UninstOptions {
     HANDLE doneEvent = nullptr;    // "-done=", null when absent
     HANDLE waitFor = nullptr;      // "-wait=", null when absent
     bool deleteSelf = false;       // "-delete"
+    // A handle value that is malformed, a pseudo-handle or this process
+    // itself: the run ends with the usage result, like one without a site.
+    bool handleRefused = false;
 };
 
 // Parses a command line the way the installer does (CmdLine, flags 7).
 UninstOptions ParseUninstOptions(const std::wstring& commandLine);
-
-// The first word of a command line tokenized the same way: the registered
-// uninstaller's path in an "UninstallString". Empty when there is none.
-std::string FirstCommandWord(const std::string& commandLine);

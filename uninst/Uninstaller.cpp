@@ -21,7 +21,7 @@ bool Uninstaller::Load()
 {
     if (m_loaded)
         return true;
-    if (m_options.productName.empty()) {
+    if (m_options.productName.empty() || m_options.handleRefused) {
         m_result = UninstNoProductName;
         return false;
     }
@@ -99,7 +99,7 @@ DWORD RunUninstallerProgram(const UninstOptions& options, const std::string& own
     InstallationLock lock;
     if (!partOfInstallation && !options.waitFor && !lock.TryTake())
         return RefuseWhileAnotherRunGoesOn(uninstaller);
-    const bool relocate = RelocationNeeded(options.productName, ownPath);
+    const bool relocate = !options.handleRefused && RelocationNeeded(options.productName, ownPath);
     if (options.waitFor) {
         // The copy reads the entry at once; only the work waits until the
         // first process has ended and no longer holds its file.

@@ -9,5 +9,7 @@
 #include <string>
 
 std::string HandleText(HANDLE handle);
-// Null when the text is empty or not entirely a hexadecimal number.
-HANDLE ParseHandleText(const std::string& text);
+// False when the text is not entirely lower-case hexadecimal digits (no
+// sign, prefix or blank), overflows a handle, or is a pseudo-handle; "0"
+// gives the null handle.
+bool ParseHandleText(const std::string& text, HANDLE& handle);

@@ -2,7 +2,7 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
-#include "installer/common/WindowsInfo.h"
+#include "rudaz/WindowsInfo.h"
 
 #include <windows.h>
 

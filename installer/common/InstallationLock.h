@@ -7,7 +7,8 @@
 //
 // The installer takes it right after reading its command line (help and
 // command-line errors change nothing, so they are answered while another run
-// goes on) and holds it until its rollback or commit is done.
+// goes on), or in interactive mode when Install is pressed in its window,
+// and holds it until its rollback or commit is done.
 //
 // How the uninstaller uses it:
 // - Started by an installation to remove the site it replaces (given the

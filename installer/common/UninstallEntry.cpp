@@ -1,7 +1,7 @@
 #include "installer/common/UninstallEntry.h"
 
-#include "installer/common/Paths.h"
 #include "installer/common/Product.h"
+#include "rudaz/Paths.h"
 
 namespace UninstallEntry {
 
@@ -12,6 +12,16 @@ std::string KeyPath(const std::string& uninstallKey, const std::string& site) { 
 std::string SiteArgument(const std::string& site)
 {
     return site.find(' ') == std::string::npos ? site : "\"" + site + "\"";
+}
+
+std::string UninstallerPath(const std::string& uninstallString)
+{
+    // A double quote is never the second byte of a double-byte character,
+    // so the bytes may be searched.
+    if (uninstallString.empty() || uninstallString[0] != '"')
+        return std::string();
+    std::string::size_type closing = uninstallString.find('"', 1);
+    return uninstallString.substr(1, closing == std::string::npos ? closing : closing - 1);
 }
 
 }  // namespace UninstallEntry

@@ -26,4 +26,11 @@ std::string KeyPath(const std::string& uninstallKey, const std::string& site);
 // otherwise split it into two words and name no entry.
 std::string SiteArgument(const std::string& site);
 
+// The registered uninstaller in an "UninstallString": the text between its
+// first two double quotes (or to the end, when the second is missing), as
+// written. A command-line reader would fold the doubled backslashes of
+// "\\srv\share" and "\\?\C:". Empty when the string does not open with
+// a quote.
+std::string UninstallerPath(const std::string& uninstallString);
+
 }  // namespace UninstallEntry

@@ -6,7 +6,6 @@
 #include "installer/common/Console.h"
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FailurePolicy.h"
-#include "installer/common/Paths.h"
 #include "installer/common/Product.h"
 #include "installer/common/UninstallEntry.h"
 #include "installer/removal/RemovalTexts.h"
@@ -14,6 +13,7 @@
 #include "installer/sites/UninstallValues.h"
 #include "payload/ResourceIds.h"
 #include "payload/ZlibExtract.h"
+#include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
 
 #include <windows.h>

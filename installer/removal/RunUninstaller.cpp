@@ -4,7 +4,14 @@
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/RunProcess.h"
 #include "installer/common/HandleText.h"
+#include "installer/removal/ReporterWatch.h"
 #include "rudaz/Handles.h"
+
+namespace {
+
+const DWORD kWatchIntervalMs = 200;
+
+}  // namespace
 
 DWORD RunUninstaller(const std::string& command)
 {
@@ -20,11 +27,21 @@ DWORD RunUninstaller(const std::string& command)
     if (!done)
         throw InstallError(FailedCallText("CreateEvent()", GetLastError()));
 
-    DWORD exitCode = RunProcess(command + " -unat -result=" + HandleText(block.get()) + " -done=" +
-                                    HandleText(done.get()),
-                                true, false);
+    // The uninstaller joins the watch before it runs, so that the copy it
+    // hands its work to is watched too.
+    ReporterWatch watch;
+    StartedProcess uninstaller = StartProcess(command + " -unat -result=" + HandleText(block.get()) + " -done=" +
+                                                  HandleText(done.get()),
+                                              true, CREATE_SUSPENDED);
+    watch.Adopt(uninstaller.process.get());
+    ResumeThread(uninstaller.thread.get());
+    DWORD exitCode = WaitForExitCode(uninstaller.process.get());
     if (exitCode != 1)
         return exitCode;
-    WaitForSingleObject(done.get(), INFINITE);
+    while (WaitForSingleObject(done.get(), kWatchIntervalMs) == WAIT_TIMEOUT) {
+        // The last one may have signalled just before it ended.
+        if (!watch.SomeoneLeft(done.get()) && WaitForSingleObject(done.get(), 0) == WAIT_TIMEOUT)
+            return exitCode;
+    }
     return *static_cast<const volatile DWORD*>(view.get());
 }

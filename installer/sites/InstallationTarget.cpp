@@ -1,7 +1,7 @@
 #include "installer/sites/InstallationTarget.h"
 
-#include "installer/common/Paths.h"
 #include "installer/sites/InstalledSites.h"
+#include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
 
 std::string DirectoryForSite(const std::string& site, const std::string& uninstallKey)

@@ -4,6 +4,7 @@
 #include "installer/SiteName.h"
 #include "installer/common/UninstallEntry.h"
 #include "installer/sites/UninstallValues.h"
+#include "rudaz/Paths.h"
 #include "rudaz/Registry.h"
 
 namespace {
@@ -40,9 +41,9 @@ std::string DirectoryFromUninstallString(const std::string& uninstallString)
 {
     if (uninstallString.empty() || uninstallString[0] != '"')
         throw InvalidUninstData();
-    std::string::size_type closing = uninstallString.find('"', 1);
-    std::string uninstaller = uninstallString.substr(1, closing == std::string::npos ? closing : closing - 1);
-    std::string::size_type slash = uninstaller.rfind('\\');
+    const std::string uninstaller = UninstallEntry::UninstallerPath(uninstallString);
+    // By characters: the last byte of a double-byte name may be 0x5C.
+    std::string::size_type slash = LastBackslash(uninstaller);
     if (slash == std::string::npos || slash == 0)
         throw InvalidUninstData();
     return uninstaller.substr(0, slash);

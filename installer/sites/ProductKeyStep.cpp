@@ -6,10 +6,10 @@
 #include "installer/common/Console.h"
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FailurePolicy.h"
-#include "installer/common/WindowsInfo.h"
 #include "installer/sites/SiteStepTexts.h"
 #include "rudaz/DllLoader.h"
 #include "rudaz/Handles.h"
+#include "rudaz/WindowsInfo.h"
 
 #include <vector>
 

@@ -1,12 +1,12 @@
 #include "tests/support/SiteRegistrations.h"
 
 #include "ZeDezOva/TextConversion.h"
-#include "installer/common/Paths.h"
 #include "installer/common/UninstallEntry.h"
 #include "package/ServiceName.h"
 #include "package/cfgmanip/CfgManipInterface.h"
 #include "rudaz/ComOwners.h"
 #include "rudaz/Handles.h"
+#include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
 #include "tests/support/Services.h"
 #include "tests/support/TestFiles.h"

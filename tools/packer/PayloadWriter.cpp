@@ -41,7 +41,7 @@ void AppendFile(Bytes& stream, const std::string& name, const Bytes& contents)
     AppendMessage(stream, DataMessage, contents.data(), contents.size());
 }
 
-Bytes CompressLzmaAlone(const Bytes& decoded, uint32_t dictionarySize)
+Bytes CompressLzmaAlone(const Bytes& decoded, uint32_t dictionarySize, bool endMarker)
 {
     CLzmaEncProps props;
     LzmaEncProps_Init(&props);
@@ -59,7 +59,7 @@ Bytes CompressLzmaAlone(const Bytes& decoded, uint32_t dictionarySize)
     SizeT propsSize = LZMA_PROPS_SIZE;
     ISzAlloc alloc = {EncoderAlloc, EncoderFree};
     SRes result = LzmaEncode(stream.data() + headerSize, &packedCapacity, decoded.data(), decoded.size(), &props,
-                             stream.data(), &propsSize, 0 /* no end marker */, nullptr, &alloc, &alloc);
+                             stream.data(), &propsSize, endMarker ? 1 : 0, nullptr, &alloc, &alloc);
     if (result != SZ_OK || propsSize != LZMA_PROPS_SIZE)
         throw std::runtime_error("LzmaEncode() failed: error " + std::to_string(result));
     uint64_t size = decoded.size();

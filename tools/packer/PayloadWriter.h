@@ -29,8 +29,10 @@ void AppendMessage(Bytes& stream, uint8_t type, const std::string& body);
 void AppendFile(Bytes& stream, const std::string& name, const Bytes& contents);
 
 // The LZMA-alone form of `decoded`: lc 3, lp 0, pb 2, the given dictionary,
-// the size of `decoded` in the header and no end marker. Throws
-// std::runtime_error when the encoder fails.
-Bytes CompressLzmaAlone(const Bytes& decoded, uint32_t dictionarySize = PackageDictionarySize);
+// the size of `decoded` in the header and no end marker (unless asked for,
+// as other encoders write one). Throws std::runtime_error when the encoder
+// fails.
+Bytes CompressLzmaAlone(const Bytes& decoded, uint32_t dictionarySize = PackageDictionarySize,
+                        bool endMarker = false);
 
 }  // namespace Packer

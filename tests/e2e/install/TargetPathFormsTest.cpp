@@ -3,6 +3,8 @@
 // text the ANSI code page cannot hold.
 #include "tests/e2e/install/InstallFixture.h"
 
+#include "installer/common/UninstallEntry.h"
+#include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
 
 #include <windows.h>
@@ -44,12 +46,19 @@ TEST_F(InstallFixture, DriveAndShareRootsAreRefusedBeforeAnythingChanges)
         {"\\\\\\\\srv\\\\share\\\\", "\\\\srv\\share\\"},
         {"\\\\\\\\srv\\\\share\\\\x\\\\..", "\\\\srv\\share\\"},  // the share climbed to keeps its separator
         {"C:\\con", "\\\\.\\con"},  // a device
+        // A blank before the last separator, which Windows drops once the
+        // separator is cut: the drive root and the share behind it.
+        {"\"-installDir=C:\\ \\\\\"", "C:\\"},
+        {"\"-installDir=C:\\. \\\\\"", "C:\\"},
+        {"\"-installDir=\\\\\\\\srv\\\\share\\\\ \\\\\"", "\\\\srv\\share\\"},
     };
     const std::set<std::string> before = RootEntries();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        // Unquoted: a backslash before a closing quote would escape it.
-        ProcessOutput run = Install("-installDir=" + std::string(c.typed) + " -acceptEULA");
+        // Unquoted where it can be: a backslash before a closing quote would
+        // escape it, so the quoted rows double the last one.
+        const std::string argument = c.typed[0] == '"' ? c.typed : "-installDir=" + std::string(c.typed);
+        ProcessOutput run = Install(argument + " -acceptEULA");
 
         EXPECT_EQ(run.exitCode, 102u);
         EXPECT_EQ(SplitLines(run.out),
@@ -73,6 +82,7 @@ TEST_F(InstallFixture, DirectoryIsUsedInItsFullFormAndRollbackRemovesWhatWasCrea
         {Scratch + "\\rb2\\sub\\..", Scratch + "\\rb2", {}},
         {Scratch + "\\ts\\x ", Scratch + "\\ts\\x", {Scratch + "\\ts"}},
         {Scratch + "\\ts\\x. .", Scratch + "\\ts\\x", {Scratch + "\\ts"}},
+        {Scratch + "\\ts\\x \\\\", Scratch + "\\ts\\x", {Scratch + "\\ts"}},  // arrives as x \, the blank goes
         {"C:/OstraneInstallE2E//fs/./x", Scratch + "\\fs\\x", {Scratch + "\\fs"}},
     };
     // The run fails after the payload's first files, so the rollback shows what it had created.
@@ -97,6 +107,32 @@ TEST_F(InstallFixture, DirectoryIsUsedInItsFullFormAndRollbackRemovesWhatWasCrea
         RemoveTree(Scratch + "\\ts");
         RemoveTree(Scratch + "\\fs");
     }
+}
+
+// In the long-path form the drive is "\\?\C:": it was taken for a parent
+// the run had created (a removal then queued the drive for deletion), and the
+// site's uninstaller, registered in that form, never moved out of the way,
+// so every installation over the site ended with 104.
+TEST_F(InstallFixture, LongPathFormInstallsAndReinstallsWithoutClaimingTheDrive)
+{
+    const std::string dir = "\\\\?\\" + Scratch + "\\lp\\" + ScenarioSite;
+    // The leading pair typed twice, as the command line folds it.
+    const std::string arguments = "-installDir=\\\\" + dir + " -acceptEULA";
+    RemoveSiteRegistrations(dir, ScenarioSite);
+    // The run creates every directory up to the drive.
+    RemoveTree(Scratch);
+
+    ProcessOutput first = Install(arguments);
+    ASSERT_EQ(first.exitCode, 0u) << first.out;
+    const std::string entry = RegExe("query \"HKLM\\" + UninstallEntry::KeyPath(ScenarioSite) + "\" /v UninstallParam");
+    EXPECT_NE(entry.find("\"-delDir=\\\\?\\" + Scratch + "\""), std::string::npos) << entry;
+    EXPECT_EQ(entry.find("\"-delDir=\\\\?\\C:\""), std::string::npos) << entry;
+
+    ProcessOutput second = Install(arguments);
+    EXPECT_EQ(second.exitCode, 0u) << second.out;
+    EXPECT_TRUE(FileExists(Scratch + "\\lp\\" + ScenarioSite + "\\uninst.exe"));
+
+    RemoveSiteRegistrations(dir, ScenarioSite);
 }
 
 TEST_F(InstallFixture, TextOutsideTheAnsiCodePageIsRefusedNotMappedToALookAlike)

@@ -98,7 +98,8 @@ TEST_F(RemovalAsWindowsDoes, ListOfInstalledProgramsRunsTheUninstallerWindow)
     std::vector<std::string> files = ListFiles(BuildPath("package-stage"));
     files.push_back("uninst.exe");
 
-    STARTUPINFOA startup = {sizeof startup};
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
     std::string commandLine = std::string("C:\\windows\\syswow64\\uninstaller.exe --remove ") + kSite;
     ASSERT_TRUE(
@@ -152,8 +153,9 @@ TEST_F(RemovalAsWindowsDoes, ListOfInstalledProgramsRunsTheUninstallerWindow)
     EXPECT_FALSE(ServiceExists(service));
     EXPECT_FALSE(MachineKeyExists(ServerClassKey()));
     EXPECT_FALSE(DirectoryExists(StartMenuFolderOf(kSite)));
-    if (!AdminToolsLinkOf(kSite).empty())
+    if (!AdminToolsLinkOf(kSite).empty()) {
         EXPECT_FALSE(FileExists(AdminToolsLinkOf(kSite)));
+    }
     EXPECT_FALSE(Listed(kSite));
     EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kEntry));
     EXPECT_EQ(std::vector<std::string>({"Ostrane.osf"}), ListFiles(kDir));

@@ -70,10 +70,11 @@ TEST_F(SiblingProduct, SharedEntriesAreSkippedAndTheExtensionGoesBackToTheSiblin
                                     "': The specified directory is also used by the other products."))
         << removal.out;
     EXPECT_TRUE(Contains(lines, "Reassociating extension '.osf'.")) << removal.out;
-    if (params.find("\"-delRegKey=" + extensionKey + "\"") != std::string::npos)
+    if (params.find("\"-delRegKey=" + extensionKey + "\"") != std::string::npos) {
         EXPECT_TRUE(Contains(lines, "Skipping registry key removal '" + extensionKey +
                                         "': The specified registry value is also used by the other products."))
             << removal.out;
+    }
     EXPECT_TRUE(DirectoryExists(kRoot));
     // Wine's own cmd sees the extension with the sibling's ProgID.
     ProcessOutput assoc = RunCapture("C:\\windows\\syswow64\\cmd.exe /c assoc .osf");

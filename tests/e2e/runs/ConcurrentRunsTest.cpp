@@ -5,6 +5,7 @@
 #include "payload/ResourceIds.h"
 #include "tests/support/ConsoleLines.h"
 #include "tests/support/InstallerVariant.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/RegistrationLines.h"
 #include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
@@ -26,9 +27,6 @@ namespace {
 constexpr char Root[] = "C:\\OstraneRunsE2E";
 const std::string First = std::string(Root) + "\\Ostrane-First";
 const std::string Second = std::string(Root) + "\\Ostrane-Second";
-// The lock as every installer and uninstaller of the product names it.
-constexpr char GlobalLockName[] = "Global\\Tessaro.Ostrane.Installation";
-constexpr char PlainLockName[] = "Tessaro.Ostrane.Installation";
 const char* const Refused = "Another installation or uninstallation of Tessaro Ostrane is running on this computer, aborting";
 const char* const Completed = "Tessaro Ostrane 4.26 installation completed.";
 
@@ -48,34 +46,6 @@ protected:
         RemoveSiteRegistrations(Second, "Ostrane-Second");
         RemoveTree(Root);
     }
-};
-
-// Holds the lock as another run would: on a thread of its own, since a
-// mutex is recursive for the thread that owns it.
-class LockHolder {
-public:
-    explicit LockHolder(const char* name)
-        : m_letGo(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_taken(CreateEventA(nullptr, TRUE, FALSE, nullptr))
-    {
-        m_thread = std::thread([this, name] {
-            RIDez::UniqueHandle mutex(CreateMutexA(nullptr, TRUE, name));
-            EXPECT_TRUE(mutex && GetLastError() != ERROR_ALREADY_EXISTS) << name;
-            SetEvent(m_taken.get());
-            WaitForSingleObject(m_letGo.get(), INFINITE);
-            ReleaseMutex(mutex.get());
-        });
-        EXPECT_EQ(WaitForSingleObject(m_taken.get(), 30000), WAIT_OBJECT_0);
-    }
-    ~LockHolder()
-    {
-        SetEvent(m_letGo.get());
-        m_thread.join();
-    }
-
-private:
-    RIDez::UniqueHandle m_letGo;
-    RIDez::UniqueHandle m_taken;
-    std::thread m_thread;
 };
 
 void ExpectRefusedUnchanged(const ProcessOutput& run, const std::string& dir)

@@ -66,13 +66,51 @@ TEST_F(UninstLoading, UnattendedLogsOneErrorLineAndExecutesNothing)
     }
 }
 
+// A handle value that no process could have handed over is a usage error:
+// before, "-wait=ffffffff" (the process itself) waited for ever, and the
+// other texts were read as some number.
+TEST_F(UninstLoading, HandleThatCannotBeHandedOverEndsWithTheUsageResult)
+{
+    InstallSite({"a.cfg"});
+    for (const char* wait : {"ffffffff", "-1", "0x1a", "1A", "100000000"}) {
+        SCOPED_TRACE(wait);
+        ResultChannel channel;
+
+        ProcessOutput result = RunCapture(Quoted(SiteFile("uninst.exe")) + " " + UninstSite + " -unat -wait=" +
+                                              wait + channel.Arguments(),
+                                          30000);
+
+        EXPECT_EQ(11u, result.exitCode);
+        EXPECT_EQ(11u, channel.WaitForResult(0));
+        EXPECT_EQ(std::vector<std::string>({"ERROR: Uninstallation information is missing or corrupted."}),
+                  SplitLines(result.out));
+        EXPECT_TRUE(FileExists(SiteFile("a.cfg")));
+        EXPECT_EQ(NewTemporaryCopies(), std::vector<std::string>{});
+    }
+}
+
+// The site's name is not mapped to a look-alike: a fullwidth letter would
+// otherwise name this site and remove it.
+TEST_F(UninstLoading, SiteNameOutsideTheCodePageRemovesNothing)
+{
+    InstallSite({"a.cfg"});
+    const std::string path = BuildPath("uninst.exe");
+    ProcessOutput result = RunCapture(L"\"" + std::wstring(path.begin(), path.end()) + L"\" Ostrane-\xFF35nE2E -unat");
+
+    EXPECT_EQ(11u, result.exitCode);
+    EXPECT_EQ(std::vector<std::string>({"ERROR: Uninstallation information is missing or corrupted."}),
+              SplitLines(result.out));
+    EXPECT_TRUE(FileExists(SiteFile("a.cfg")));
+}
+
 TEST_F(UninstLoading, WindowShowsTheErrorAndUsageAndOffersOnlyClose)
 {
     if (!CanShowWindows())
         GTEST_SKIP() << "no display: run the suite with DISPLAY set to an X server (Xvfb)";
     for (const LoadingCase& c : kCases) {
         Register(c);
-        STARTUPINFOA startup = {sizeof startup};
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
         PROCESS_INFORMATION info = {};
         std::string commandLine = Quoted(BuildPath("uninst.exe")) + Arguments(c);
         ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,

@@ -48,6 +48,25 @@ TEST_F(UninstRelocation, RegisteredCopyHandsOverAndTheCopyRemovesTheWholeSite)
     EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(copies[0])) << copies[0];
 }
 
+// The registered path is taken as written: a command-line reader folded the
+// doubled backslashes of "\\?\" (and of every "\\srv\share"), so such a
+// site's uninstaller never knew it ran from its own directory and stayed
+// behind in it.
+TEST_F(UninstRelocation, RegisteredLongPathFormHandsOverAsWell)
+{
+    InstallSite({"a.cfg"});
+    const std::string registered = "\"\\\\?\\" + SiteFile("uninst.exe") + "\" " + UninstSite + " ";
+    SetEntryValue("UninstallString", registered);
+    ResultChannel channel;
+
+    ProcessOutput result = RunCapture(registered + "-unat" + channel.Arguments());
+
+    EXPECT_EQ(1u, result.exitCode);
+    EXPECT_EQ(0u, channel.WaitForResult(60000));
+    EXPECT_FALSE(DirectoryExists(SiteDir()));
+    EXPECT_EQ(1u, NewTemporaryCopies().size());
+}
+
 TEST_F(UninstRelocation, TakenTemporaryNameGivesAFourDigitCopy)
 {
     InstallSite({});

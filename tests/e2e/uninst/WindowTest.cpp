@@ -60,7 +60,8 @@ TEST_F(UninstWindow, RemoveWorksOffTheListAndThenOffersClose)
     RIDez::UniqueFile held(
         CreateFileA(SiteFile("locked.cfg").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held);
-    STARTUPINFOA startup = {sizeof startup};
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
     std::string commandLine = UninstallString();
     ASSERT_TRUE(

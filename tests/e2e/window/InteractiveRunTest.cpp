@@ -11,6 +11,7 @@
 #include "installer/common/UninstallEntry.h"
 #include "tests/support/InstallerVariant.h"
 #include "tests/support/BoxAnswerer.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
@@ -244,6 +245,32 @@ TEST_F(InteractiveRunTest, InstallRunsTheInstallationAndStartsTheControlPanel)
     EXPECT_NE(WaitForPanel(), nullptr);
     EXPECT_EQ(ReadWholeFile(PanelLog()), "\"" + target + "\\ostrctrl.exe\" -FirstTime\r\n");
     CloseStartedPanel(true);
+}
+
+TEST_F(InteractiveRunTest, AnOpenWindowHoldsNoLockAndInstallClaimsIt)
+{
+    const std::string target = InstalledDirectories()[1];
+    InstallerSession run;
+    ASSERT_NE(run.Window(), nullptr);
+
+    // Another installation goes ahead while the window is open: as far as
+    // its missing -acceptEULA, where a refusal by the lock would be 150.
+    ProcessOutput other =
+        RunCapture(Quoted(BuildPath("OstraneInstaller.exe")) + " -installDir=" + Root + "\\Ostrane-WinTest");
+    EXPECT_EQ(other.exitCode, 140u) << other.out;
+
+    // Install is refused while another run holds the lock, having written
+    // nothing.
+    LockHolder otherRun;
+    BoxAnswerer boxes(IDOK, run.ProcessId());
+    InstallTo(run, target);
+    EXPECT_EQ(run.WaitForExit(), 150u) << run.Output();
+    std::vector<BoxAnswerer::Box> shown = boxes.Boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Another Installation Running");
+    EXPECT_EQ(ListFiles(Root), std::vector<std::string>{});
+    EXPECT_FALSE(SiteEntryExists("Ostrane-WinLab"));
+    EXPECT_FALSE(FileExists(PanelLog()));
 }
 
 TEST_F(InteractiveRunTest, AClearedControlPanelBoxStartsNoPanel)

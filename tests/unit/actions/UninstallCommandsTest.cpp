@@ -75,8 +75,13 @@ TEST(PathRules, ParentDirectoryStopsAtDrivesAndServers)
         {"C:\\", ""},
         // a share: the server part is not a directory to create
         {"\\\\server\\share", ""},
-        // below a share: the share is the parent
-        {"\\\\server\\share\\Ostrane", "\\\\server\\share"},
+        // below a share: the share is a root as well, never made by us
+        {"\\\\server\\share\\Ostrane", ""},
+        {"\\\\server\\share\\x\\Ostrane", "\\\\server\\share\\x"},
+        // the long-path forms: "\\?\C:" is the drive, not a directory on it
+        {"\\\\?\\C:\\Deep", ""},
+        {"\\\\?\\C:\\Deep\\Ostrane-Lp", "\\\\?\\C:\\Deep"},
+        {"\\\\?\\unc\\server\\share\\Ostrane", ""},
         // a bare name has no parent
         {"Ostrane", ""},
         // a path rooted on the current drive

@@ -9,8 +9,10 @@
 #include "installer/SiteName.h"
 #include "installer/common/CmdLine.h"
 #include "installer/common/InstallSettings.h"
-#include "installer/common/Paths.h"
+#include "installer/sites/InstalledSites.h"
+#include "ui/SiteChoiceRules.h"
 #include "payload/PayloadFileName.h"
+#include "rudaz/Paths.h"
 
 #include <windows.h>
 
@@ -45,6 +47,10 @@ TEST_F(DoubleByte, SiteAndParentComeFromTheLastRealSeparator)
     EXPECT_EQ(SiteFromDirectory("Ostrane", "D:\\Srv\\Ostrane-" + So), "Ostrane-" + So);
     EXPECT_EQ(SiteFromDirectory("Ostrane", "D:\\Srv\\Ostrane-" + So + "\\"), "Ostrane-" + So);
     EXPECT_EQ(ParentDirectoryOf("C:\\j2\\" + So + "x"), "C:\\j2");
+    const SplitLocation split = SplitAtLastFolder("C:\\j2\\Ostrane-" + So);
+    EXPECT_EQ(split.parent, "C:\\j2");
+    EXPECT_EQ(split.folder, "Ostrane-" + So);
+    EXPECT_EQ(DirectoryFromUninstallString("\"C:\\j2\\" + So + "\" Ostrane "), "C:\\j2");
     EXPECT_EQ(ParentDirectoryOf("C:\\j2\\" + So + "\\sub"), "C:\\j2\\" + So);
     EXPECT_EQ(FullDirectoryPath("C:\\j2\\" + So), "C:\\j2\\" + So);
     EXPECT_EQ(FullDirectoryPath("C:\\j2\\" + So + "\\"), "C:\\j2\\" + So);

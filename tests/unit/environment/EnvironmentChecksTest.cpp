@@ -3,7 +3,7 @@
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
 #include "installer/common/InstallSettings.h"
-#include "installer/common/WindowsInfo.h"
+#include "rudaz/WindowsInfo.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/unit/environment/WineVersionCopy.h"
 

@@ -1,4 +1,4 @@
-#include "installer/common/WindowsInfo.h"
+#include "rudaz/WindowsInfo.h"
 
 #include "tests/unit/environment/SavedRegistryValue.h"
 #include "tests/unit/environment/WineVersionCopy.h"

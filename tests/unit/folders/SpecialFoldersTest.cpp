@@ -1,8 +1,8 @@
 #include "rudaz/SpecialFolders.h"
 
-#include "installer/common/Paths.h"
-#include "installer/common/WindowsInfo.h"
 #include "rudaz/DllLoader.h"
+#include "rudaz/Paths.h"
+#include "rudaz/WindowsInfo.h"
 #include "tests/unit/environment/SavedRegistryValue.h"
 #include "tests/unit/environment/WineVersionCopy.h"
 

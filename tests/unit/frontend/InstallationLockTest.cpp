@@ -5,7 +5,7 @@
 #include "installer/ExclusiveRun.h"
 #include "installer/common/InstallSettings.h"
 #include "installer/common/InstallationLock.h"
-#include "installer/common/WindowsInfo.h"
+#include "rudaz/WindowsInfo.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/unit/environment/WineVersionCopy.h"

@@ -1,4 +1,4 @@
-#include "installer/common/Paths.h"
+#include "rudaz/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +37,20 @@ TEST(FullDirectoryPath, GivesOneFormWithoutTrailingSeparatorExceptForRoots)
         {"C:\\", "C:\\"},
         {"C:\\..\\..", "C:\\"},
         {"\\\\srv\\share\\", "\\\\srv\\share\\"},
+        // A blank or dot before the last separator: Windows drops it once the
+        // separator is gone, so these are the roots and the site they lead to.
+        {"C:\\ \\", "C:\\"},
+        {"C:\\. .\\", "C:\\"},
+        {"\\\\srv\\share\\ \\", "\\\\srv\\share\\"},
+        {"C:\\Srv\\Ostrane-Lab\\ \\", "C:\\Srv\\Ostrane-Lab"},
+        {"C:\\Srv\\Ostrane-Lab. \\ .\\", "C:\\Srv\\Ostrane-Lab"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(FullDirectoryPath(c.typed), c.full) << c.typed;
+    for (const auto& c : cases) {
+        const std::string full = FullDirectoryPath(c.typed);
+        EXPECT_EQ(full, c.full) << c.typed;
+        // Whatever is used later is taken in this form again: it must stay.
+        EXPECT_EQ(FullDirectoryPath(full), full) << c.typed;
+    }
 }
 
 TEST(IsRootOrDevicePath, RootsOfDrivesAndSharesAndDevices)
@@ -55,6 +66,7 @@ TEST(IsRootOrDevicePath, RootsOfDrivesAndSharesAndDevices)
         {"\\\\srv", true},
         {"\\\\?\\C:\\", true},
         {"\\\\?\\UNC\\srv\\share", true},
+        {"\\\\?\\unc\\srv\\share\\", true},  // the prefix in any letter case
         {"\\\\?\\Volume{6f1d2a3c-0000-0000-0000-100000000000}\\", true},  // a volume by its name
         {"\\\\?\\GLOBALROOT", true},
         {"\\\\.\\con", true},
@@ -63,6 +75,7 @@ TEST(IsRootOrDevicePath, RootsOfDrivesAndSharesAndDevices)
         {"\\\\?\\C:\\x", false},
         {"\\\\?\\Volume{6f1d2a3c-0000-0000-0000-100000000000}\\x", false},
         {"\\\\?\\UNC\\srv\\share\\x", false},
+        {"\\\\?\\Unc\\srv\\share\\x", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsRootOrDevicePath(c.path), c.root) << c.path;

@@ -18,6 +18,9 @@ const QuoteCase kQuoteCases[] = {
     {"", ""},                                                       // empty stays empty
     {"C:\\Tools\\s.osf", "C:\\Tools\\s.osf"},                       // nothing to quote
     {"C:\\My Dir\\s.osf", "\"C:\\My Dir\\s.osf\""},                 // a blank encloses
+    {"a\tb", "\"a\tb\""},                                           // so do the other separators
+    {"a\rb", "\"a\rb\""},
+    {"a\nb\\", "\"a\nb\\\\\""},
     {"a\"b", "\"a\\\"b\""},                                         // a quote is escaped and encloses
     {"C:\\dir\\", "C:\\dir\\"},                                     // a trailing backslash not before a quote
     {"C:\\a b\\", "\"C:\\a b\\\\\""},                               // ...but doubled before the closing quote

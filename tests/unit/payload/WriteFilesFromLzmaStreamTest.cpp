@@ -5,8 +5,9 @@
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/PathUtil.h"
 #include "actions/RebootDelete.h"
-#include "payload/WriteFilesFromLzmaStream.h"
+#include "actions/WriteFilesFromLzmaStream.h"
 #include "rudaz/Handles.h"
+#include "tests/support/PendingDeletions.h"
 #include "tests/unit/payload/PayloadTestSupport.h"
 #include "tools/packer/PayloadWriter.h"
 
@@ -21,7 +22,10 @@ namespace {
 using Packer::Bytes;
 
 // Small dictionaries keep the encoder quick; the decoder does not care.
-Bytes Compress(const Bytes& stream) { return Packer::CompressLzmaAlone(stream, 1u << 16); }
+Bytes Compress(const Bytes& stream, bool endMarker = false)
+{
+    return Packer::CompressLzmaAlone(stream, 1u << 16, endMarker);
+}
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
@@ -81,6 +85,28 @@ TEST_F(PayloadWriterTest, WritesEveryFileByteIdenticalWithOneInstallingLineEach)
                                               " \"-delFile=" + m_dir.File("empty.dat") + "\"" +
                                               " \"-delFile=" + m_dir.File("uninst.exe") + "\"" +
                                               " \"-delFile=" + m_dir.File("readme.txt") + "\"");
+}
+
+TEST_F(PayloadWriterTest, EndMarkerRightAtTheDeclaredSizeIsAccepted)
+{
+    // Other encoders close a stream of known size with a marker as well.
+    const Bytes big = PatternBytes(300000, 3);
+    const Bytes small = Text("last");
+    Bytes stream;
+    Packer::AppendFile(stream, "first.bin", big);
+    Packer::AppendFile(stream, "last.txt", small);
+    const Bytes payload = Compress(stream, true);
+    ASSERT_GT(payload.size(), Compress(stream).size());
+
+    StdoutCapture capture;
+    {
+        WriteFilesFromLzmaStream writer;
+        writer.WriteFiles(payload.data(), payload.size(), m_dir.Path());
+        writer.Commit();
+    }
+    EXPECT_EQ(capture.Lines(), (std::vector<std::string>{Installing("first.bin"), Installing("last.txt")}));
+    EXPECT_EQ(ReadFileBytes(m_dir.File("first.bin")), big);
+    EXPECT_EQ(ReadFileBytes(m_dir.File("last.txt")), small);
 }
 
 TEST_F(PayloadWriterTest, EmptyFilePackedLastIsWritten)
@@ -277,6 +303,7 @@ std::string OutsideText(const std::string& name)
 
 const char* const NoName = "WriteFilesFromLzmaStream::ProcessData() - file to write has no name";
 const char* const EndsInsideFile = "WriteFilesFromLzmaStream: the package ends inside a file";
+const char* const MoreThanDeclared = "WriteFilesFromLzmaStream: the package holds more data than its declared size";
 
 // "first.txt" with 300000 bytes, then "last.bin" (a name of 8 bytes) with 5000.
 Bytes TwoFiles()
@@ -289,9 +316,9 @@ Bytes TwoFiles()
 
 // The stream compressed whole, with a header that declares `shortBy` bytes
 // fewer than it holds.
-Bytes DeclaringFewerBytes(const Bytes& stream, uint64_t shortBy)
+Bytes DeclaringFewerBytes(const Bytes& stream, uint64_t shortBy, bool endMarker = false)
 {
-    Bytes p = Compress(stream);
+    Bytes p = Compress(stream, endMarker);
     uint64_t declared = stream.size() - shortBy;
     for (int i = 0; i < 8; ++i)
         p[5 + i] = static_cast<uint8_t>(declared >> (8 * i));
@@ -372,7 +399,18 @@ const DamagedCase DamagedCases[] = {
     // the declared size stops where the last file begins: the compressed
     // data goes on, so the package is not whole
     {"size short by a whole file", [] { return DeclaringFewerBytes(TwoFiles(), 5000 + 5 + 8 + 5); },
-     "WriteFilesFromLzmaStream: the package holds more data than its declared size"},
+     MoreThanDeclared},
+    // an end marker is the whole stream only where the declared size ends:
+    // not with a byte after it, nor with a file between
+    {"byte after the end marker",
+     [] {
+         Bytes p = Compress(TwoFiles(), true);
+         p.push_back(0);
+         return p;
+     },
+     MoreThanDeclared},
+    {"end marker after a file beyond the size", [] { return DeclaringFewerBytes(TwoFiles(), 5000 + 5 + 8 + 5, true); },
+     MoreThanDeclared},
     // the range coder's first byte must be zero
     {"corrupt data",
      [] {
@@ -430,12 +468,18 @@ TEST_F(PayloadWriterTest, DamagedPayloadsFailWithTheirTextAndLeaveNothingBehind)
     EXPECT_FALSE(PathExists(std::string(temp) + "evil.txt"));
 }
 
-TEST_F(PayloadWriterTest, CreateFileFailureNamesThePathAndFallsBackToRebootDeletion)
+TEST_F(PayloadWriterTest, CreateFileFailureNamesThePathAndLeavesTheNeverCreatedFileAlone)
 {
+    // A file before it keeps the rollback running, so that its lines show
+    // what it does, and does not do, for the file that never came to be.
     const std::string target = m_dir.File("missing\\a.txt");
+    PendingDeletionsGuard pending;
     StdoutCapture capture;
     {
-        const Bytes payload = OneFileNamed("missing\\a.txt");
+        Bytes stream;
+        Packer::AppendFile(stream, "first.txt", Text("first"));
+        Packer::AppendFile(stream, "missing\\a.txt", Text("a"));
+        const Bytes payload = Compress(stream);
         WriteFilesFromLzmaStream writer;
         try {
             writer.WriteFiles(payload.data(), payload.size(), m_dir.Path());
@@ -446,12 +490,10 @@ TEST_F(PayloadWriterTest, CreateFileFailureNamesThePathAndFallsBackToRebootDelet
                                                  WinErrorText(ERROR_PATH_NOT_FOUND));
         }
     }
-    std::vector<std::string> lines = capture.Lines();
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "Installing " + target);
-    EXPECT_EQ(lines[1], "Rollback: removing previously created " + target);
-    EXPECT_EQ(lines[2].rfind("File deletion failed: ", 0), 0u) << lines[2];
-    CancelDeleteOnReboot(target);
+    EXPECT_EQ(capture.Lines(), (std::vector<std::string>{Installing("first.txt"), "Installing " + target,
+                                                         RollingBack("first.txt")}));
+    EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(target));
+    EXPECT_FALSE(PathExists(m_dir.File("first.txt")));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "actions/RebootDelete.h"
 
-#include "installer/common/WindowsInfo.h"
+#include "rudaz/WindowsInfo.h"
 
 #include "ScratchFiles.h"
 

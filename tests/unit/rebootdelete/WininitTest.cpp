@@ -1,7 +1,7 @@
 #include "actions/RebootDelete.h"
 
-#include "installer/common/WindowsInfo.h"
 #include "rudaz/Handles.h"
+#include "rudaz/WindowsInfo.h"
 #include "tests/support/TestProcess.h"
 
 #include "ScratchFiles.h"

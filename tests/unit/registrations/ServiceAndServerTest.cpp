@@ -195,8 +195,9 @@ TEST_F(ServerRegistrationTest, MissingDllOrEntryPointAbortsOrWarns)
             EXPECT_EQ(g_settings.uninstallParams, "");
         }
         // The library was freed after the failed lookup.
-        if (c.staged)
+        if (c.staged) {
             EXPECT_TRUE(DeleteFileA(Dll().c_str()));
+        }
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
-#include "installer/common/WindowsInfo.h"
 #include "rudaz/Handles.h"
+#include "rudaz/WindowsInfo.h"
 #include "tests/support/DescriptorStore.h"
 #include "tests/unit/environment/WineVersionCopy.h"
 

@@ -35,7 +35,6 @@ struct Faults {
     int securityCalls = 0;
 };
 Faults g_faults;
-ProductKeyApi g_realKeyApi;
 
 LONG WINAPI CreateKeyStandIn(HKEY root, LPCSTR path, DWORD reserved, LPSTR cls, DWORD options, REGSAM access,
                              LPSECURITY_ATTRIBUTES security, PHKEY key, LPDWORD disposition)

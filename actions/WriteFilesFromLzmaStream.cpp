@@ -1,4 +1,4 @@
-#include "payload/WriteFilesFromLzmaStream.h"
+#include "actions/WriteFilesFromLzmaStream.h"
 
 #include "ZeDezOva/Exceptions.h"
 #include "actions/InstalledFile.h"
@@ -6,12 +6,12 @@
 #include "actions/RebootDelete.h"
 #include "installer/common/Console.h"
 #include "installer/common/InstallSettings.h"
-#include "installer/common/Paths.h"
-#include "installer/common/WindowsInfo.h"
 #include "payload/LzmaAloneDecoder.h"
 #include "payload/PayloadErrorTexts.h"
 #include "payload/PayloadFileName.h"
 #include "payload/Resources.h"
+#include "rudaz/Paths.h"
+#include "rudaz/WindowsInfo.h"
 
 WriteFilesFromLzmaStream::~WriteFilesFromLzmaStream()
 {
@@ -125,16 +125,23 @@ void WriteFilesFromLzmaStream::OpenCurrentFile()
     }
 
     AppendFileUninstallCommand(m_targetPath);
-    if (PathExists(m_targetPath))
+    const bool existed = PathExists(m_targetPath);
+    if (existed)
         ConfirmOverwrite(m_targetPath);
-    else
-        m_createdFiles.push_back(m_targetPath);  // before creation: a failed create is still cleaned up
     WriteLine("Installing " + ToConsoleText(m_targetPath));
 
+    // Recorded before the create, so that a file once created is always
+    // rolled back; one whose creation failed was never ours and is dropped.
+    if (!existed)
+        m_createdFiles.push_back(m_targetPath);
     m_file.reset(CreateFileA(m_targetPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!m_file)
-        throw InstallError(PayloadText::CreateFileFailed(m_targetPath, GetLastError()));
+    if (!m_file) {
+        DWORD error = GetLastError();
+        if (!existed)
+            m_createdFiles.pop_back();
+        throw InstallError(PayloadText::CreateFileFailed(m_targetPath, error));
+    }
     // A deletion left queued by an earlier uninstallation would remove the
     // new file at the next restart. Queued paths are matched by their short
     // form, which only an existing file has, so this comes after the create.

@@ -1,4 +1,4 @@
-#include "installer/common/Paths.h"
+#include "rudaz/Paths.h"
 
 #include "ZeDezOva/Exceptions.h"
 
@@ -55,7 +55,9 @@ std::string TrimTrailingBackslashes(const std::string& text)
     return trimmed;
 }
 
-std::string FullDirectoryPath(const std::string& path)
+namespace {
+
+std::string FullPathOnce(const std::string& path)
 {
     std::vector<char> buffer(MAX_PATH);
     for (;;) {
@@ -65,13 +67,63 @@ std::string FullDirectoryPath(const std::string& path)
             DWORD error = GetLastError();
             throw SystemError("GetFullPathNameA()", error);
         }
-        if (length < buffer.size()) {
-            std::string full(buffer.data(), length);
-            std::string trimmed = TrimTrailingBackslashes(full);
-            return IsRootOrDevicePath(trimmed) ? full : trimmed;
-        }
+        if (length < buffer.size())
+            return std::string(buffer.data(), length);
         buffer.resize(length);
     }
+}
+
+}  // namespace
+
+std::string FullDirectoryPath(const std::string& path)
+{
+    // GetFullPathNameA drops trailing dots and blanks of the last component
+    // only: in "C:\ \" the blank stands before a separator and stays. Once
+    // the separator is cut, "C:\ " is what Windows opens as "C:\", the drive
+    // root. So the form is taken again until it no longer changes: the root
+    // check and the site see the directory Windows will really use. Every
+    // round after the first can only shorten the text; the bound is there
+    // should a system ever answer otherwise.
+    std::string current = path;
+    for (size_t round = 0;; ++round) {
+        std::string full = FullPathOnce(current);
+        std::string trimmed = TrimTrailingBackslashes(full);
+        std::string next = IsRootOrDevicePath(trimmed) ? full : trimmed;
+        if (next == current || round > path.size() + 2)
+            return next;
+        current = next;
+    }
+}
+
+bool StartsWithLongPathPrefix(const std::string& path, const char* prefix)
+{
+    // Windows takes "\\?\unc\" as it takes "\\?\UNC\". Only ASCII is
+    // folded: the prefixes are ASCII, and a byte that matched one of their
+    // letters started a character.
+    size_t i = 0;
+    for (; prefix[i] != '\0'; ++i) {
+        if (i >= path.size())
+            return false;
+        unsigned char a = static_cast<unsigned char>(path[i]);
+        unsigned char b = static_cast<unsigned char>(prefix[i]);
+        if (a >= 'a' && a <= 'z')
+            a = static_cast<unsigned char>(a - 'a' + 'A');
+        if (b >= 'a' && b <= 'z')
+            b = static_cast<unsigned char>(b - 'a' + 'A');
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
+std::string WithoutLongPathPrefix(const std::string& path)
+{
+    if (StartsWithLongPathPrefix(path, "\\\\?\\UNC\\"))
+        return "\\\\" + path.substr(8);
+    if (path.compare(0, 4, "\\\\?\\") == 0 && path.size() >= 6 && path[5] == ':' &&
+        ((path[4] >= 'A' && path[4] <= 'Z') || (path[4] >= 'a' && path[4] <= 'z')))
+        return path.substr(4);
+    return path;
 }
 
 bool IsRootOrDevicePath(const std::string& fullPath)
@@ -79,7 +131,7 @@ bool IsRootOrDevicePath(const std::string& fullPath)
     std::string path = fullPath;
     if (path.compare(0, 4, "\\\\.\\") == 0)
         return true;
-    if (path.compare(0, 8, "\\\\?\\UNC\\") == 0) {
+    if (StartsWithLongPathPrefix(path, "\\\\?\\UNC\\")) {
         path = "\\\\" + path.substr(8);
     } else if (path.compare(0, 4, "\\\\?\\") == 0) {
         // Whatever stands first there names a volume or a device

@@ -25,8 +25,20 @@ std::string TrimTrailingBackslashes(const std::string& text);
 // The full form of a directory given by the administrator: GetFullPathNameA
 // resolves "." and "..", doubled separators, forward slashes, trailing dots
 // and blanks and a relative path; a trailing backslash is dropped except
-// from a root. Throws SystemError when Windows cannot form the path.
+// from a root. Resolved until it no longer changes, so that a blank or dot
+// before a trailing separator ("C:\ \") goes the way Windows drops it when
+// the path is used: the result is a fixed point. Throws SystemError when
+// Windows cannot form the path.
 std::string FullDirectoryPath(const std::string& path);
+
+// True when path begins with the ASCII prefix ("\\?\UNC\"), letters
+// compared in either case.
+bool StartsWithLongPathPrefix(const std::string& path, const char* prefix);
+
+// The path without its long-path prefix: "\\?\UNC\srv\x" as "\\srv\x",
+// "\\?\C:\x" as "C:\x", the prefix in either case. Other paths, and the
+// "\\?\" forms that name no drive or share (volumes), come back unchanged.
+std::string WithoutLongPathPrefix(const std::string& path);
 
 // True for a full path that names no directory of its own: a drive root
 // ("C:\"), a network share or server ("\\srv\share"), also in the "\\?\"

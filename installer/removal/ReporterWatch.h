@@ -1,0 +1,32 @@
+// Whether anybody is left who could still report an uninstaller's result.
+// An uninstaller that hands its work to a copy of itself ends with 1, and
+// the copy reports through the event later; when the copy is killed or
+// crashes, or an uninstaller of another build ends with 1 and never reports,
+// the event would never come. From Windows 2000 on the uninstaller runs in a
+// job object, which every process it starts joins too, and an empty job
+// means nobody is left. Without jobs (NT 4.0, or a job that the system
+// refuses to nest) the handle count of the event says the same: a process
+// that holds no handle of it cannot signal it.
+#pragma once
+
+#include "rudaz/Handles.h"
+
+#include <windows.h>
+
+class ReporterWatch {
+public:
+    // Creates the job where the system has them; never fails.
+    ReporterWatch();
+
+    // Puts a process that has not run yet into the job. When it cannot go
+    // there, the watch counts the event's handles instead.
+    void Adopt(HANDLE process);
+
+    // True while some process other than this one may still signal done.
+    bool SomeoneLeft(HANDLE done) const;
+
+    bool UsesJob() const { return static_cast<bool>(m_job); }
+
+private:
+    RIDez::UniqueHandle m_job;
+};
