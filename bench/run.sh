@@ -11,16 +11,24 @@
 #   (c) our decoder alone under Wine, writing nothing
 #   (w) our payload writer alone under Wine, into a scratch directory
 #   (t) a trivial program under Wine, and (v) our installer doing no work
+#   (r) our installation over the site that (a) installed: the old site is
+#       kept aside, removed by its uninstaller, and the new one installed
+#   (q) the same replacement with the old site not kept aside, because every
+#       name of the holding folder is taken (the run warns and goes on)
+#   (f) with BENCH_BASELINE (an OstraneInstaller.exe built from an earlier
+#       commit), that installer's fresh installation of the same payload
 # Every command runs from the same clean state: (a) and (n) register a
 # service, a COM server, an association, shortcuts and an Uninstall entry, so
 # before each of them a copy of an untouched Wine prefix is put back (outside
 # the timing) and a new Wine server started. After every installation the
 # target must hold every package file with its size.
-# It prints the medians, the ratios a/n, a/b and a/c, and the peak resident
+# It prints the medians, the ratios a/n, a/b and a/c, r - q (what keeping the
+# old site aside costs), and the peak resident
 # and peak private (anonymous) memory of (a) and (n) side by side.
 # Console output goes to log files: Wine writes to /dev/null through its
 # server, about 3 ms a line, which would swamp the installation's time.
-#   BENCH_ROUNDS (default 5), BENCH_MIB (default 200), BENCH_SOURCE (DLL folder)
+#   BENCH_ROUNDS (default 5), BENCH_MIB (default 200), BENCH_SOURCE (DLL folder),
+#   BENCH_BASELINE (optional, a Linux path)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
@@ -139,6 +147,13 @@ if [ ! -f "$VARIANT" ] || [ "$PAYLOAD" -nt "$VARIANT" ] || [ "$BUILD/OstraneInst
         "$(winepath -w "$PAYLOAD")" </dev/null
 fi
 
+BASELINE_VARIANT=
+if [ -n "${BENCH_BASELINE:-}" ]; then
+    BASELINE_VARIANT=$OUT/OstraneBaseline.exe
+    wine "$OUT/MakeVariant.exe" "$(winepath -w "$BENCH_BASELINE")" "$(winepath -w "$BASELINE_VARIANT")" \
+        "$(winepath -w "$PAYLOAD")" </dev/null
+fi
+
 WINPAYLOAD=$(winepath -w "$PAYLOAD")
 ROOT=$WINEPREFIX/drive_c/ostrane-bench
 # A directory named like the default site: both installers register the
@@ -180,14 +195,30 @@ registrations() {  # what
 
 : > "$OUT/results.txt"
 for round in $(seq 1 "$ROUNDS"); do
+    round_start=$(wc -l < "$OUT/results.txt")
     measure a "$OUT/a.log" 0 wine "$VARIANT" "-installDir=$SITE_DIR" -acceptEULA
     check_installed "$ROOT/Ostrane" "(a)" uninstaller
     [ "$round" != 1 ] || registrations "(a)"
+    measure r "$OUT/r.log" 0 wine "$VARIANT" "-installDir=$SITE_DIR" -acceptEULA
+    check_installed "$ROOT/Ostrane" "(r)" uninstaller
+    ! grep -q "cannot be kept aside" "$OUT/r.log" || { cat "$OUT/r.log"; echo "(r) kept nothing aside" >&2; exit 1; }
+    for taken in "" .2 .3 .4 .5 .6 .7 .8 .9 .10; do
+        : > "$WINEPREFIX/drive_c/~Ostrane.kept$taken"
+    done
+    measure q "$OUT/q.log" 0 wine "$VARIANT" "-installDir=$SITE_DIR" -acceptEULA
+    check_installed "$ROOT/Ostrane" "(q)" uninstaller
+    grep -q "cannot be kept aside" "$OUT/q.log" || { cat "$OUT/q.log"; echo "(q) kept the site aside" >&2; exit 1; }
+    rm -f "$WINEPREFIX"/drive_c/~Ostrane.kept*
     clean_state
     measure n "$OUT/n.log" 0 wine "$PEER" /S "/D=$SITE_DIR"
     check_installed "$ROOT/Ostrane" "(n)" uninstaller
     [ "$round" != 1 ] || registrations "(n)"
     clean_state
+    if [ -n "$BASELINE_VARIANT" ]; then
+        measure f "$OUT/f.log" 0 wine "$BASELINE_VARIANT" "-installDir=$SITE_DIR" -acceptEULA
+        check_installed "$ROOT/Ostrane" "(f)" uninstaller
+        clean_state
+    fi
     measure b /dev/null 0 xz --format=lzma -dc "$PAYLOAD"
     measure c "$OUT/c.log" 0 wine "$OUT/DecodeBench.exe" "$WINPAYLOAD"
     mkdir -p "$ROOT/writer"
@@ -196,7 +227,7 @@ for round in $(seq 1 "$ROUNDS"); do
     rm -rf "$ROOT"
     measure t "$OUT/t.log" 0 wine "$OUT/Trivial.exe"
     measure v "$OUT/v.log" 201 wine "$VARIANT" -noSuchOption
-    echo "round $round: $(tail -7 "$OUT/results.txt" | awk '{ printf "%s %ss  ", $1, $2 }')"
+    echo "round $round: $(awk -v from="$round_start" 'NR > from { printf "%s %ss  ", $1, $2 }' "$OUT/results.txt")"
 done
 
 median() {  # name column
@@ -205,9 +236,10 @@ median() {  # name column
 }
 awk -v rounds="$ROUNDS" \
     -v a="$(median a 2)" -v n="$(median n 2)" -v b="$(median b 2)" -v c="$(median c 2)" \
-    -v w="$(median w 2)" -v t="$(median t 2)" -v v="$(median v 2)" \
+    -v w="$(median w 2)" -v t="$(median t 2)" -v v="$(median v 2)" -v r="$(median r 2)" -v q="$(median q 2)" \
     -v ra="$(median a 3)" -v rn="$(median n 3)" -v pa="$(median a 4)" -v pn="$(median n 4)" \
-    -v rt="$(median t 3)" -v rv="$(median v 3)" -v pt="$(median t 4)" -v pv="$(median v 4)" 'BEGIN {
+    -v rt="$(median t 3)" -v rv="$(median v 3)" -v pt="$(median t 4)" -v pv="$(median v 4)" \
+    -v f="$([ -z "$BASELINE_VARIANT" ] || median f 2)" 'BEGIN {
     printf "medians of %d rounds:\n", rounds
     printf "  (a) our unattended installation under Wine  %7.3f s\n", a
     printf "  (n) NSIS silent installation under Wine     %7.3f s\n", n
@@ -215,6 +247,11 @@ awk -v rounds="$ROUNDS" \
     printf "  (c) our decoder alone under Wine            %7.3f s\n", c
     printf "  (w) our payload writer alone under Wine     %7.3f s\n", w
     printf "  a/n = %.3f (target <= 0.55)   a/b = %.3f   a/c = %.3f   w/c = %.3f\n", a / n, a / b, a / c, w / c
+    printf "  (r) our replacement of the installed site   %7.3f s\n", r
+    printf "  (q) the same, old site not kept aside       %7.3f s\n", q
+    printf "  keeping the old site aside: r - q = %.3f s (r/q = %.3f)\n", r - q, r / q
+    if (f != "")
+        printf "  (f) the baseline installer, fresh install  %7.3f s   a/f = %.3f\n", f, a / f
     printf "peak memory        resident KiB   private KiB\n"
     printf "  (a) ours           %10d    %10d\n", ra, pa
     printf "  (n) NSIS           %10d    %10d\n", rn, pn

@@ -21,6 +21,7 @@
 #include "installer/common/Product.h"
 #include "installer/QuoteArgument.h"
 #include "installer/SiteName.h"
+#include "installer/removal/PreviousSite.h"
 #include "installer/sites/ExistingSiteStep.h"
 #include "installer/sites/ProductKeyStep.h"
 #include "installer/sites/SiteStepTexts.h"
@@ -83,6 +84,10 @@ void RunInstallationSteps(const std::string& settingsFile)
         throw SilentExit(140);
     }
 
+    // The replaced site, given back by its destructor when the run fails:
+    // after every install action has been undone, the directory included.
+    PreviousSite previousSite;
+
     // Step 7.
     InstallDirectory installDirectory;
     installDirectory.CheckFileSystem();
@@ -95,7 +100,7 @@ void RunInstallationSteps(const std::string& settingsFile)
     const bool defaultSite = CurrentSite() == BaseSiteName;
 
     // Step 10: before any install action exists.
-    HandleExistingInstallation();
+    HandleExistingInstallation(previousSite);
 
     // Step 11: the resource-sharing command stands first for the default site.
     g_settings.uninstallParams = InitialUninstallParams(CurrentSite());
@@ -168,4 +173,5 @@ void RunInstallationSteps(const std::string& settingsFile)
     uninstallerFile.Commit();
     packageFiles.Commit();
     installDirectory.Commit();
+    previousSite.Commit(g_settings.mainExePath);
 }

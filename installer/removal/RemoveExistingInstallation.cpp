@@ -8,6 +8,7 @@
 #include "installer/common/FailurePolicy.h"
 #include "installer/common/Product.h"
 #include "installer/common/UninstallEntry.h"
+#include "installer/removal/PreviousSite.h"
 #include "installer/removal/RemovalTexts.h"
 #include "installer/removal/RunUninstaller.h"
 #include "installer/sites/UninstallValues.h"
@@ -82,7 +83,7 @@ std::string CopyOwnUninstallerToTemp()
     }
 }
 
-void RemoveExistingInstallation()
+void RemoveExistingInstallation(PreviousSite& previous)
 {
     const std::string& site = CurrentSite();
     const std::string version = ReadUninstallValue(site, UninstallEntry::Version);
@@ -90,6 +91,7 @@ void RemoveExistingInstallation()
     if (version.empty() || uninstallString.empty())
         return;
     WriteLine(RemovalText::Uninstalling(site, version));
+    previous.Keep(site, version);
     std::string failure;
     if (RunRemoval(site, version, uninstallString, failure))
         return;

@@ -6,10 +6,13 @@
 
 #include <string>
 
-// Acts on the current site. Returns when there was nothing to remove, when
-// the removal succeeded, or when its failure was accepted (interactive Yes,
+class PreviousSite;
+
+// Acts on the current site, which is kept aside in previous before its
+// uninstaller runs. Returns when there was nothing to remove, when the
+// removal succeeded, or when its failure was accepted (interactive Yes,
 // -force); otherwise ends the run with SilentExit 107.
-void RemoveExistingInstallation();
+void RemoveExistingInstallation(PreviousSite& previous);
 
 // True for a registered version that this installer's own uninstaller
 // removes: texts below "4.07", compared byte by byte ("10.0" included).

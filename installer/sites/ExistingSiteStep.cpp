@@ -2,4 +2,4 @@
 
 #include "installer/removal/RemoveExistingInstallation.h"
 
-void HandleExistingInstallation() { RemoveExistingInstallation(); }
+void HandleExistingInstallation(PreviousSite& previous) { RemoveExistingInstallation(previous); }

@@ -3,9 +3,11 @@
 // before anything is installed, with the site's own registered uninstaller,
 // or this installer's own copy for versions below 4.07; and a removal that
 // fails ends the run with 107 unless -force is given.
+#include "package/ServiceName.h"
 #include "rudaz/Handles.h"
 #include "tests/support/PendingDeletions.h"
 #include "tests/support/QuietDesktop.h"
+#include "tests/support/Services.h"
 #include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
@@ -17,6 +19,8 @@
 #include <algorithm>
 
 namespace {
+
+using OstranePackage::ServiceNameForDirectory;
 
 const char kSite[] = "Ostrane-RmE2E";
 const char kRoot[] = "C:\\OstraneRemovalE2E";
@@ -225,9 +229,19 @@ TEST_F(ReplaceInstalledSite, LockedMainFileOfTheOldInstallationEndsWith107)
     EXPECT_EQ(107u, run.exitCode) << run.out;
     std::vector<std::string> lines = SplitLines(run.out);
     EXPECT_TRUE(Contains(lines, "ERROR: Uninstallation is canceled: The main file cannot be deleted.")) << run.out;
-    EXPECT_EQ("Uninstaller failed with error code 13: Uninstallation failed partally or completely (use /Force flag "
-              "to override uninstallation failure); aborting",
-              lines.back());
+    // The uninstaller had taken the server before it stopped (the held file
+    // could not even run to remove the service): the half-removed site is
+    // made whole again.
+    const size_t abort = IndexOf(lines, "Uninstaller failed with error code 13: Uninstallation failed partally or "
+                                        "completely (use /Force flag to override uninstallation failure); aborting");
+    ASSERT_LT(abort, lines.size()) << run.out;
+    EXPECT_EQ(std::vector<std::string>({
+                  "Rollback: restoring the previous installation of Ostrane-RmE2E 4.26",
+                  "Rollback: registering the previous server " + InDir("OstraneCfgManip.dll"),
+              }),
+              std::vector<std::string>(lines.begin() + abort + 1, lines.end()))
+        << run.out;
+    EXPECT_TRUE(ServiceExists(ServiceNameForDirectory(std::string(kDir))));
     held.reset();
 }
 

@@ -202,6 +202,7 @@ const std::vector<AllowedImport>& AllowedImports()
         {"advapi32.dll", "CreateServiceA", R::NT31},
         {"advapi32.dll", "CreateServiceW", R::NT31},
         {"advapi32.dll", "DeleteService", R::NT31},
+        {"advapi32.dll", "EnumServicesStatusA", R::NT31},
         {"advapi32.dll", "EqualSid", R::NT31},
         {"advapi32.dll", "FreeSid", R::NT31},
         {"advapi32.dll", "GetExplicitEntriesFromAclA", R::NT40},
@@ -218,6 +219,7 @@ const std::vector<AllowedImport>& AllowedImports()
         {"advapi32.dll", "OpenSCManagerW", R::NT31},
         {"advapi32.dll", "OpenServiceA", R::NT31},
         {"advapi32.dll", "OpenServiceW", R::NT31},
+        {"advapi32.dll", "QueryServiceConfigA", R::NT31},
         {"advapi32.dll", "QueryServiceConfigW", R::NT31},
         {"advapi32.dll", "QueryServiceStatus", R::NT31},
         {"advapi32.dll", "RegCloseKey", R::NT31},
@@ -242,6 +244,7 @@ const std::vector<AllowedImport>& AllowedImports()
         {"advapi32.dll", "SetSecurityDescriptorDacl", R::NT31},
         {"advapi32.dll", "SetServiceStatus", R::NT31},
         {"advapi32.dll", "StartServiceCtrlDispatcherW", R::NT31},
+        {"advapi32.dll", "StartServiceA", R::NT31},
         {"advapi32.dll", "StartServiceW", R::NT31},
         // Later than the target; looked up at run time.
         {"advapi32.dll", "GetSecurityDescriptorControl", R::NT40},

@@ -7,6 +7,7 @@
 #include "ZeDezOva/WinErrorText.h"
 #include "installer/CurrentSite.h"
 #include "installer/common/InstallSettings.h"
+#include "installer/removal/PreviousSite.h"
 #include "rudaz/Handles.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/PendingDeletions.h"
@@ -38,14 +39,19 @@ std::string WithoutPeriod(std::string text)
     return text;
 }
 
+// What the removal keeps aside is dropped again at once: these tests look at
+// the removal alone.
 long ExitCodeOfRemoval()
 {
+    PreviousSite previous;
+    long code = -1;
     try {
-        RemoveExistingInstallation();
+        RemoveExistingInstallation(previous);
     } catch (const SilentExit& exit) {
-        return static_cast<long>(exit.ExitCode());
+        code = static_cast<long>(exit.ExitCode());
     }
-    return -1;
+    previous.Commit(std::string());
+    return code;
 }
 
 class RemovalTest : public ::testing::Test {

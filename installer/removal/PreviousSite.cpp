@@ -1,0 +1,251 @@
+#include "installer/removal/PreviousSite.h"
+
+#include "ZeDezOva/Exceptions.h"
+#include "ZeDezOva/WinErrorText.h"
+#include "actions/PathUtil.h"
+#include "actions/RegistrationTexts.h"
+#include "actions/RunProcess.h"
+#include "actions/ServerRegistrationAction.h"
+#include "installer/common/Console.h"
+#include "installer/common/ExitCodes.h"
+#include "installer/common/FailurePolicy.h"
+#include "installer/common/InstallSettings.h"
+#include "rudaz/Paths.h"
+#include "installer/common/UninstallEntry.h"
+#include "installer/removal/PreviousSiteTexts.h"
+#include "installer/removal/ServerClassLookup.h"
+#include "installer/removal/SiteService.h"
+#include "installer/sites/InstalledSites.h"
+#include "installer/sites/UninstallValues.h"
+#include "rudaz/WinSecurity.h"
+#include "uninst/UninstParam.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <exception>
+
+namespace {
+
+std::string OldSiteDirectory(const std::string& site)
+{
+    std::string directory = ReadUninstallValue(site, UninstallEntry::InstallDir);
+    if (directory.empty())
+        directory = DirectoryFromUninstallString(ReadUninstallValue(site, UninstallEntry::UninstallString));
+    return TrimTrailingBackslashes(directory);
+}
+
+// The registry key text and value name of a "-delRegValue" argument.
+void SplitValueArgument(const std::string& argument, std::string& keyText, std::string& valueName)
+{
+    const size_t slash = LastBackslash(argument);
+    keyText = slash == std::string::npos ? std::string() : argument.substr(0, slash);
+    valueName = slash == std::string::npos ? argument : argument.substr(slash + 1);
+}
+
+std::string Reason(const std::string& exitReason) { return ToConsoleText(exitReason); }
+
+}  // namespace
+
+std::string HoldingFolderFor(const std::string& directory)
+{
+    const std::string trimmed = TrimTrailingBackslashes(directory);
+    const size_t slash = LastBackslash(trimmed);
+    const std::string leaf = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+    return JoinPath(RIDez::GetVolumeRootPath(trimmed), "~" + leaf + ".kept");
+}
+
+PreviousSite::~PreviousSite()
+{
+    if (!m_files)
+        return;
+    if (g_settings.noRollback)
+        m_files->Drop();
+    else
+        Restore();
+}
+
+void PreviousSite::Keep(const std::string& site, const std::string& version)
+{
+    m_site = site;
+    m_version = version;
+    try {
+        KeepFromParameters(site);
+        return;
+    } catch (const std::exception& error) {
+        if (m_files)
+            m_files->Drop();
+        m_files.reset();
+        m_keys.clear();
+        m_services.clear();
+        m_servers.clear();
+        ReportNotKept(error.what());
+    }
+}
+
+void PreviousSite::KeepFromParameters(const std::string& site)
+{
+    // Commands that do not parse are not run by the uninstaller either: it
+    // stops before removing anything, so there is nothing to keep.
+    UninstParam commands;
+    if (!commands.ParseParams(ReadUninstallValue(site, UninstallEntry::UninstallParam)))
+        return;
+    m_files.reset(new KeptFiles(HoldingFolderFor(OldSiteDirectory(site))));
+    // The entry first: an old version's parameters need not name it.
+    m_keys.emplace_back("HKEY_LOCAL_MACHINE\\" + UninstallEntry::KeyPath(site));
+    for (const UninstCommand& command : commands.Entries()) {
+        switch (command.kind) {
+        case UnregSvc: {
+            KeptService service;
+            service.executable = command.argument;
+            service.name = SiteService::FindServiceOf(command.argument);
+            service.running = !service.name.empty() && SiteService::IsRunning(service.name);
+            m_services.push_back(service);
+            break;
+        }
+        case UnregSvr:
+            m_servers.push_back(command.argument);
+            break;
+        case DelMainFile:
+        case DelFile:
+        case SchdlDelFile:
+            m_files->KeepFile(command.argument);
+            break;
+        case DelDir:
+        case SchdlDelDir:
+            m_files->KeepDirectory(command.argument);
+            break;
+        case DelRegKey:
+            m_keys.emplace_back(command.argument);
+            break;
+        case DelRegValue: {
+            std::string keyText, valueName;
+            SplitValueArgument(command.argument, keyText, valueName);
+            m_keys.emplace_back(keyText, &valueName);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void PreviousSite::ReportNotKept(const std::string& reason)
+{
+    const std::string text = PreviousSiteText::NotKept(m_site, m_version, reason);
+    if (!g_settings.interactive) {
+        WriteLine("Warning: " + ToConsoleText(text));
+        return;
+    }
+    const StepFailure step{PreviousSiteText::Caption,          PreviousSiteText::Question,
+                           PreviousSiteText::CancelReason,     "",
+                           ExitCode::UninstallationFailed,     true,
+                           true};
+    ApplyFailurePolicy(step, FailureTexts{text, ToConsoleText(text), ToConsoleText(text)});
+}
+
+void PreviousSite::Commit(const std::string& newMainExePath) noexcept
+{
+    if (!m_files)
+        return;
+    m_files->Drop();
+    m_files.reset();
+    bool wasRunning = false;
+    for (const KeptService& service : m_services)
+        wasRunning = wasRunning || service.running;
+    if (!wasRunning)
+        return;
+    try {
+        const std::string name = SiteService::FindServiceOf(newMainExePath);
+        const DWORD error = name.empty() ? static_cast<DWORD>(ERROR_SERVICE_DOES_NOT_EXIST) : SiteService::Start(name);
+        const std::string shownName = name.empty() ? ToConsoleText(newMainExePath) : name;
+        if (error == 0)
+            WriteLine(PreviousSiteText::ServiceStartedAgain(shownName));
+        else
+            WriteLine(PreviousSiteText::ServiceNotStarted(shownName, ToConsoleText(WinErrorText(error))));
+    } catch (...) {
+        // The installation is complete; nothing may turn it into a failure.
+    }
+}
+
+bool PreviousSite::AnythingRemoved() const
+{
+    if (m_files->AnythingMissing())
+        return true;
+    for (const KeptRegistryKey& key : m_keys)
+        if (key.Exists() && !key.IsIntact())
+            return true;
+    for (const KeptService& service : m_services) {
+        const std::string name = SiteService::FindServiceOf(service.executable);
+        if (name.empty() || (service.running && !SiteService::IsRunning(name)))
+            return true;
+    }
+    for (const std::string& server : m_servers)
+        if (!IsServerRegistered(server))
+            return true;
+    return false;
+}
+
+void PreviousSite::Restore() noexcept
+{
+    try {
+        if (AnythingRemoved())
+            WriteLine(PreviousSiteText::Restoring(m_site, m_version));
+        // A site found whole may still have deletions queued for the
+        // restart, and the holding folder goes either way.
+        m_files->Restore();
+        for (const KeptRegistryKey& key : m_keys) {
+            if (!key.Exists() || key.IsIntact())
+                continue;
+            WriteLine(PreviousSiteText::RestoringKey(ToConsoleText(key.KeyText())));
+            std::string failure;
+            if (!key.Restore(failure))
+                WriteLine(PreviousSiteText::RestoreFailed(ToConsoleText(key.KeyText()), Reason(failure)));
+        }
+        RestoreRegistrations();
+        SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    } catch (...) {
+        // Runs while the driver unwinds: nothing may escape.
+    }
+    m_files.reset();
+}
+
+// As the old installation made them: its server executable registers its
+// service, its configuration server registers its class.
+void PreviousSite::RestoreRegistrations() noexcept
+{
+    for (const KeptService& service : m_services) {
+        const std::string consolePath = ToConsoleText(service.executable);
+        try {
+            if (SiteService::FindServiceOf(service.executable).empty()) {
+                WriteLine(PreviousSiteText::RegisteringService(consolePath));
+                const DWORD code = RunProcess("\"" + service.executable + "\" -service", true, false);
+                if (code != 0) {
+                    WriteLine(PreviousSiteText::RestoreFailed(consolePath, RegistrationTexts::ExitCodeReason(code)));
+                    continue;
+                }
+            }
+        } catch (const std::exception& error) {
+            WriteLine(PreviousSiteText::RestoreFailed(consolePath, Reason(error.what())));
+            continue;
+        }
+        const std::string name = SiteService::FindServiceOf(service.executable);
+        if (!service.running || name.empty() || SiteService::IsRunning(name))
+            continue;
+        WriteLine(PreviousSiteText::StartingService(name));
+        const DWORD error = SiteService::Start(name);
+        if (error != 0)
+            WriteLine(PreviousSiteText::RestoreFailed("service " + name, ToConsoleText(WinErrorText(error))));
+    }
+    for (const std::string& server : m_servers) {
+        if (IsServerRegistered(server))
+            continue;
+        const std::string consolePath = ToConsoleText(server);
+        WriteLine(PreviousSiteText::RegisteringServer(consolePath));
+        try {
+            CallServerEntry(server, "DllRegisterServer");
+        } catch (const std::exception& error) {
+            WriteLine(PreviousSiteText::RestoreFailed(consolePath, Reason(error.what())));
+        }
+    }
+}

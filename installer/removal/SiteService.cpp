@@ -1,0 +1,107 @@
+#include "installer/removal/SiteService.h"
+
+#include "rudaz/Handles.h"
+
+#include <vector>
+
+namespace SiteService {
+
+namespace {
+
+const DWORD StartWaitMs = 5000;
+const DWORD StartPollMs = 100;
+
+// The program a service's command line starts: the text between the first
+// pair of double quotes, or up to the first blank.
+std::string ProgramOf(const std::string& binaryPath)
+{
+    if (!binaryPath.empty() && binaryPath[0] == '"') {
+        std::string::size_type end = binaryPath.find('"', 1);
+        return binaryPath.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+    }
+    return binaryPath.substr(0, binaryPath.find(' '));
+}
+
+std::string BinaryPathOf(SC_HANDLE manager, const char* name)
+{
+    RIDez::UniqueServiceHandle service(OpenServiceA(manager, name, SERVICE_QUERY_CONFIG));
+    if (!service)
+        return std::string();
+    DWORD needed = 0;
+    QueryServiceConfigA(service.get(), nullptr, 0, &needed);
+    if (needed == 0)
+        return std::string();
+    std::vector<BYTE> buffer(needed);
+    auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGA*>(buffer.data());
+    if (!QueryServiceConfigA(service.get(), config, needed, &needed) || !config->lpBinaryPathName)
+        return std::string();
+    return config->lpBinaryPathName;
+}
+
+}  // namespace
+
+std::string FindServiceOf(const std::string& executablePath)
+{
+    RIDez::UniqueServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT | SC_MANAGER_ENUMERATE_SERVICE));
+    if (!manager)
+        return std::string();
+    std::vector<BYTE> buffer(64 * 1024);
+    DWORD resume = 0;
+    for (;;) {
+        DWORD needed = 0;
+        DWORD count = 0;
+        BOOL complete = EnumServicesStatusA(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL,
+                                            reinterpret_cast<ENUM_SERVICE_STATUSA*>(buffer.data()),
+                                            static_cast<DWORD>(buffer.size()), &needed, &count, &resume);
+        if (!complete && GetLastError() != ERROR_MORE_DATA)
+            return std::string();
+        const auto* services = reinterpret_cast<const ENUM_SERVICE_STATUSA*>(buffer.data());
+        for (DWORD i = 0; i < count; ++i) {
+            const std::string program = ProgramOf(BinaryPathOf(manager.get(), services[i].lpServiceName));
+            if (!program.empty() && lstrcmpiA(program.c_str(), executablePath.c_str()) == 0)
+                return services[i].lpServiceName;
+        }
+        if (complete)
+            return std::string();
+        if (needed > buffer.size())
+            buffer.resize(needed);
+    }
+}
+
+bool IsRunning(const std::string& name)
+{
+    RIDez::UniqueServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager)
+        return false;
+    RIDez::UniqueServiceHandle service(OpenServiceA(manager.get(), name.c_str(), SERVICE_QUERY_STATUS));
+    SERVICE_STATUS status = {};
+    if (!service || !QueryServiceStatus(service.get(), &status))
+        return false;
+    return status.dwCurrentState == SERVICE_RUNNING || status.dwCurrentState == SERVICE_START_PENDING;
+}
+
+DWORD Start(const std::string& name)
+{
+    RIDez::UniqueServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager)
+        return GetLastError();
+    RIDez::UniqueServiceHandle service(OpenServiceA(manager.get(), name.c_str(), SERVICE_START | SERVICE_QUERY_STATUS));
+    if (!service)
+        return GetLastError();
+    if (!StartServiceA(service.get(), 0, nullptr) && GetLastError() != ERROR_SERVICE_ALREADY_RUNNING)
+        return GetLastError();
+    SERVICE_STATUS status = {};
+    for (DWORD waited = 0;; waited += StartPollMs) {
+        if (!QueryServiceStatus(service.get(), &status))
+            return GetLastError();
+        if (status.dwCurrentState != SERVICE_START_PENDING || waited >= StartWaitMs)
+            break;
+        Sleep(StartPollMs);
+    }
+    if (status.dwCurrentState == SERVICE_RUNNING || status.dwCurrentState == SERVICE_START_PENDING)
+        return 0;
+    // A service that stopped again says why in its exit code, when it does.
+    return status.dwWin32ExitCode != NO_ERROR ? status.dwWin32ExitCode : ERROR_SERVICE_NOT_ACTIVE;
+}
+
+}  // namespace SiteService
