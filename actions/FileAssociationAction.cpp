@@ -9,7 +9,6 @@
 #include "installer/common/InstallSettings.h"
 #include "rudaz/Paths.h"
 #include "rudaz/Registry.h"
-#include "installer/common/MessageBoxOwner.h"
 
 #include <windows.h>
 
@@ -141,8 +140,7 @@ void FileAssociationAction::Undo() noexcept
         } catch (const std::exception& e) {
             WriteLine(RegistrationTexts::AssociationRollbackFailed(restoring, ToConsoleText(e.what())));
             if (g_settings.interactive)
-                MessageBoxA(MessageBoxOwner(),
-                            RegistrationTexts::AssociationRollbackFailedBox(restoring, m_extension, e.what()).c_str(),
+                ShowBox(RegistrationTexts::AssociationRollbackFailedBox(restoring, m_extension, e.what()).c_str(),
                             RegistrationTexts::AssociationRollbackFailedCaption(restoring), MB_ICONERROR | MB_OK);
         }
     } catch (...) {

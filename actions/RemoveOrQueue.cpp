@@ -3,9 +3,9 @@
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/PathUtil.h"
 #include "actions/RebootDelete.h"
+#include "actions/RestartRequired.h"
 #include "installer/common/Console.h"
 #include "installer/common/InstallSettings.h"
-#include "installer/common/MessageBoxOwner.h"
 
 void RemoveOrQueueForRestart(const std::string& path, RemoveFunction remove, const RemovalTexts& texts) noexcept
 {
@@ -16,9 +16,11 @@ void RemoveOrQueueForRestart(const std::string& path, RemoveFunction remove, con
         std::string reason = WinErrorText(GetLastError());
         WriteLine(texts.failedLine(ToConsoleText(reason)));
         if (g_settings.interactive)
-            MessageBoxA(MessageBoxOwner(), texts.failedBox(path, reason).c_str(), texts.boxCaption, MB_ICONERROR | MB_OK);
+            ShowBox(texts.failedBox(path, reason).c_str(), texts.boxCaption, MB_ICONERROR | MB_OK);
         WriteLine(texts.scheduling);
-        if (!ScheduleDeleteOnReboot(path))
+        if (ScheduleDeleteOnReboot(path))
+            NoteQueuedForRestart(path);
+        else
             WriteLine(texts.schedulingFailed);
     } catch (...) {
         // Runs while the driver unwinds: nothing may escape.

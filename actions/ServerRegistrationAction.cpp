@@ -11,7 +11,6 @@
 #include "installer/common/InstallSettings.h"
 #include "rudaz/ComOwners.h"
 #include "rudaz/Handles.h"
-#include "installer/common/MessageBoxOwner.h"
 
 #include <windows.h>
 
@@ -78,7 +77,7 @@ void ServerRegistrationAction::Undo() noexcept
         } catch (const InstallError& e) {
             WriteLine(RegistrationTexts::ServerRollbackFailed(ToConsoleText(e.what())));
             if (g_settings.interactive)
-                MessageBoxA(MessageBoxOwner(), RegistrationTexts::ServerRollbackFailedBox(m_dllPath, e.what()).c_str(),
+                ShowBox(RegistrationTexts::ServerRollbackFailedBox(m_dllPath, e.what()).c_str(),
                             RegistrationTexts::ServerRemovalFailedCaption, MB_ICONERROR | MB_OK);
         }
     } catch (...) {

@@ -8,7 +8,6 @@
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FailurePolicy.h"
 #include "installer/common/InstallSettings.h"
-#include "installer/common/MessageBoxOwner.h"
 
 #include <windows.h>
 
@@ -71,7 +70,7 @@ void ServiceRegistrationAction::Undo() noexcept
             return;
         WriteLine(RegistrationTexts::ServiceRollbackFailed(ToConsoleText(reason)));
         if (g_settings.interactive)
-            MessageBoxA(MessageBoxOwner(), RegistrationTexts::ServiceRollbackFailedBox(m_executablePath, reason).c_str(),
+            ShowBox(RegistrationTexts::ServiceRollbackFailedBox(m_executablePath, reason).c_str(),
                         RegistrationTexts::ServiceRemovalFailedCaption, MB_ICONERROR | MB_OK);
     } catch (...) {
         // Runs while the driver unwinds: nothing may escape.

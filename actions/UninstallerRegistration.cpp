@@ -8,9 +8,9 @@
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FailurePolicy.h"
 #include "installer/common/InstallSettings.h"
+#include "installer/common/Product.h"
 #include "installer/common/UninstallEntry.h"
 #include "rudaz/RegistryValues.h"
-#include "installer/common/MessageBoxOwner.h"
 
 #include <windows.h>
 
@@ -25,8 +25,14 @@ void WriteValue(const std::string& keyPath, const char* name, const std::string&
 
 }  // namespace
 
+DWORD SizeInKiB(unsigned long long bytes)
+{
+    const unsigned long long kib = (bytes + 1023) / 1024;
+    return kib > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(kib);
+}
+
 UninstallerRegistration::UninstallerRegistration(const std::string& site, const std::string& displayName,
-                                                 const std::string& version)
+                                                 const std::string& version, unsigned long long installedBytes)
     : m_keyPath(UninstallEntry::KeyPath(site))
 {
     // Values an earlier registration wrote must not outlive it. A key that
@@ -34,7 +40,7 @@ UninstallerRegistration::UninstallerRegistration(const std::string& site, const 
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, m_keyPath.c_str());
     WriteLine(Texts::Registering);
     try {
-        Register(site, displayName, version);
+        Register(site, displayName, version, installedBytes);
     } catch (const std::exception& e) {
         const StepFailure step = {Texts::Caption, Texts::Question, Texts::CancelReason, ", aborting",
                                   ExitCode::UninstallerRegistrationFailed};
@@ -45,16 +51,26 @@ UninstallerRegistration::UninstallerRegistration(const std::string& site, const 
 }
 
 void UninstallerRegistration::Register(const std::string& site, const std::string& displayName,
-                                       const std::string& version)
+                                       const std::string& version, unsigned long long installedBytes)
 {
     WriteValue(m_keyPath, UninstallEntry::DisplayName, displayName);
     WriteValue(m_keyPath, UninstallEntry::DisplayIcon, g_settings.uninstallerPath);
     // The entry removes itself last of all the uninstaller's commands.
     AppendUninstallCommand("delRegKey", "HKEY_LOCAL_MACHINE\\" + m_keyPath);
-    WriteValue(m_keyPath, UninstallEntry::UninstallString, "\"" + g_settings.uninstallerPath + "\" " + UninstallEntry::SiteArgument(site) + " ");
+    const std::string uninstallString =
+        "\"" + g_settings.uninstallerPath + "\" " + UninstallEntry::SiteArgument(site) + " ";
+    WriteValue(m_keyPath, UninstallEntry::UninstallString, uninstallString);
     WriteValue(m_keyPath, UninstallEntry::UninstallParam, g_settings.uninstallParams);
     WriteValue(m_keyPath, UninstallEntry::InstallDir, g_settings.installDir);
     WriteValue(m_keyPath, UninstallEntry::Version, version);
+    WriteValue(m_keyPath, UninstallEntry::DisplayVersion, version);
+    WriteValue(m_keyPath, UninstallEntry::Publisher, PublisherName);
+    WriteValue(m_keyPath, UninstallEntry::InstallLocation, g_settings.installDir);
+    WriteRegDword(HKEY_LOCAL_MACHINE, m_keyPath, UninstallEntry::EstimatedSize, SizeInKiB(installedBytes));
+    WriteRegDword(HKEY_LOCAL_MACHINE, m_keyPath, UninstallEntry::NoModify, 1);
+    WriteRegDword(HKEY_LOCAL_MACHINE, m_keyPath, UninstallEntry::NoRepair, 1);
+    WriteValue(m_keyPath, UninstallEntry::QuietUninstallString, uninstallString + UninstallEntry::QuietOption);
+    WriteValue(m_keyPath, UninstallEntry::URLInfoAbout, ProductWebAddress);
     m_done = true;
 }
 
@@ -74,7 +90,7 @@ void UninstallerRegistration::Undo() noexcept
         std::string reason = WinErrorText(static_cast<DWORD>(result));
         WriteLine(Texts::UnregistrationFailedLine(ToConsoleText(reason)));
         if (g_settings.interactive)
-            MessageBoxA(MessageBoxOwner(), Texts::UnregistrationFailedBox(reason).c_str(), Texts::UnregistrationFailedCaption,
+            ShowBox(Texts::UnregistrationFailedBox(reason).c_str(), Texts::UnregistrationFailedCaption,
                         MB_ICONERROR | MB_OK);
     } catch (...) {
         // Runs while the driver unwinds: nothing may escape.

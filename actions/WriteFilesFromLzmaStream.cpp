@@ -100,6 +100,7 @@ void WriteFilesFromLzmaStream::ProcessData(const BYTE* bytes, uint32_t count)
         throw InstallError(PayloadText::WriteFileFailed(m_targetPath, GetLastError()));
     if (written != count)
         throw InstallError(PayloadText::WriteFileShort(m_targetPath, written, count));
+    m_bytesWritten += written;
 }
 
 bool WriteFilesFromLzmaStream::IsPlatformSelected() const

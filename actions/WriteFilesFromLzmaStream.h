@@ -40,6 +40,8 @@ public:
 
     // Full paths of the files this writer created, in creation order.
     const std::vector<std::string>& CreatedFiles() const { return m_createdFiles; }
+    // Bytes written into the files of the package, overwritten ones included.
+    unsigned long long BytesWritten() const { return m_bytesWritten; }
 
 private:
     enum class FilePhase { None, Headers, Opened };
@@ -53,6 +55,7 @@ private:
     std::string m_targetDirectory;
     PayloadProgressHook m_progressHook = nullptr;
     std::vector<std::string> m_createdFiles;
+    unsigned long long m_bytesWritten = 0;
 
     FilePhase m_phase = FilePhase::None;
     RIDez::UniqueFile m_file;              // none for a skipped file

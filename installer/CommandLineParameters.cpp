@@ -6,14 +6,39 @@
 #include "installer/common/FrontEndTexts.h"
 #include "installer/common/InstallSettings.h"
 #include "installer/common/Product.h"
+#include "installer/common/RunLog.h"
 #include "installer/SiteName.h"
 #include "rudaz/Paths.h"
+
+namespace {
+
+// The options that say how a run reports, not what it installs; they are
+// read first and leave the mode alone, so the window logs too.
+void ReadDeploymentOptions(CmdLine& cmdLine, InstallSettings& settings)
+{
+    std::string logFile;
+    if (cmdLine.GetParam("log", logFile, true))
+        RunLog::Instance().SetExplicitFile(logFile);
+    settings.restartExitCode = cmdLine.HasSwitch("restartExitCode", true);
+}
+
+bool HasUnreadOption(const CmdLine& cmdLine)
+{
+    for (size_t index : cmdLine.OptionsInNameOrder())
+        if (!cmdLine.Entries()[index].consumed)
+            return true;
+    return false;
+}
+
+}  // namespace
 
 void DecideMode(CmdLine& cmdLine, InstallSettings& settings)
 {
     settings.cmdLine = &cmdLine;
+    ReadDeploymentOptions(cmdLine, settings);
     // A misspelt option or a stray word still means unattended mode, where it is reported.
-    settings.interactive = !(cmdLine.PositionalCount() > 1 || cmdLine.HasAnyOption());
+    settings.interactive = !(cmdLine.PositionalCount() > 1 || HasUnreadOption(cmdLine));
+    RunLog::Instance().SetMode(settings.interactive ? "interactive" : "unattended");
 }
 
 std::string ParseInstallParameters(InstallSettings& settings, const std::string& baseSite)

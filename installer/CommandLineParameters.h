@@ -8,8 +8,9 @@
 class CmdLine;
 struct InstallSettings;
 
-// Remembers the command line in the settings and sets interactive: any word
-// besides the program path, or any option, means unattended mode.
+// Remembers the command line in the settings, reads the deployment options
+// (-log=, -restartExitCode) and sets interactive: any word besides the
+// program path, or any other option, means unattended mode.
 void DecideMode(CmdLine& cmdLine, InstallSettings& settings);
 
 // Unattended mode only. Throws SilentExit(200) on a help request and

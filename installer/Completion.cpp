@@ -3,7 +3,6 @@
 #include "installer/common/Console.h"
 #include "installer/common/FrontEndTexts.h"
 #include "installer/common/InstallSettings.h"
-#include "installer/common/MessageBoxOwner.h"
 #include "installer/InstallProgress.h"
 
 #include <windows.h>
@@ -13,6 +12,6 @@ void ReportCompletion()
     // The bar stands full while the box is up.
     InstallProgress::Finish();
     if (g_settings.interactive)
-        MessageBoxA(MessageBoxOwner(), CompletionBoxText().c_str(), CompletionCaption, MB_ICONINFORMATION);
+        ShowBox(CompletionBoxText().c_str(), CompletionCaption, MB_ICONINFORMATION);
     WriteLine(CompletionLine());
 }

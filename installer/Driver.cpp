@@ -9,10 +9,13 @@
 #include "installer/common/FrontEndTexts.h"
 #include "installer/common/InstallationLock.h"
 #include "installer/common/InstallSettings.h"
+#include "installer/common/RunLog.h"
+#include "installer/common/Console.h"
 #include "installer/common/Product.h"
 #include "installer/InstallationSequence.h"
 #include "installer/InstallProgress.h"
 #include "installer/InteractiveRun.h"
+#include "installer/RunEnding.h"
 #include "installer/SiteName.h"
 #include "installer/TopLevel.h"
 #include "installer/sites/InstallationTarget.h"
@@ -42,6 +45,10 @@ void RunInstallation()
     UnattendedParameters parameters;
     if (!g_settings.interactive)
         parameters = ReadUnattendedParameters(g_settings);
+    // The site names the log; the window's choice is known only after it.
+    if (!g_settings.interactive)
+        RunLog::Instance().SetSite(!parameters.site.empty() ? parameters.site
+                                                            : SiteFromDirectory(BaseSiteName, g_settings.installDir));
 
     // One installation at a time on this machine, held until the rollback or
     // the commit is done; a second one ends here, having changed nothing.
@@ -69,6 +76,7 @@ void RunInstallation()
     bool runControlPanel = true;
     if (g_settings.interactive) {
         RunInstallerWindow(installedSites, runControlPanel);
+        RunLog::Instance().SetSite(SiteFromDirectory(BaseSiteName, g_settings.installDir));
         TakeInstallationLockOrEnd(lock);
     }
     // Open from here to the completion box, and through a rollback.
@@ -83,4 +91,9 @@ void RunInstallation()
 
 }  // namespace
 
-int RunInstaller() { return RunWithTopLevelHandlers(RunInstallation); }
+int RunInstaller()
+{
+    RunLog::Instance().Begin("install", "installer", WriteConsoleOnlyLine);
+    const DWORD exitCode = static_cast<DWORD>(RunWithTopLevelHandlers(RunInstallation));
+    return static_cast<int>(EndInstallerRun(exitCode));
+}

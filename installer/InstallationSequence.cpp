@@ -26,6 +26,7 @@
 #include "installer/sites/ProductKeyStep.h"
 #include "installer/sites/SiteStepTexts.h"
 #include "payload/ResourceIds.h"
+#include "rudaz/Handles.h"
 #include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
 
@@ -51,6 +52,15 @@ std::string SettingsProgId(const std::string& site)
 
 // The site's folder in the start menu; empty when Windows knows no Programs
 // folder, so that nothing is created relative to the current directory.
+// A file's size, 0 when it cannot be found: FindFirstFileA answers on every
+// Windows the installer runs on.
+unsigned long long FileSize(const std::string& path)
+{
+    WIN32_FIND_DATAA data;
+    RIDez::UniqueFind find(FindFirstFileA(path.c_str(), &data));
+    return find ? (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow : 0;
+}
+
 std::string StartMenuFolder(const std::string& site)
 {
     std::string programs = RIDez::ProgramsFolder();
@@ -145,8 +155,9 @@ void RunInstallationSteps(const std::string& settingsFile)
     ServerRegistrationAction configServer(JoinPath(g_settings.installDir, ConfigServerName));
 
     // Step 21: the last action to append to the uninstall parameter string.
-    UninstallerRegistration uninstallerRegistration(CurrentSite(), SiteStepTexts::UninstallDisplayName(CurrentSite()),
-                                                    ProductVersion);
+    UninstallerRegistration uninstallerRegistration(
+        CurrentSite(), SiteStepTexts::UninstallDisplayName(CurrentSite()), ProductVersion,
+        packageFiles.BytesWritten() + FileSize(g_settings.uninstallerPath));
 
     // Step 22: the server completes its own set-up; it reports on our console.
     DWORD serverResult = RunProcess(ServerInstallCommandLine(settingsFile), true, false);

@@ -16,7 +16,7 @@ DWORD ReportUnexpected(const std::string& text)
 {
     WriteLine(text);
     if (g_settings.interactive)
-        MessageBoxA(nullptr, text.c_str(), ExceptionCaption, MB_ICONERROR);
+        ShowBox(text.c_str(), ExceptionCaption, MB_ICONERROR);
     return ExitCode::UnexpectedError;
 }
 

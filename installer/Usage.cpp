@@ -19,6 +19,7 @@ std::string UsageText()
            " OstraneInstaller -installDir=directory OR -site=site-name\n"
            "                  [-acceptEULA] [-force] [-noRollback]\n"
            "                  [-settings=settings-file]\n"
+           "                  [-log=log-file] [-restartExitCode]\n"
            "\n"
            " site-name: \"Ostrane\" for the default site\n"
            "            \"Ostrane-<name>\" for a named site\n";

@@ -31,6 +31,18 @@ bool WriteRegString(HKEY root, const std::string& subkeyPath, const std::string&
     }
 }
 
+bool WriteRegDword(HKEY root, const std::string& subkeyPath, const std::string& valueName, DWORD value)
+{
+    try {
+        RegKey key(root, subkeyPath);
+        key.CreateKey(KEY_SET_VALUE);
+        key.SetValue(valueName, REG_DWORD, &value, sizeof value);
+        return key.CreatedNewKey();
+    } catch (const RegException& e) {
+        throw InstallError(e.what());
+    }
+}
+
 std::vector<std::string> ReadRegMultiString(HKEY root, const std::string& subkeyPath,
                                             const std::string& valueName)
 {

@@ -13,6 +13,8 @@ std::string ReadRegString(HKEY root, const std::string& subkeyPath, const std::s
 // True when the key was newly created.
 bool WriteRegString(HKEY root, const std::string& subkeyPath, const std::string& valueName,
                     const std::string& text, bool expand);
+// REG_DWORD; true when the key was newly created.
+bool WriteRegDword(HKEY root, const std::string& subkeyPath, const std::string& valueName, DWORD value);
 std::vector<std::string> ReadRegMultiString(HKEY root, const std::string& subkeyPath,
                                             const std::string& valueName);
 // True when the key was newly created.

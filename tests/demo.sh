@@ -93,19 +93,28 @@ find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/*' -name '*.lnk' \( -path
 # Removal: each site through the uninstaller its Uninstall entry registers,
 # unattended, and what is left of it afterwards.
 echo
-echo "== Removing the sites through their registered uninstallers =="
+echo "== Removing the sites with the quiet uninstall command of their entries =="
 for site in "${sites[@]}"; do
   IFS='|' read -r name dir unix_dir <<<"$site"
-  command=$(reg query "$uninstall_key\\$name" /v UninstallString | sed -n 's/^ *UninstallString *REG_SZ *//p')
+  command=$(reg query "$uninstall_key\\$name" /v QuietUninstallString | sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
   uninstaller=$(printf '%s' "$command" | sed -n 's/^"\([^"]*\)".*/\1/p')
-  echo "\$ $command -unat"
-  # The registered uninstaller hands its work to a copy of itself in the
-  # temporary directory and ends with 1; the pipe stays open until the copy
-  # has finished too.
-  timeout 300 wine "$uninstaller" "$name" -unat </dev/null | cat
-  echo "[exit code ${PIPESTATUS[0]}: the work was handed to the copy]"
+  echo "\$ $command"
+  # Started on its own, the registered uninstaller hands its work to a copy
+  # of itself in the temporary directory and waits for it: its exit code is
+  # the result of the whole removal, as a deployment script reads it.
+  timeout 300 wine "$uninstaller" "$name" -unat </dev/null >"$BUILD/demo-uninstall.out"
+  uninstall_status=$?
+  tr -d '\r' <"$BUILD/demo-uninstall.out"
+  echo "[exit code $uninstall_status]"
+  [ "$uninstall_status" -eq 0 ] || status=1
+  log=$(tr -d '\r' <"$BUILD/demo-uninstall.out" | sed -n 's/^Log file: //p' | tail -1)
   echo
 done
+if [ -n "$log" ]; then
+  echo "== The log of the last removal: $log =="
+  cat "$(winepath -u "$log" 2>/dev/null)" | tr -d '\r'
+  echo
+fi
 echo "== What is left =="
 echo "-- wine uninstaller --list (no Ostrane site may appear)"
 wine uninstaller --list </dev/null | grep -i ostrane || echo "(none)"

@@ -26,6 +26,13 @@ wine cmd /c exit </dev/null >/dev/null 2>&1
 # seconds for one whenever a managed window is hidden. Windows that Wine
 # manages itself (and frames itself) take no such wait.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
+# Every saved shell link starts Wine's menu builder, which opens the new link
+# and its folder a few milliseconds later, at a moment of its own: a rollback
+# that meets it finds them held (sharing violation) and rightly queues them
+# for the restart, so the lines of a run would depend on the race. The suite
+# keeps the builder out (it would also write menu entries into the user's
+# home); tests that need a held folder or link hold it themselves.
+wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /t REG_SZ /d '' /f </dev/null >/dev/null 2>&1
 ctest --test-dir "$BUILD" --output-on-failure "$@"
 status=$?
 wineserver -k

@@ -5,6 +5,7 @@
 #include "installer/common/UninstallEntry.h"
 
 #include "actions/RebootDelete.h"
+#include "actions/RestartRequired.h"
 #include "actions/ServerRegistrationAction.h"
 #include "actions/RunProcess.h"
 #include "rudaz/Paths.h"
@@ -261,10 +262,12 @@ void CommandExecution::RemoveOrSchedule(const std::string& prefix, const WinResu
 
 void CommandExecution::ScheduleOnReboot(const char* verb, const std::string& path)
 {
-    if (ScheduleDeleteOnReboot(path))
+    if (ScheduleDeleteOnReboot(path)) {
+        NoteQueuedForRestart(path);
         m_log.Write(UninstText::ScheduledOnReboot(verb, path), Severity::Information);
-    else
+    } else {
         m_log.Write(UninstText::SchedulingOnRebootFailed(verb, path, GetLastError()), Severity::Error);
+    }
 }
 
 void CommandExecution::GiveBackExtension(const std::string& argument)

@@ -4,6 +4,7 @@
 #include "installer/common/UninstallEntry.h"
 
 #include "installer/common/HandleText.h"
+#include "installer/common/RunLog.h"
 #include "rudaz/Handles.h"
 #include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
@@ -57,6 +58,21 @@ std::string TemporaryCopyName(int attempt)
     return name;
 }
 
+std::string LogFileOption(const std::string& logPath)
+{
+    if (logPath.empty())
+        return std::string();
+    // The command line reads two backslashes as one: doubling every one
+    // brings the path over as it is, a network path's leading pair too.
+    std::string doubled;
+    for (char c : logPath) {
+        doubled += c;
+        if (c == '\\')
+            doubled += c;
+    }
+    return " \"-log=" + doubled + "\"";
+}
+
 bool RelocationNeeded(const std::string& productName, const std::string& ownPath)
 {
     std::string uninstallString;
@@ -99,7 +115,7 @@ bool RelocateToTemporaryCopy(const std::string& ownPath, const UninstOptions& op
         commandLine += " -done=" + HandleText(options.doneEvent);
     if (options.resultBlock)
         commandLine += " -result=" + HandleText(options.resultBlock);
-    commandLine += " -wait=" + HandleText(self) + " -delete";
+    commandLine += " -wait=" + HandleText(self) + " -delete" + LogFileOption(RunLog::Instance().Path());
 
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back('\0');

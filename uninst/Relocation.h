@@ -21,6 +21,10 @@ bool RelocationNeeded(const std::string& productName, const std::string& ownPath
 // when any step failed; the caller then works in place.
 bool RelocateToTemporaryCopy(const std::string& ownPath, const UninstOptions& options);
 
+// The copy's " \"-log=<file>\"": it appends to the log of the process that
+// started it. Empty for an empty path.
+std::string LogFileOption(const std::string& logPath);
+
 // "uninst.exe" first, then "uninst" + four digits + ".exe" in the same
 // directory: the name of copy attempt `attempt` (0 first).
 std::string TemporaryCopyName(int attempt);

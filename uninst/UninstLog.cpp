@@ -2,6 +2,8 @@
 
 #include "uninst/UninstTexts.h"
 
+#include "installer/common/RunLog.h"
+
 #include <commctrl.h>
 
 #include <cstdio>
@@ -17,13 +19,15 @@ const int kRowIconAllowance = 26;
 
 void UninstLog::Write(const std::string& text, Severity severity) const
 {
+    const char* prefix = severity == Severity::Warning ? "Warning: " : severity == Severity::Error ? "ERROR: " : "";
     if (m_unattended) {
-        const char* prefix = severity == Severity::Warning ? "Warning: " : severity == Severity::Error ? "ERROR: " : "";
+        RunLog::Instance().Line(prefix + text);
         std::printf("%s%s\n", prefix, text.c_str());
         std::fflush(stdout);
         return;
     }
     if (m_listView) {
+        RunLog::Instance().Line(prefix + text);
         AppendRow(text, severity);
         return;
     }
@@ -31,6 +35,7 @@ void UninstLog::Write(const std::string& text, Severity severity) const
                 : severity == Severity::Error ? MB_ICONERROR
                                               : MB_ICONINFORMATION;
     const std::string caption = m_caption.empty() ? UninstText::DefaultCaption : m_caption;
+    RunLog::Instance().Box(caption, text);
     MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | icon);
 }
 

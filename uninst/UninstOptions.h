@@ -1,7 +1,8 @@
 // What the uninstaller reads from its command line: the site to remove, the
 // mode, the result channel the installer may hand it (an inherited 4-byte
 // shared-memory block and an event), and what a relocated copy is given by
-// the process that started it (that process's handle, and "-delete").
+// the process that started it (that process's handle, and "-delete"), and
+// the deployment options (the log file, the restart exit code).
 #pragma once
 
 #include <windows.h>
@@ -15,6 +16,8 @@ struct UninstOptions {
     HANDLE doneEvent = nullptr;    // "-done=", null when absent
     HANDLE waitFor = nullptr;      // "-wait=", null when absent
     bool deleteSelf = false;       // "-delete"
+    std::string logFile;           // "-log=", empty when absent
+    bool restartExitCode = false;  // "-restartExitCode": 3010 for a success that needs a restart
     // A handle value that is malformed, a pseudo-handle or this process
     // itself: the run ends with the usage result, like one without a site.
     bool handleRefused = false;

@@ -3,14 +3,19 @@
 #include "uninst/CommandExecution.h"
 #include "uninst/Relocation.h"
 #include "uninst/ResultChannel.h"
+#include "uninst/StandaloneRelocation.h"
 #include "uninst/UninstTexts.h"
 #include "uninst/UninstWindow.h"
 #include "uninst/EntryValues.h"
 #include "installer/common/UninstallEntry.h"
 
 #include "actions/RebootDelete.h"
+#include "actions/RestartRequired.h"
 #include "installer/common/InstallationLock.h"
+#include "installer/common/RunLog.h"
 #include "rudaz/Handles.h"
+
+#include <cstdio>
 
 Uninstaller::Uninstaller(const UninstOptions& options) : m_options(options), m_log(options.unattended)
 {
@@ -61,7 +66,12 @@ void Uninstaller::WriteStatusLines(bool windowOpen)
 
 void Uninstaller::Execute()
 {
-    m_result = CommandExecution(m_commands, m_log).Run();
+    DWORD result = CommandExecution(m_commands, m_log).Run();
+    // While the window is still open, so that the line is one of its rows.
+    const std::string restartLine = SignalRestartRequired(m_options.productName);
+    if (!restartLine.empty())
+        m_log.Write(restartLine, Severity::Information);
+    m_result = ExitCodeWithRestart(result, m_options.restartExitCode);
     InterlockedExchange(&m_running, 0);
 }
 
@@ -114,8 +124,11 @@ DWORD RunUninstallerProgram(const UninstOptions& options, const std::string& own
         if (!partOfInstallation && !lock.TryTake())
             return RefuseWhileAnotherRunGoesOn(uninstaller);
     }
-    if (relocate && RelocateToTemporaryCopy(ownPath, options))
+    if (relocate && partOfInstallation && RelocateToTemporaryCopy(ownPath, options))
         return UninstHandedToCopy;
+    DWORD copyResult = UninstStopped;
+    if (relocate && !partOfInstallation && UninstallThroughWaitedCopy(ownPath, options, copyResult))
+        return copyResult;
 
     uninstaller.Load();
     uninstaller.RunExecNow();
@@ -126,6 +139,26 @@ DWORD RunUninstallerProgram(const UninstOptions& options, const std::string& own
     } else {
         ShowUninstallerWindow(uninstaller);
     }
-    PublishResult(options.resultBlock, options.doneEvent, uninstaller.Result());
     return uninstaller.Result();
+}
+
+void BeginUninstallerLog(const UninstOptions& options)
+{
+    RunLog& log = RunLog::Instance();
+    log.SetMode(options.unattended ? "unattended" : "window");
+    log.SetExplicitFile(options.logFile);
+    log.SetSite(options.productName);
+}
+
+DWORD EndUninstallerRun(const UninstOptions& options, DWORD result)
+{
+    const std::string logPath = RunLog::Instance().Finish(result);
+    if (result != UninstHandedToCopy)
+        PublishResult(options.resultBlock, options.doneEvent, result);
+    const bool reportsThroughChannel = options.resultBlock || options.doneEvent;
+    if (options.unattended && !reportsThroughChannel && !logPath.empty()) {
+        std::printf("%s\n", RunLogText::LogFileLine(logPath).c_str());
+        std::fflush(stdout);
+    }
+    return result;
 }

@@ -46,9 +46,17 @@ private:
     mutable volatile LONG m_running = 0;
 };
 
-// The whole program from its command line to its exit code, the result
-// channel included (main's body).
+// The whole program from its parsed command line to its result (main's
+// body); EndUninstallerRun then reports it.
 DWORD RunUninstallerProgram(const UninstOptions& options, const std::string& ownPath);
+
+// Starts the run's log as soon as the command line is read.
+void BeginUninstallerLog(const UninstOptions& options);
+// The end of every run: the log's last line, then the result channel (unless
+// the work was handed to a copy, which reports itself), then the log's name
+// on the console of a run that nobody waits for through a channel. Returns
+// the exit code.
+DWORD EndUninstallerRun(const UninstOptions& options, DWORD result);
 
 // The program's own path; empty when it does not fit 265 characters.
 std::string OwnModulePath();

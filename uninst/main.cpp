@@ -5,23 +5,39 @@
 #include "uninst/Uninstaller.h"
 
 #include "ZeDezOva/StructuredException.h"
+#include "installer/common/RunLog.h"
 
 #include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+// A log that cannot be written is announced once where the run's lines go
+// to a console; the run goes on either way.
+void WarnAboutLog(const std::string& warning)
+{
+    std::printf("%s\n", warning.c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
 
 int main()
 {
     InstallStructuredExceptionTranslator();
     InstallOutOfMemoryHandler();
+    RunLog::Instance().Begin("uninstall", "uninstaller", WarnAboutLog);
     UninstOptions options;
     DWORD result = UninstStopped;
     try {
         options = ParseUninstOptions(GetCommandLineW());
+        BeginUninstallerLog(options);
         result = RunUninstallerProgram(options, OwnModulePath());
     } catch (...) {
         // Whatever ended the run unexpectedly, the installer waiting on the
         // channel must still learn that it failed.
         result = UninstStopped;
-        PublishResult(options.resultBlock, options.doneEvent, result);
     }
-    return static_cast<int>(result);
+    return static_cast<int>(EndUninstallerRun(options, result));
 }

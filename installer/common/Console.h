@@ -1,8 +1,12 @@
-// Console output: one line per message on standard output, flushed at once,
-// so that a script reading the installer's output sees each step as it runs.
+// What the installer shows, on one path: console lines on standard output,
+// flushed at once, so that a script reading the installer's output sees each
+// step as it runs, and message boxes. The run's log (RunLog) is fed here, so
+// every line and box shown is logged without a call of its own.
 // Standard output stays in the C runtime's text mode, so every line break
 // reaches the reader as CR LF, like any other console program's.
 #pragma once
+
+#include <windows.h>
 
 #include <string>
 
@@ -11,4 +15,13 @@ void WriteLine(const std::string& line);
 // Told every line WriteLine writes, after it is written; none by default.
 using ConsoleLineObserver = void (*)(const std::string& line);
 void SetConsoleLineObserver(ConsoleLineObserver observer);
+
+// Told every line WriteLine writes, after it is written; none by default.
+using ConsoleLineObserver = void (*)(const std::string& line);
+void SetConsoleLineObserver(ConsoleLineObserver observer);
 void WriteErrorText(const std::string& text);  // standard error, written as given
+// MessageBoxA owned by MessageBoxOwner() (no window unless the progress
+// window is open); returns its answer.
+int ShowBox(const std::string& text, const char* caption, UINT style);
+// Standard output only, not logged: the lines about the log itself.
+void WriteConsoleOnlyLine(const std::string& line);

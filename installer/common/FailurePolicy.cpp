@@ -4,7 +4,6 @@
 #include "installer/common/Console.h"
 #include "installer/common/FrontEndTexts.h"
 #include "installer/common/InstallSettings.h"
-#include "installer/common/MessageBoxOwner.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ void ApplyFailurePolicy(const StepFailure& step, const FailureTexts& texts)
         UINT style = MB_YESNO | MB_ICONWARNING | (step.defaultNo ? MB_DEFBUTTON2 : 0);
         std::string text = texts.interactive + OrEmpty(step.question);
         // Only an explicit Yes is consent; a box that could not be shown is a refusal.
-        if (MessageBoxA(MessageBoxOwner(), text.c_str(), step.caption, style) == IDYES)
+        if (ShowBox(text.c_str(), step.caption, style) == IDYES)
             return;
         if (step.cancelReason)
             WriteLine(CanceledByUserText(step.cancelReason));
@@ -45,7 +44,7 @@ void ReportFatal(const FatalFailure& failure, const std::string& interactiveText
     if (!g_settings.interactive || failure.lineAlsoInteractive)
         WriteLine(line);
     if (g_settings.interactive) {
-        MessageBoxA(MessageBoxOwner(), interactiveText.c_str(), failure.caption, failure.boxIcon);
+        ShowBox(interactiveText.c_str(), failure.caption, failure.boxIcon);
         throw SilentExit(failure.interactiveExitCode);
     }
     throw SilentExit(failure.unattendedExitCode);

@@ -12,6 +12,7 @@ struct InstallSettings {
     bool force = false;
     bool noRollback = false;
     bool acceptEULA = false;
+    bool restartExitCode = false;  // -restartExitCode: 3010 for a success that needs a restart
     std::string installDir;
     std::string mainExePath;
     std::string uninstallParams;

@@ -20,3 +20,9 @@ inline constexpr char ConfigServerName[] = "OstraneCfgManip.dll";
 
 // Shown in the usage text.
 inline constexpr char ProductWebAddress[] = "https://www.tessaro.example/ostrane/";
+
+// Under HKEY_LOCAL_MACHINE: the maker's key, which the installer makes sure
+// of and never removes.
+inline constexpr char MakerKey[] = "SOFTWARE\\Tessaro";
+// Published in the Uninstall entry, for the list of installed programs.
+inline constexpr char PublisherName[] = "Tessaro";

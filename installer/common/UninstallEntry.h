@@ -15,6 +15,18 @@ inline constexpr char UninstallString[] = "UninstallString";
 inline constexpr char UninstallParam[] = "UninstallParam";
 inline constexpr char InstallDir[] = "InstallDir";
 inline constexpr char Version[] = "Version";
+// The values that the list of installed programs and inventory tools read,
+// written after the six above; nothing of the product reads them back.
+inline constexpr char DisplayVersion[] = "DisplayVersion";
+inline constexpr char Publisher[] = "Publisher";
+inline constexpr char InstallLocation[] = "InstallLocation";
+inline constexpr char EstimatedSize[] = "EstimatedSize";  // REG_DWORD, KiB
+inline constexpr char NoModify[] = "NoModify";            // REG_DWORD 1
+inline constexpr char NoRepair[] = "NoRepair";            // REG_DWORD 1
+inline constexpr char QuietUninstallString[] = "QuietUninstallString";
+inline constexpr char URLInfoAbout[] = "URLInfoAbout";
+// What the quiet form adds to the UninstallString.
+inline constexpr char QuietOption[] = " -unat";
 
 // The site's key below HKEY_LOCAL_MACHINE: the Uninstall key joined with the
 // site name. Tests pass a scratch key in place of the Uninstall key.

@@ -59,6 +59,8 @@ bool RunRemoval(const std::string& site, const std::string& version, const std::
 
 }  // namespace
 
+void (*g_writeOwnUninstaller)(const std::string& path, unsigned short resourceId) = &ExtractZlibResource;
+
 bool NeedsOwnUninstaller(const std::string& version) { return std::strcmp(version.c_str(), "4.07") < 0; }
 
 std::string CopyOwnUninstallerToTemp()
@@ -70,7 +72,7 @@ std::string CopyOwnUninstallerToTemp()
     std::string candidate = JoinPath(directory, UninstallerName);
     for (int retry = 0;; ++retry) {
         try {
-            ExtractZlibResource(candidate, IDR_UNINSTALLER);
+            g_writeOwnUninstaller(candidate, IDR_UNINSTALLER);
             // Whether the system takes the deletion is not examined: a copy
             // left in the temporary directory harms nobody.
             ScheduleDeleteOnReboot(candidate);

@@ -24,3 +24,7 @@ bool NeedsOwnUninstaller(const std::string& version);
 // copy's deletion at the next restart and returns its path. Throws
 // AException when no copy could be written.
 std::string CopyOwnUninstallerToTemp();
+
+// What writes each attempt of that copy (ExtractZlibResource); a test points
+// it at a stand-in that counts the attempts and refuses them.
+extern void (*g_writeOwnUninstaller)(const std::string& path, unsigned short resourceId);

@@ -96,5 +96,21 @@ ProcessOutput RunCapture(const std::wstring& wideCommandLine, DWORD timeoutMs)
     CloseHandle(errRead);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
+    SplitOffLogFileLine(result);
     return result;
+}
+
+void SplitOffLogFileLine(ProcessOutput& output)
+{
+    static const std::string prefix = "Log file: ";
+    std::string& out = output.out;
+    if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0)
+        return;
+    const size_t lineEnd = out.size() - 2;
+    const size_t previousBreak = out.rfind('\n', lineEnd - 1);
+    const size_t lineStart = previousBreak == std::string::npos ? 0 : previousBreak + 1;
+    if (out.compare(lineStart, prefix.size(), prefix) != 0)
+        return;
+    output.logFile = out.substr(lineStart + prefix.size(), lineEnd - lineStart - prefix.size());
+    out.erase(lineStart);
 }

@@ -9,9 +9,16 @@
 
 struct ProcessOutput {
     DWORD exitCode = 0;
-    std::string out;
+    std::string out;  // without the closing "Log file: " line
     std::string err;
+    // The path that the program's closing "Log file: " line named; empty
+    // when the output did not end with that line.
+    std::string logFile;
 };
+
+// Moves a closing "Log file: <path>" line of output.out into logFile, so
+// that tests compare the lines of the run itself.
+void SplitOffLogFileLine(ProcessOutput& output);
 
 // Runs commandLine with its own pipes for output and error and an empty
 // standard input; fails the test (and kills the child) after timeoutMs.

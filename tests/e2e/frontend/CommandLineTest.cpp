@@ -25,6 +25,7 @@ const char kUsage[] =
     " OstraneInstaller -installDir=directory OR -site=site-name\r\n"
     "                  [-acceptEULA] [-force] [-noRollback]\r\n"
     "                  [-settings=settings-file]\r\n"
+    "                  [-log=log-file] [-restartExitCode]\r\n"
     "\r\n"
     " site-name: \"Ostrane\" for the default site\r\n"
     "            \"Ostrane-<name>\" for a named site\r\n"

@@ -20,12 +20,14 @@ const std::string Completed = "Tessaro Ostrane 4.26 installation completed.";
 std::string InstallArgs(const std::string& dir = TargetDir) { return "-installDir=" + dir + " -acceptEULA"; }
 
 // Directory rollback leaves the server's own output behind, so it ends in a
-// scheduled removal; the test takes that entry back off the list.
+// scheduled removal, which the run's last line announces; the test takes
+// that entry back off the list.
 std::vector<std::string> DirectoryNotEmptyLines()
 {
     return {"Rollback: removing previously created " + TargetDir,
             "Rollback: error removing directory: " + WinErrorText(ERROR_DIR_NOT_EMPTY),
-            "Scheduling removing directory on reboot"};
+            "Scheduling removing directory on reboot",
+            "A restart of the computer is required to complete the removal of " + std::string(Site) + "."};
 }
 
 }  // namespace

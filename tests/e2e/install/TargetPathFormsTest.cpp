@@ -46,6 +46,9 @@ TEST_F(InstallFixture, DriveAndShareRootsAreRefusedBeforeAnythingChanges)
         {"\\\\\\\\srv\\\\share\\\\", "\\\\srv\\share\\"},
         {"\\\\\\\\srv\\\\share\\\\x\\\\..", "\\\\srv\\share\\"},  // the share climbed to keeps its separator
         {"C:\\con", "\\\\.\\con"},  // a device
+        // Whatever stands below a device is no directory either.
+        {"\\\\\\\\.\\\\C:\\\\Srv\\\\x", "\\\\.\\C:\\Srv\\x"},
+        {"\\\\\\\\.\\\\pipe\\\\x", "\\\\.\\pipe\\x"},
         // A blank before the last separator, which Windows drops once the
         // separator is cut: the drive root and the share behind it.
         {"\"-installDir=C:\\ \\\\\"", "C:\\"},

@@ -48,12 +48,14 @@ std::vector<std::string> RegistrationLinesUpToService(const SiteUnderTest& site,
 }
 
 // The directory keeps what the test double wrote beside itself, so its
-// removal is queued for the next restart; the fixture takes that entry off.
-std::vector<std::string> DirectoryNotEmptyLines(const std::string& dir)
+// removal is queued for the next restart, which the run's last line
+// announces; the fixture takes that entry off.
+std::vector<std::string> DirectoryNotEmptyLines(const std::string& dir, const std::string& site)
 {
     return {"Rollback: removing previously created " + dir,
             "Rollback: error removing directory: " + WinErrorText(ERROR_DIR_NOT_EMPTY),
-            "Scheduling removing directory on reboot"};
+            "Scheduling removing directory on reboot",
+            "A restart of the computer is required to complete the removal of " + site + "."};
 }
 
 PayloadFiles Plus(PayloadFiles files, const PayloadFiles& more)
@@ -160,7 +162,7 @@ TEST_F(RegistrationRun, FailingServiceRegistrationAbortsWarnsOrStays)
                        AssociationRollbackLine},
                       ShortcutRollbackLines(site.site),
                       RollbackLines(site.dir, {"uninst.exe", "OstraneCfgManip.dll", "Ostrane.exitcodes", "Ostrane.exe"}),
-                      DirectoryNotEmptyLines(site.dir)}));
+                      DirectoryNotEmptyLines(site.dir, site.site)}));
     EXPECT_TRUE(NothingOfTheSiteLeft(site));
     EXPECT_FALSE(MachineKeyExists(OsfKey));
     EXPECT_EQ(ListFiles(site.dir), std::vector<std::string>{"Ostrane.cmdline"});
@@ -221,7 +223,7 @@ TEST_F(RegistrationRun, FailingServerRegistrationNamesTheWindowsError)
                           {"Server " + DllPath(site) + " registration failed: " + c.reason + ", aborting",
                            "Rollback: unregistering previously registered service " + ExePath(site)},
                           ShortcutRollbackLines(site.site), RollbackLines(site.dir, {"uninst.exe"}),
-                          RollbackLines(site.dir, reversed), DirectoryNotEmptyLines(site.dir)}));
+                          RollbackLines(site.dir, reversed), DirectoryNotEmptyLines(site.dir, site.site)}));
         // The service was removed the way it was registered.
         EXPECT_EQ(ReadWholeFile(site.dir + "\\Ostrane.cmdline"), exe + " -service\r\n" + exe + " /unregserver\r\n");
         EXPECT_TRUE(NothingOfTheSiteLeft(site));
@@ -314,7 +316,7 @@ TEST_F(RegistrationRun, AssociationOfAnotherProgramIsReplacedAndGivenBack)
                        "Service " + ExePath(site) + " registration failed: Error code 0x00000001 received, aborting",
                        AssociationRollbackLine},
                       ShortcutRollbackLines(site.site), RollbackLines(site.dir, {"uninst.exe", "Ostrane.exitcodes", "Ostrane.exe"}),
-                      DirectoryNotEmptyLines(site.dir)}));
+                      DirectoryNotEmptyLines(site.dir, site.site)}));
     EXPECT_EQ(SplitLines(Assoc()).at(0), ".osf=" + other);
     // The installer's own ProgID is not taken back by the rollback.
     EXPECT_EQ(RegExeDefault(ProgIdKey), "Tessaro Ostrane settings file");

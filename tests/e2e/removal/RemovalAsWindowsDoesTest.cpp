@@ -133,7 +133,7 @@ TEST_F(RemovalAsWindowsDoes, ListOfInstalledProgramsRunsTheUninstallerWindow)
     ASSERT_GE(texts.size(), 4u);
     EXPECT_EQ("Installation information loaded succesfully.", texts[0]);
     EXPECT_EQ("Press Remove button to start the uninstallation process.", texts[1]);
-    EXPECT_EQ("Uninstall completed.", texts.back());
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "Uninstall completed."));
     for (const std::string& file : files) {
         if (file == "Ostrane.exe")
             continue;

@@ -90,8 +90,11 @@ TEST_F(ReplaceInstalledSite, InstalledSiteIsRemovedThroughItsUninstallerThenInst
     // The removal has ended before the first file is written.
     const size_t completed = IndexOf(lines, "Uninstall completed.");
     ASSERT_LT(completed, lines.size()) << again.out;
-    EXPECT_EQ("", lines[completed + 1]);
-    EXPECT_EQ("Installing " + InDir("Ostrane.exe"), lines[completed + 2]);
+    // The server's leftovers keep the old directory until the restart; the
+    // removal says so, and the installation writes into it again.
+    EXPECT_EQ("A restart of the computer is required to complete the removal of Ostrane-RmE2E.", lines[completed + 1]);
+    EXPECT_EQ("", lines[completed + 2]);
+    EXPECT_EQ("Installing " + InDir("Ostrane.exe"), lines[completed + 3]);
     EXPECT_TRUE(Contains(lines, "Deleting main file '" + InDir("Ostrane.exe") + "' succeeded."));
     EXPECT_TRUE(Contains(lines, "Deleting registry key 'HKEY_LOCAL_MACHINE\\" + std::string(kEntry) + "' succeeded."));
     EXPECT_EQ("Tessaro Ostrane 4.26 installation completed.", lines.back());

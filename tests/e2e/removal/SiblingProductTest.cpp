@@ -62,10 +62,12 @@ TEST_F(SiblingProduct, SharedEntriesAreSkippedAndTheExtensionGoesBackToTheSiblin
 
     ProcessOutput removal = RunCapture(Quoted(std::string(kDir) + "\\uninst.exe") + " Ostrane -unat");
 
-    EXPECT_EQ(1u, removal.exitCode);
+    // Started on its own, the registered uninstaller ends with the result of
+    // the whole removal.
+    EXPECT_EQ(0u, removal.exitCode);
     std::vector<std::string> lines = SplitLines(removal.out);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ("Uninstall completed.", lines.back());
+    EXPECT_TRUE(Contains(lines, "Uninstall completed.")) << removal.out;
     EXPECT_TRUE(Contains(lines, "Skipping directory deletion '" + std::string(kRoot) +
                                     "': The specified directory is also used by the other products."))
         << removal.out;

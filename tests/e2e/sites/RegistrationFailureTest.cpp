@@ -106,7 +106,8 @@ TEST_F(SitesFixture, FailingServerSetupRemovesTheEntryAgain)
                       {file + "uninst.exe", file + "OstraneCfgManip.dll", file + "Ostrane.exitcodes",
                        file + "Ostrane.exe", "Rollback: removing previously created " + lab.directory,
                        "Rollback: error removing directory: " + WinErrorText(ERROR_DIR_NOT_EMPTY),
-                       "Scheduling removing directory on reboot"}}));
+                       "Scheduling removing directory on reboot",
+                       "A restart of the computer is required to complete the removal of " + lab.name + "."}}));
     EXPECT_FALSE(RegQuerySucceeds(UninstallEntry::KeyPath(lab.name)));
     EXPECT_FALSE(ListedByWine(lab.name));
     // What the double wrote itself keeps the directory, queued for removal.

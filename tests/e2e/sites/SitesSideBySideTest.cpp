@@ -30,7 +30,30 @@ std::vector<std::string> EntryLines(const ScenarioSite& site, const std::vector<
     };
     // Wine lists a key's values sorted by name, whatever order they were written in.
     std::sort(lines.begin(), lines.end());
+    // The standard values the list of installed programs reads follow; the
+    // deployment tests check their data.
+    for (const char* name : {"DisplayVersion", "EstimatedSize", "InstallLocation", "NoModify", "NoRepair", "Publisher",
+                             "QuietUninstallString", "URLInfoAbout"})
+        lines.push_back(std::string("    ") + name);
     return lines;
+}
+
+// The lines of the six values as they are, of the standard values their
+// names only.
+std::vector<std::string> ValueLinesWithStandardNamesOnly(std::vector<std::string> lines)
+{
+    const std::vector<std::string> six = {"DisplayName", "DisplayIcon", "UninstallString", "UninstallParam",
+                                          "InstallDir", "Version"};
+    std::vector<std::string> ours, standard;
+    for (const std::string& line : lines) {
+        const std::string name = line.substr(4, line.find("    ", 4) - 4);
+        if (std::find(six.begin(), six.end(), name) != six.end())
+            ours.push_back(line);
+        else
+            standard.push_back("    " + name);
+    }
+    ours.insert(ours.end(), standard.begin(), standard.end());
+    return ours;
 }
 
 std::string ListLine(const ScenarioSite& site) { return site.name + "|||" + DisplayName(site); }
@@ -63,7 +86,8 @@ TEST_F(SitesFixture, DefaultNamedAndSiteOnlyInstallationsStandSideBySide)
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(sites[i].name);
         EXPECT_TRUE(Listed(programs, ListLine(sites[i]))) << ::testing::PrintToString(programs);
-        EXPECT_EQ(RegQueryValueLines(UninstallEntry::KeyPath(sites[i].name)), EntryLines(sites[i], createdDirs[i]));
+        EXPECT_EQ(ValueLinesWithStandardNamesOnly(RegQueryValueLines(UninstallEntry::KeyPath(sites[i].name))),
+                  EntryLines(sites[i], createdDirs[i]));
     }
     // The maker's key is there for every site, and belongs to none.
     EXPECT_TRUE(RegQuerySucceeds("SOFTWARE\\Tessaro"));

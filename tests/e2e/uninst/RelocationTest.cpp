@@ -69,26 +69,36 @@ TEST_F(UninstRelocation, RegisteredLongPathFormHandsOverAsWell)
 
 TEST_F(UninstRelocation, TakenTemporaryNameGivesAFourDigitCopy)
 {
-    InstallSite({});
-    const std::string plain = TemporaryDirectory() + "uninst.exe";
-    bool ours = !FileExists(plain);
-    if (ours)
-        WriteWholeFile(plain, "held");
-    RIDez::UniqueFile held(CreateFileA(plain.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    ResultChannel channel;
+    // Taken by a file in use or by one nobody holds: either way the file
+    // that is there stays as it is.
+    for (bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "locked" : "not locked");
+        InstallSite({});
+        UninstallerCopies made;  // each round's own copy
+        const std::string plain = TemporaryDirectory() + "uninst.exe";
+        bool ours = !FileExists(plain);
+        if (ours)
+            WriteWholeFile(plain, "someone else's");
+        const std::string before = ReadWholeFile(plain);
+        RIDez::UniqueFile held;
+        if (locked)
+            held.reset(CreateFileA(plain.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ResultChannel channel;
 
-    ProcessOutput result = RunCapture(UninstallString() + " -unat" + channel.Arguments());
+        ProcessOutput result = RunCapture(UninstallString() + " -unat" + channel.Arguments());
 
-    EXPECT_EQ(1u, result.exitCode);
-    EXPECT_EQ(0u, channel.WaitForResult(60000));
-    std::vector<std::string> copies = NewTemporaryCopies();
-    if (ours)
-        copies.erase(std::remove(copies.begin(), copies.end(), plain), copies.end());
-    ASSERT_EQ(1u, copies.size());
-    EXPECT_TRUE(IsFourDigitCopyName(copies[0])) << copies[0];
-    held.reset();
-    if (ours)
-        DeleteFileA(plain.c_str());
+        EXPECT_EQ(1u, result.exitCode);
+        EXPECT_EQ(0u, channel.WaitForResult(60000));
+        std::vector<std::string> copies = made.Fresh();
+        if (ours)
+            copies.erase(std::remove(copies.begin(), copies.end(), plain), copies.end());
+        ASSERT_EQ(1u, copies.size());
+        EXPECT_TRUE(IsFourDigitCopyName(copies[0])) << copies[0];
+        held.reset();
+        EXPECT_EQ(before, ReadWholeFile(plain));
+        if (ours)
+            DeleteFileA(plain.c_str());
+    }
 }
 
 TEST_F(UninstRelocation, LockedMainFileStopsTheCopyWithResult13)

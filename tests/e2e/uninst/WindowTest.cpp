@@ -69,11 +69,8 @@ TEST_F(UninstWindow, RemoveWorksOffTheListAndThenOffersClose)
     RIDez::UniqueHandle first(info.hProcess);
     CloseHandle(info.hThread);
 
-    // The registered file hands over to its copy and ends with 1.
-    ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(first.get(), 20000));
-    DWORD exitCode = 0;
-    GetExitCodeProcess(first.get(), &exitCode);
-    EXPECT_EQ(1u, exitCode);
+    // The registered file hands over to its copy, whose window it is, and
+    // waits for the copy's result.
     HWND window = WaitForWindow(0, "#32770", kCaption, 20000);
     ASSERT_NE(nullptr, window);
     DWORD copyId = 0;
@@ -110,15 +107,16 @@ TEST_F(UninstWindow, RemoveWorksOffTheListAndThenOffersClose)
                   "Deleting file '" + SiteFile("uninst.exe") + "' succeeded.",
                   "Scheduling delete file '" + locked + "' on reboot succeeded.",
                   "Uninstall completed.",
+                  "A restart of the computer is required to complete the removal of " + std::string(UninstSite) + ".",
               }),
               Texts(rows));
-    ASSERT_EQ(9u, rows.size());
+    ASSERT_EQ(10u, rows.size());
     EXPECT_EQ(0, rows[4].text.find("Deleting file '" + locked + "' failed: DeleteFileA() failed: Windows error: 32"));
     // Severity icons: information, warning for the locked file, information.
     std::vector<int> images;
     for (const ListViewRow& row : rows)
         images.push_back(row.image);
-    EXPECT_EQ(std::vector<int>({0, 0, 0, 0, 1, 0, 0, 0, 0}), images);
+    EXPECT_EQ(std::vector<int>({0, 0, 0, 0, 1, 0, 0, 0, 0, 0}), images);
     EXPECT_FALSE(FileExists(SiteFile("uninst.exe")));
 
     // Resizing keeps the buttons at their distance to the lower right corner
@@ -135,7 +133,11 @@ TEST_F(UninstWindow, RemoveWorksOffTheListAndThenOffersClose)
 
     PostMessageA(close, BM_CLICK, 0, 0);
     ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(copy.get(), 20000));
+    DWORD exitCode = ~0u;
     GetExitCodeProcess(copy.get(), &exitCode);
+    EXPECT_EQ(0u, exitCode);
+    ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(first.get(), 20000));
+    GetExitCodeProcess(first.get(), &exitCode);
     EXPECT_EQ(0u, exitCode);
     held.reset();
 }

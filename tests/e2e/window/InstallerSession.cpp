@@ -115,5 +115,19 @@ DWORD InstallerSession::WaitForExit(DWORD timeoutMs)
     return code;
 }
 
-std::string InstallerSession::Output() const { return ReadWholeFile(m_outPath); }
+std::string InstallerSession::Output() const
+{
+    ProcessOutput output;
+    output.out = ReadWholeFile(m_outPath);
+    SplitOffLogFileLine(output);
+    return output.out;
+}
+
+std::string InstallerSession::LogFile() const
+{
+    ProcessOutput output;
+    output.out = ReadWholeFile(m_outPath);
+    SplitOffLogFileLine(output);
+    return output.logFile;
+}
 std::string InstallerSession::Errors() const { return ReadWholeFile(m_errPath); }

@@ -41,7 +41,9 @@ public:
 
     // Waits for the installer to end: its exit code (STILL_ACTIVE on timeout).
     DWORD WaitForExit(DWORD timeoutMs = 120000);
-    std::string Output() const;  // standard output, after the end
+    // Standard output, after the end, without its closing "Log file: " line.
+    std::string Output() const;
+    std::string LogFile() const;  // the path that line named; empty without it
     std::string Errors() const;  // standard error, after the end
 
 private:

@@ -232,6 +232,13 @@ TEST_F(InteractiveRunTest, InstallRunsTheInstallationAndStartsTheControlPanel)
     std::vector<std::string> lines = SplitLines(run.Output());
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Tessaro Ostrane 4.26 installation completed.");
+    // The window run is logged too: its box and its lines, then its exit code.
+    std::vector<std::string> log = SplitLines(ReadWholeFile(run.LogFile()));
+    ASSERT_FALSE(log.empty()) << run.LogFile();
+    EXPECT_NE(std::find(log.begin(), log.end(), "Mode: interactive"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "[Installation Completed] Tessaro Ostrane 4.26 installation completed."),
+              log.end());
+    EXPECT_EQ(log.back(), "Exit code: 0");
     // The server's own set-up is told that a person is there.
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Ostrane: interactive set-up complete."), lines.end())
         << run.Output();

@@ -3,6 +3,7 @@
 #include "actions/DirectoryAction.h"
 #include "ZeDezOva/WinErrorText.h"
 #include "installer/common/InstallSettings.h"
+#include "rudaz/Handles.h"
 #include "tests/unit/actions/ActionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -140,17 +141,38 @@ TEST_F(DirectoryActionTest, DeviceBelowAMissingParentRemovesTheParentItMade)
 
 TEST_F(DirectoryActionTest, DirectoryThatCannotBeRemovedIsQueuedForRestart)
 {
-    PendingDeletionsGuard pending;
-    std::string busy = Scratch("busy");
-    StdoutCapture out;
-    {
-        DirectoryAction action(busy);
-        WriteWholeFile(busy + "\\left-behind.txt", "x");
+    // A file left inside, or a shell process that still holds the folder
+    // open (as a menu or file-change watcher does right after a link was
+    // saved in it): either way the rollback queues the folder and goes on.
+    const struct {
+        const char* what;
+        DWORD error;
+    } cases[] = {
+        {"file left inside", ERROR_DIR_NOT_EMPTY},
+        {"held open", ERROR_SHARING_VIOLATION},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PendingDeletionsGuard pending;
+        std::string busy = Scratch("busy");
+        RIDez::UniqueFile holder;
+        StdoutCapture out;
+        {
+            DirectoryAction action(busy);
+            if (c.error == ERROR_DIR_NOT_EMPTY)
+                WriteWholeFile(busy + "\\left-behind.txt", "x");
+            else
+                holder.reset(CreateFileA(busy.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        }
+        EXPECT_EQ(out.Lines(), (Lines{Rollback(busy), "Rollback: error removing directory: " + WinErrorText(c.error),
+                                      "Scheduling removing directory on reboot"}));
+        EXPECT_TRUE(Exists(busy));
+        EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(busy));
+        holder.reset();
+        DeleteFileA((busy + "\\left-behind.txt").c_str());
+        RemoveDirectoryA(busy.c_str());
     }
-    EXPECT_EQ(out.Lines(), (Lines{Rollback(busy), "Rollback: error removing directory: " + WinErrorText(ERROR_DIR_NOT_EMPTY),
-                                  "Scheduling removing directory on reboot"}));
-    EXPECT_TRUE(Exists(busy));
-    EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(busy));
 }
 
 }  // namespace

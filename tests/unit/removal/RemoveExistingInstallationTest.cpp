@@ -8,6 +8,7 @@
 #include "installer/CurrentSite.h"
 #include "installer/common/InstallSettings.h"
 #include "installer/removal/PreviousSite.h"
+#include "payload/ZlibExtract.h"
 #include "rudaz/Handles.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/PendingDeletions.h"
@@ -19,6 +20,8 @@
 #include "tests/support/UninstallerCopies.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 
 namespace {
@@ -196,6 +199,42 @@ TEST_F(RemovalTest, FailuresEndTheRunWith107UnlessForced)
                     << c.what;
             }
         }
+    }
+}
+
+std::vector<std::string> g_attempts;
+
+void RefuseAttempt(const std::string& path, unsigned short)
+{
+    g_attempts.push_back(path);
+    throw std::runtime_error("refused");
+}
+
+TEST_F(RemovalTest, OwnUninstallerCopyTriesElevenNamesBeforeItFails)
+{
+    g_attempts.clear();
+    struct Restore {
+        ~Restore() { g_writeOwnUninstaller = &ExtractZlibResource; }
+    } restore;
+    g_writeOwnUninstaller = &RefuseAttempt;
+
+    std::string failure;
+    try {
+        CopyOwnUninstallerToTemp();
+    } catch (const AException& error) {
+        failure = error.what();
+    }
+
+    EXPECT_EQ(failure, "Copying uninstaller to temporary path failed: refused");
+    ASSERT_EQ(g_attempts.size(), 11u);
+    const std::string temp = UninstallerCopies::TemporaryDirectory();
+    EXPECT_EQ(g_attempts[0], temp + "uninst.exe");
+    for (size_t i = 1; i < g_attempts.size(); ++i) {
+        const std::string& name = g_attempts[i];
+        EXPECT_TRUE(name.size() == temp.size() + 14 && name.compare(0, temp.size() + 6, temp + "uninst") == 0 &&
+                    name.find_first_not_of("0123456789", temp.size() + 6) == temp.size() + 10 &&
+                    name.compare(temp.size() + 10, 4, ".exe") == 0)
+            << name;
     }
 }
 

@@ -52,7 +52,9 @@ std::vector<Value> ValuesOf(const std::string& path)
             break;
         // REG_SZ data keeps its zero; it is compared without.
         std::string text(reinterpret_cast<char*>(data), dataSize);
-        if (!text.empty() && text.back() == '\0')
+        if (type == REG_DWORD && dataSize == sizeof(DWORD))
+            text = std::to_string(*reinterpret_cast<const DWORD*>(data));
+        else if (!text.empty() && text.back() == '\0')
             text.pop_back();
         values.push_back({name, type, text});
     }
@@ -63,11 +65,21 @@ std::vector<Value> ValuesOf(const std::string& path)
 
 std::vector<Value> ExpectedValues()
 {
+    const std::string uninstallString = "\"" + Dir + "\\uninst.exe\" " + Site + " ";
     return {{"DisplayIcon", REG_SZ, Dir + "\\uninst.exe"},
             {"DisplayName", REG_SZ, DisplayName},
+            {"DisplayVersion", REG_SZ, "4.26"},
+            // 5000 bytes written, rounded up to whole KiB.
+            {"EstimatedSize", REG_DWORD, "5"},
             {"InstallDir", REG_SZ, Dir},
+            {"InstallLocation", REG_SZ, Dir},
+            {"NoModify", REG_DWORD, "1"},
+            {"NoRepair", REG_DWORD, "1"},
+            {"Publisher", REG_SZ, "Tessaro"},
+            {"QuietUninstallString", REG_SZ, uninstallString + " -unat"},
+            {"URLInfoAbout", REG_SZ, "https://www.tessaro.example/ostrane/"},
             {"UninstallParam", REG_SZ, EarlierParams + OwnCommand},
-            {"UninstallString", REG_SZ, "\"" + Dir + "\\uninst.exe\" " + Site + " "},
+            {"UninstallString", REG_SZ, uninstallString},
             {"Version", REG_SZ, "4.26"}};
 }
 
@@ -109,7 +121,7 @@ protected:
         StdoutCapture capture;
         long code = -1;
         try {
-            UninstallerRegistration registration(Site, DisplayName, "4.26");
+            UninstallerRegistration registration(Site, DisplayName, "4.26", 5000);
             if (after)
                 after(registration);
         } catch (const SilentExit& e) {
@@ -120,7 +132,7 @@ protected:
     }
 };
 
-TEST_F(UninstallerRegistrationTest, CommittedEntryHoldsExactlyTheSixValuesAndNothingOfAnEarlierOne)
+TEST_F(UninstallerRegistrationTest, CommittedEntryHoldsItsValuesAndNothingOfAnEarlierOne)
 {
     // An earlier registration with a value this version no longer writes.
     PutString(KeyPath, "Obsolete", "from 4.10");

@@ -218,6 +218,7 @@ TEST_F(InstallerWindowTest, TypedLocationSelectsTheChoiceItDesignates)
         std::vector<int> highlighted;
         const char* name;  // the name box afterwards; nullptr: not looked at
         bool installEnabled;
+        bool accepted = true;  // the agreement
     } cases[] = {
         {"an installed site's directory", {DefaultSite, LabSite}, "d:\\srv\\ostrane-lab",
          {true, true, false, false, false, true}, {1}, nullptr, true},
@@ -234,6 +235,9 @@ TEST_F(InstallerWindowTest, TypedLocationSelectsTheChoiceItDesignates)
          false},
         {"any folder with a default site installed", {LabSite, DefaultSite}, "C:\\Tools",
          {true, true, false, false, false, true}, {1}, nullptr, true},
+        // Falling back to the default site must not get past the agreement.
+        {"any folder with a default site installed, agreement not accepted", {LabSite, DefaultSite}, "C:\\Tools",
+         {true, true, false, false, false, true}, {1}, nullptr, false, false},
         {"any folder without one", {LabSite}, "C:\\Tools", {false, true, true, true, true, false}, {}, nullptr,
          true},
         {"no backslash: the default site", {LabSite}, "Tools", {false, true, true, true, true, false}, {}, nullptr,
@@ -243,7 +247,8 @@ TEST_F(InstallerWindowTest, TypedLocationSelectsTheChoiceItDesignates)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WindowDriver w(c.sites, c.sites.empty() ? ProgramFiles : c.sites[0].installDir);
-        w.Click(Accept);
+        if (c.accepted)
+            w.Click(Accept);
 
         w.TypeOver(Location, c.typed);
 

@@ -1,0 +1,50 @@
+#include "actions/RestartRequired.h"
+
+#include "rudaz/Handles.h"
+
+#include <vector>
+
+namespace {
+
+std::vector<std::string>& QueuedPaths()
+{
+    static std::vector<std::string> paths;
+    return paths;
+}
+
+}  // namespace
+
+void NoteQueuedForRestart(const std::string& path) { QueuedPaths().push_back(path); }
+
+bool RestartRequired() { return !QueuedPaths().empty(); }
+
+std::string RestartRequiredValueName(const std::string& site) { return site.empty() ? std::string("Ostrane") : site; }
+
+std::string RestartRequiredLine(const std::string& site)
+{
+    return "A restart of the computer is required to complete the removal of " +
+           (site.empty() ? std::string("the files left behind") : site) + ".";
+}
+
+std::string SignalRestartRequired(const std::string& site)
+{
+    if (!RestartRequired())
+        return std::string();
+    HKEY opened = nullptr;
+    DWORD disposition = 0;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, RestartRequiredKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_SET_VALUE,
+                        nullptr, &opened, &disposition) == ERROR_SUCCESS) {
+        RIDez::UniqueRegKey key(opened);
+        // What waits for the restart: the first path queued, the others
+        // are in the log.
+        const std::string& first = QueuedPaths().front();
+        RegSetValueExA(key.get(), RestartRequiredValueName(site).c_str(), 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(first.c_str()), static_cast<DWORD>(first.size() + 1));
+    }
+    return RestartRequiredLine(site);
+}
+
+DWORD ExitCodeWithRestart(DWORD exitCode, bool restartExitCodeWanted)
+{
+    return exitCode == 0 && restartExitCodeWanted && RestartRequired() ? RestartRequiredExitCode : exitCode;
+}

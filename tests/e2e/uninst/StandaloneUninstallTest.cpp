@@ -1,0 +1,174 @@
+// The registered uninstaller started on its own, as a deployment script
+// starts the silent uninstall command: the process that was started ends with
+// the result of the whole removal, only once the site is gone and the lock is
+// free; a held main file gives 13 and leaves a site that can still be
+// removed; the run leaves a log, and a deletion left for the restart is
+// announced and, with -restartExitCode, ends the run with 3010.
+#include "tests/e2e/uninst/UninstFixture.h"
+
+#include "installer/common/InstallationLock.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using StandaloneUninstall = UninstFixture;
+
+const char kRestartLine[] = "A restart of the computer is required to complete the removal of Ostrane-UnE2E.";
+
+// Starts the command with its output thrown away and waits for that one
+// process only, not for anything it started: what a script sees.
+DWORD RunAndWaitForStartedProcess(const std::string& commandLine)
+{
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    RIDez::UniqueFile nul(CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      &inherit, OPEN_EXISTING, 0, nullptr));
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul.get();
+    PROCESS_INFORMATION info = {};
+    std::string buffer = commandLine;
+    if (!CreateProcessA(nullptr, &buffer[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info)) {
+        ADD_FAILURE() << "CreateProcessA failed with " << GetLastError();
+        return ~0u;
+    }
+    RIDez::UniqueHandle process(info.hProcess);
+    CloseHandle(info.hThread);
+    EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(process.get(), 60000));
+    DWORD exitCode = ~0u;
+    GetExitCodeProcess(process.get(), &exitCode);
+    return exitCode;
+}
+
+// The 32-bit reg.exe: an independent reader of the entry.
+bool EntryVisibleToRegExe()
+{
+    return RunCapture("C:\\windows\\syswow64\\reg.exe query \"HKLM\\" + UninstFixture::EntryKey() + "\"").exitCode == 0;
+}
+
+TEST_F(StandaloneUninstall, ReturnsZeroOnlyWhenTheSiteIsGoneAndTheLockIsFree)
+{
+    InstallSite({"a.cfg", "b.dat"});
+
+    EXPECT_EQ(0u, RunAndWaitForStartedProcess(UninstallString() + " -unat"));
+
+    // Right after the return, before anything else could finish the work.
+    EXPECT_FALSE(DirectoryExists(SiteDir()));
+    InstallationLock nextRun;
+    EXPECT_TRUE(nextRun.TryTake());
+    EXPECT_FALSE(EntryVisibleToRegExe());
+    // The copy that did the work still goes at the next restart.
+    std::vector<std::string> copies = NewTemporaryCopies();
+    ASSERT_EQ(1u, copies.size());
+    EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(copies[0])) << copies[0];
+}
+
+TEST_F(StandaloneUninstall, HeldMainFileReturns13AndTheSiteCanStillBeRemovedLater)
+{
+    InstallSite({"a.cfg"});
+    RIDez::UniqueFile held(
+        CreateFileA(SiteFile("Ostrane.exe").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+
+    ProcessOutput stopped = RunCapture(UninstallString() + " -unat");
+
+    EXPECT_EQ(13u, stopped.exitCode) << stopped.out;
+    EXPECT_EQ("ERROR: Uninstallation is canceled: The main file cannot be deleted.", SplitLines(stopped.out).back());
+    EXPECT_TRUE(EntryVisibleToRegExe());
+    // The site keeps a registered uninstaller that works.
+    EXPECT_TRUE(FileExists(SiteFile("uninst.exe")));
+    held.reset();
+    ProcessOutput removed = RunCapture(UninstallString() + " -unat");
+    EXPECT_EQ(0u, removed.exitCode) << removed.out;
+    EXPECT_EQ(RemovalLines({"a.cfg"}), SplitLines(removed.out));
+    EXPECT_FALSE(DirectoryExists(SiteDir()));
+}
+
+TEST_F(StandaloneUninstall, LogHoldsBothProcessesAndEndsWithTheExitCode)
+{
+    const std::string chosen = std::string(UninstScratch) + "\\removal.log";
+
+    struct Case {
+        const char* what;
+        std::string option;
+    };
+    for (const Case& c : {Case{"default file", ""}, Case{"-log=", " \"-log=" + chosen + "\""}}) {
+        SCOPED_TRACE(c.what);
+        InstallSite({"a.cfg"});
+        ProcessOutput run = RunCapture(UninstallString() + " -unat" + c.option);
+
+        EXPECT_EQ(0u, run.exitCode);
+        if (c.option.empty()) {
+            EXPECT_EQ(0u, run.logFile.find(TemporaryDirectory() + UninstSite + "-uninstall-")) << run.logFile;
+        } else {
+            EXPECT_EQ(chosen, run.logFile);
+        }
+        std::vector<std::string> log = SplitLines(ReadWholeFile(run.logFile));
+        ASSERT_FALSE(log.empty()) << run.logFile;
+        EXPECT_EQ("Tessaro Ostrane 4.26 uninstaller log", log[0]);
+        // The started process's header, then the copy's, which wrote on in
+        // the same file.
+        EXPECT_EQ(2, std::count(log.begin(), log.end(), "Mode: unattended"));
+        for (const std::string& line : RemovalLines({"a.cfg"}))
+            EXPECT_NE(log.end(), std::find(log.begin(), log.end(), line)) << line;
+        EXPECT_EQ("Exit code: 0", log.back());
+        DeleteFileA(run.logFile.c_str());
+    }
+}
+
+TEST_F(StandaloneUninstall, DeletionLeftForTheRestartIsAnnouncedAndCanEndWith3010)
+{
+    struct Case {
+        const char* options;
+        DWORD exitCode;
+    };
+    for (const Case& c : {Case{" -unat", 0u}, Case{" -unat -restartExitCode", 3010u}}) {
+        SCOPED_TRACE(c.options);
+        InstallSite({"a.cfg"});
+        RIDez::UniqueFile held(
+            CreateFileA(SiteFile("a.cfg").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held);
+
+        ProcessOutput run = RunCapture(UninstallString() + c.options);
+
+        EXPECT_EQ(c.exitCode, run.exitCode) << run.out;
+        std::vector<std::string> lines = SplitLines(run.out);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ("Uninstall completed.", lines[lines.size() - 2]);
+        EXPECT_EQ(kRestartLine, lines.back());
+        std::vector<std::string> log = SplitLines(ReadWholeFile(run.logFile));
+        EXPECT_NE(log.end(), std::find(log.begin(), log.end(), kRestartLine));
+        EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "Exit code: " + std::to_string(c.exitCode)));
+        // Until the restart the registry says so too, as reg.exe reads it.
+        EXPECT_EQ(0u, RunCapture("C:\\windows\\syswow64\\reg.exe query HKLM\\SOFTWARE\\Tessaro\\RestartRequired /v " +
+                                 std::string(UninstSite))
+                          .exitCode);
+        held.reset();
+        RemoveTree(SiteDir());
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tessaro\\RestartRequired");
+    }
+}
+
+TEST_F(StandaloneUninstall, LogThatCannotBeWrittenChangesNothingButOneWarning)
+{
+    InstallSite({"a.cfg"});
+
+    ProcessOutput run = RunCapture(UninstallString() + " -unat \"-log=" + std::string(UninstScratch) +
+                                   "\\no such folder\\x.log\"");
+
+    EXPECT_EQ(0u, run.exitCode);
+    EXPECT_EQ("", run.logFile);
+    std::vector<std::string> lines = SplitLines(run.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(0u, lines.back().find("Warning: the log file '" + std::string(UninstScratch) + "\\no such folder\\x.log'"))
+        << lines.back();
+    lines.pop_back();
+    EXPECT_EQ(RemovalLines({"a.cfg"}), lines);
+    EXPECT_FALSE(DirectoryExists(SiteDir()));
+}
+
+}  // namespace
