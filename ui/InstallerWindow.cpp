@@ -3,6 +3,8 @@
 #include "ZeDezOva/TextConversion.h"
 #include "actions/DirectoryAction.h"
 #include "installer/LocationCheck.h"
+#include "installer/common/Console.h"
+#include "installer/common/MessageBoxOwner.h"
 #include "installer/common/Product.h"
 #include "payload/ResourceIds.h"
 #include "payload/Resources.h"
@@ -590,7 +592,11 @@ void OnCommand(HWND window, int id, int code)
             // A location the run would refuse is refused here, over the
             // window, which stays as it is: the run would have ended.
             if (std::optional<LocationRefusal> refusal = RefuseLocation(g_window.params->installDir)) {
-                MessageBoxA(window, refusal->text.c_str(), refusal->caption, MB_ICONERROR);
+                // Through the one box path, so the run's log has it too.
+                const HWND previousOwner = MessageBoxOwner();
+                SetMessageBoxOwner(window);
+                ShowBox(refusal->text, refusal->caption, MB_ICONERROR);
+                SetMessageBoxOwner(previousOwner);
                 break;
             }
             g_window.params->runControlPanel = IsChecked(window, IDC_RUN_CONTROL_PANEL);

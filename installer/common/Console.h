@@ -16,9 +16,6 @@ void WriteLine(const std::string& line);
 using ConsoleLineObserver = void (*)(const std::string& line);
 void SetConsoleLineObserver(ConsoleLineObserver observer);
 
-// Told every line WriteLine writes, after it is written; none by default.
-using ConsoleLineObserver = void (*)(const std::string& line);
-void SetConsoleLineObserver(ConsoleLineObserver observer);
 void WriteErrorText(const std::string& text);  // standard error, written as given
 // MessageBoxA owned by MessageBoxOwner() (no window unless the progress
 // window is open); returns its answer.
