@@ -28,7 +28,7 @@ using ServerEntry = HRESULT(STDAPICALLTYPE*)();
 
 }  // namespace
 
-void CallServerEntry(const std::string& dllPath, const char* entryName)
+HRESULT CallServerEntry(const std::string& dllPath, const char* entryName)
 {
     // Declared before the apartment, so the DLL is freed after OLE is
     // uninitialised: objects it handed to OLE are released while its code is
@@ -41,7 +41,7 @@ void CallServerEntry(const std::string& dllPath, const char* entryName)
     auto entry = reinterpret_cast<ServerEntry>(reinterpret_cast<void*>(GetProcAddress(library.get(), entryName)));
     if (!entry)
         throw InstallError(FailedCallText("GetProcAddress()", GetLastError()));
-    entry();
+    return entry();
 }
 
 ServerRegistrationAction::ServerRegistrationAction(const std::string& dllPath) : m_dllPath(dllPath)

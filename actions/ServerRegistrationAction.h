@@ -5,6 +5,8 @@
 
 #include "actions/InstallAction.h"
 
+#include <windows.h>
+
 #include <string>
 
 // Contract: the constructor writes "Registering server <path>" and calls the
@@ -28,8 +30,10 @@ private:
     bool m_done = false;
 };
 
-// Loads the DLL and calls the named entry point (no arguments, HRESULT
-// ignored) inside an OLE initialisation; OLE is uninitialised and the DLL
-// freed on every path. Throws InstallError "LoadLibraryA() failed: ..." or
-// "GetProcAddress() failed: ..." with the Windows error text.
-void CallServerEntry(const std::string& dllPath, const char* entryName);
+// Loads the DLL and calls the named entry point (no arguments) inside an OLE
+// initialisation; OLE is uninitialised and the DLL freed on every path.
+// Returns the entry point's HRESULT, which only the uninstaller looks at (a
+// server that leaves another site's class alone answers S_FALSE). Throws
+// InstallError "LoadLibraryA() failed: ..." or "GetProcAddress() failed: ..."
+// with the Windows error text.
+HRESULT CallServerEntry(const std::string& dllPath, const char* entryName);

@@ -146,6 +146,12 @@ void RunInstallationSteps(const std::string& settingsFile)
             {ShellVerb{ManageVerb, "\"" + settingsTool + "\" \"%1\""}}));
         // The uninstaller gives the extension back to whoever held it before.
         AppendUninstallCommand("rstFileAssoc", SettingsExtension + (":" + SettingsProgId(CurrentSite())));
+        // The program that held the extension before gets it back when the
+        // site is removed. Earlier uninstallers drop the unknown command.
+        const std::string& previous = association->PreviousProgId();
+        if (association->Modified() && !previous.empty() &&
+            lstrcmpiA(previous.c_str(), SettingsProgId(CurrentSite()).c_str()) != 0)
+            AppendUninstallCommand("prevFileAssoc", SettingsExtension + (":" + previous));
     }
 
     // Step 19.

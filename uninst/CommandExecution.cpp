@@ -1,5 +1,6 @@
 #include "uninst/CommandExecution.h"
 
+#include "uninst/RemainingSiteServer.h"
 #include "uninst/UninstTexts.h"
 #include "uninst/EntryValues.h"
 #include "installer/common/UninstallEntry.h"
@@ -8,6 +9,7 @@
 #include "actions/RestartRequired.h"
 #include "actions/ServerRegistrationAction.h"
 #include "actions/RunProcess.h"
+#include "rudaz/Handles.h"
 #include "rudaz/Paths.h"
 #include "rudaz/Registry.h"
 #include "ZeDezOva/TextConversion.h"
@@ -125,6 +127,9 @@ void CommandExecution::Execute(const UninstCommand& command)
     case SchdlDelDir:
         ScheduleOnReboot(UninstText::SchedulingRemoveDirectory, argument);
         break;
+    case PrevFileAssoc:
+        GiveBackToEarlierOwner(argument);
+        break;
     case Reassociate:
         GiveBackExtension(argument);
         break;
@@ -185,11 +190,29 @@ void CommandExecution::UnregisterService(const std::string& path)
 
 void CommandExecution::UnregisterServer(const std::string& path)
 {
+    bool classRemoved = false;
     try {
-        CallServerEntry(path, "DllUnregisterServer");
+        // S_FALSE: the class names another site's server, which keeps it.
+        classRemoved = CallServerEntry(path, "DllUnregisterServer") == S_OK;
         m_log.Write(UninstText::ServerUnregistered(path), Severity::Information);
     } catch (const std::exception& error) {
         m_log.Write(UninstText::ServerFailed(path, error.what()), Severity::Error);
+    }
+    if (classRemoved)
+        GiveClassToRemainingSite();
+}
+
+void CommandExecution::GiveClassToRemainingSite()
+{
+    const RemainingServer remaining = NewestRemainingServer(m_productName);
+    if (remaining.site.empty())
+        return;
+    try {
+        CallServerEntry(remaining.dll, "DllRegisterServer");
+        m_log.Write(UninstText::ServerRegisteredFor(remaining.dll, remaining.site), Severity::Information);
+    } catch (const std::exception& error) {
+        m_log.Write(UninstText::ServerRegistrationFailedFor(remaining.dll, remaining.site, error.what()),
+                    Severity::Warning);
     }
 }
 
@@ -279,6 +302,19 @@ void CommandExecution::GiveBackExtension(const std::string& argument)
     RIDez::RegKey key(JoinPath("HKEY_LOCAL_MACHINE\\Software\\Classes", extension), RIDez::ErrorMode::Recording);
     if (key.SetString(std::string(), argument.substr(colon + 1), false))
         m_log.Write(UninstText::Reassociating(extension), Severity::Information);
+}
+
+void CommandExecution::GiveBackToEarlierOwner(const std::string& argument)
+{
+    // A program removed in the meantime has no ProgID left to point to: the
+    // extension then stays removed.
+    const std::string progId = argument.substr(argument.find(':') + 1);
+    RIDez::UniqueRegKey owner;
+    if (argument.find(':') == std::string::npos || progId.empty() ||
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, JoinPath("Software\\Classes", progId).c_str(), 0, KEY_QUERY_VALUE,
+                      owner.put()) != ERROR_SUCCESS)
+        return;
+    GiveBackExtension(argument);
 }
 
 void RunExecNowCommands(UninstParam& commands, bool unattended)

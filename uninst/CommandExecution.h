@@ -12,9 +12,15 @@
 
 #include <windows.h>
 
+#include <string>
+
 class CommandExecution {
 public:
-    CommandExecution(UninstParam& commands, const UninstLog& log) : m_commands(commands), m_log(log) {}
+    // productName: the site being removed, whose entry the list came from.
+    CommandExecution(UninstParam& commands, const UninstLog& log, const std::string& productName = std::string())
+        : m_commands(commands), m_log(log), m_productName(productName)
+    {
+    }
 
     // Executes the whole list and returns the result: 0, or 13 when the run
     // was stopped or ended by an exception. The shell is told that file
@@ -27,6 +33,8 @@ private:
     void ShareResourcesWith(const std::string& sibling);
     void UnregisterService(const std::string& path);
     void UnregisterServer(const std::string& path);
+    // After the removed site's server took the shared class with it.
+    void GiveClassToRemainingSite();
     void DeleteMainFile(const std::string& path);
     void DeleteRegistryValue(const std::string& argument);
     void DeleteRegistryKey(const std::string& keyText);
@@ -38,9 +46,11 @@ private:
                           const std::string& path);
     void ScheduleOnReboot(const char* verb, const std::string& path);
     void GiveBackExtension(const std::string& argument);
+    void GiveBackToEarlierOwner(const std::string& argument);
 
     UninstParam& m_commands;
     const UninstLog& m_log;
+    std::string m_productName;
     bool m_stop = false;
 };
 

@@ -22,6 +22,9 @@ enum CommandKind : DWORD {
     SchdlDelFile = 10,
     SchdlDelDir = 11,
     RstFileAssoc = 12,
+    // The extension's owner before the installation: given back after the
+    // product's own keys are gone.
+    PrevFileAssoc = 13,
     // Never in a string: added while a sibling's list is read, to give an
     // extension back to the sibling's ProgID.
     Reassociate = 100,

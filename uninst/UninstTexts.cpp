@@ -41,6 +41,16 @@ std::string ServerFailed(const std::string& path, const std::string& reason)
     return "Unregistering server '" + path + "' failed: " + reason;
 }
 
+std::string ServerRegisteredFor(const std::string& path, const std::string& site)
+{
+    return "Registering server '" + path + "' of the site '" + site + "' succeeded.";
+}
+
+std::string ServerRegistrationFailedFor(const std::string& path, const std::string& site, const std::string& reason)
+{
+    return "Registering server '" + path + "' of the site '" + site + "' failed: " + reason;
+}
+
 std::string ScheduledOnReboot(const char* verb, const std::string& path)
 {
     return verb + path + "' on reboot succeeded.";

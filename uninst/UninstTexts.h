@@ -40,6 +40,9 @@ std::string ServiceExitCode(const std::string& path, DWORD exitCode);
 std::string ServiceFailed(const std::string& path, const std::string& reason);
 std::string ServerUnregistered(const std::string& path);
 std::string ServerFailed(const std::string& path, const std::string& reason);
+// Another site's server registered again once the removed one took the class.
+std::string ServerRegisteredFor(const std::string& path, const std::string& site);
+std::string ServerRegistrationFailedFor(const std::string& path, const std::string& site, const std::string& reason);
 
 std::string ScheduledOnReboot(const char* verb, const std::string& path);
 std::string SchedulingOnRebootFailed(const char* verb, const std::string& path, DWORD errorCode);

@@ -66,7 +66,7 @@ void Uninstaller::WriteStatusLines(bool windowOpen)
 
 void Uninstaller::Execute()
 {
-    DWORD result = CommandExecution(m_commands, m_log).Run();
+    DWORD result = CommandExecution(m_commands, m_log, m_options.productName).Run();
     // While the window is still open, so that the line is one of its rows.
     const std::string restartLine = SignalRestartRequired(m_options.productName);
     if (!restartLine.empty())

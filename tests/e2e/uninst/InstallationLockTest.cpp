@@ -63,7 +63,7 @@ TEST_F(UninstLock, StartedOnItsOwnItHoldsTheLockUntilTheSiteIsGone)
     EXPECT_TRUE(next.TryTake());
 }
 
-TEST_F(UninstLock, RelocatedCopyHoldsTheLockWhileItWorks)
+TEST_F(UninstLock, RelocatingRunHoldsTheLockWhileItsCopyWorks)
 {
     if (!CanShowWindows())
         GTEST_SKIP() << "no display: run the suite with DISPLAY set to an X server (Xvfb)";
@@ -76,8 +76,7 @@ TEST_F(UninstLock, RelocatedCopyHoldsTheLockWhileItWorks)
         CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
     RIDez::UniqueHandle first(info.hProcess);
     CloseHandle(info.hThread);
-    ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(first.get(), 20000));
-    // The copy's window waits for the administrator: the copy is at work.
+    // The copy's window waits for the administrator: the run is at work.
     HWND window = WaitForWindow(0, "#32770", "Tessaro Ostrane-UnE2E 4.26 (remove only)", 20000);
     ASSERT_NE(nullptr, window);
     DWORD copyId = 0;
@@ -95,6 +94,7 @@ TEST_F(UninstLock, RelocatedCopyHoldsTheLockWhileItWorks)
 
     PostMessageA(GetDlgItem(window, IDCANCEL), BM_CLICK, 0, 0);
     ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(copy.get(), 20000));
+    ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(first.get(), 20000));
     EXPECT_TRUE(installation.TryTake());
 }
 
