@@ -100,6 +100,7 @@ void PreviousSite::KeepFromParameters(const std::string& site)
             service.executable = command.argument;
             service.name = SiteService::FindServiceOf(command.argument);
             service.running = !service.name.empty() && SiteService::IsRunning(service.name);
+            service.startTypeKnown = !service.name.empty() && SiteService::StartTypeOf(service.name, service.startType);
             m_services.push_back(service);
             break;
         }
@@ -177,7 +178,9 @@ bool PreviousSite::AnythingRemoved() const
             return true;
     for (const KeptService& service : m_services) {
         const std::string name = SiteService::FindServiceOf(service.executable);
-        if (name.empty() || (service.running && !SiteService::IsRunning(name)))
+        DWORD startType = 0;
+        if (name.empty() || (service.running && !SiteService::IsRunning(name)) ||
+            (service.startTypeKnown && SiteService::StartTypeOf(name, startType) && startType != service.startType))
             return true;
     }
     for (const std::string& server : m_servers)
@@ -230,6 +233,13 @@ void PreviousSite::RestoreRegistrations() noexcept
             continue;
         }
         const std::string name = SiteService::FindServiceOf(service.executable);
+        DWORD startType = 0;
+        if (!name.empty() && service.startTypeKnown && SiteService::StartTypeOf(name, startType) &&
+            startType != service.startType) {
+            const DWORD error = SiteService::SetStartType(name, service.startType);
+            if (error != 0)
+                WriteLine(PreviousSiteText::RestoreFailed("service " + name, ToConsoleText(WinErrorText(error))));
+        }
         if (!service.running || name.empty() || SiteService::IsRunning(name))
             continue;
         WriteLine(PreviousSiteText::StartingService(name));

@@ -42,6 +42,10 @@ private:
         std::string executable;
         std::string name;  // empty when no service named it
         bool running = false;
+        // An administrator may have made it start with Windows; its own
+        // registration would make it start on demand again.
+        bool startTypeKnown = false;
+        DWORD startType = 0;
     };
 
     void KeepFromParameters(const std::string& site);

@@ -22,20 +22,29 @@ std::string ProgramOf(const std::string& binaryPath)
     return binaryPath.substr(0, binaryPath.find(' '));
 }
 
-std::string BinaryPathOf(SC_HANDLE manager, const char* name)
+// The configuration in a buffer of its own; empty when it cannot be read.
+std::vector<BYTE> ConfigOf(SC_HANDLE manager, const char* name)
 {
     RIDez::UniqueServiceHandle service(OpenServiceA(manager, name, SERVICE_QUERY_CONFIG));
     if (!service)
-        return std::string();
+        return std::vector<BYTE>();
     DWORD needed = 0;
     QueryServiceConfigA(service.get(), nullptr, 0, &needed);
     if (needed == 0)
-        return std::string();
+        return std::vector<BYTE>();
     std::vector<BYTE> buffer(needed);
-    auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGA*>(buffer.data());
-    if (!QueryServiceConfigA(service.get(), config, needed, &needed) || !config->lpBinaryPathName)
+    if (!QueryServiceConfigA(service.get(), reinterpret_cast<QUERY_SERVICE_CONFIGA*>(buffer.data()), needed, &needed))
+        return std::vector<BYTE>();
+    return buffer;
+}
+
+std::string BinaryPathOf(SC_HANDLE manager, const char* name)
+{
+    const std::vector<BYTE> buffer = ConfigOf(manager, name);
+    if (buffer.empty())
         return std::string();
-    return config->lpBinaryPathName;
+    const auto* config = reinterpret_cast<const QUERY_SERVICE_CONFIGA*>(buffer.data());
+    return config->lpBinaryPathName ? config->lpBinaryPathName : std::string();
 }
 
 }  // namespace
@@ -78,6 +87,32 @@ bool IsRunning(const std::string& name)
     if (!service || !QueryServiceStatus(service.get(), &status))
         return false;
     return status.dwCurrentState == SERVICE_RUNNING || status.dwCurrentState == SERVICE_START_PENDING;
+}
+
+bool StartTypeOf(const std::string& name, DWORD& startType)
+{
+    RIDez::UniqueServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager)
+        return false;
+    const std::vector<BYTE> buffer = ConfigOf(manager.get(), name.c_str());
+    if (buffer.empty())
+        return false;
+    startType = reinterpret_cast<const QUERY_SERVICE_CONFIGA*>(buffer.data())->dwStartType;
+    return true;
+}
+
+DWORD SetStartType(const std::string& name, DWORD startType)
+{
+    RIDez::UniqueServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager)
+        return GetLastError();
+    RIDez::UniqueServiceHandle service(OpenServiceA(manager.get(), name.c_str(), SERVICE_CHANGE_CONFIG));
+    if (!service)
+        return GetLastError();
+    if (!ChangeServiceConfigA(service.get(), SERVICE_NO_CHANGE, startType, SERVICE_NO_CHANGE, nullptr, nullptr,
+                              nullptr, nullptr, nullptr, nullptr, nullptr))
+        return GetLastError();
+    return 0;
 }
 
 DWORD Start(const std::string& name)

@@ -19,6 +19,12 @@ std::string FindServiceOf(const std::string& executablePath);
 // Running or about to run; false for a service that cannot be asked.
 bool IsRunning(const std::string& name);
 
+// The service's start type (SERVICE_AUTO_START, SERVICE_DEMAND_START, ...);
+// false when it cannot be read.
+bool StartTypeOf(const std::string& name, DWORD& startType);
+// Changes only the start type; 0 or the Windows error code.
+DWORD SetStartType(const std::string& name, DWORD startType);
+
 // Starts the service and waits a few seconds for it to leave its start;
 // returns 0 when it runs (or already ran), otherwise the Windows error code.
 DWORD Start(const std::string& name);

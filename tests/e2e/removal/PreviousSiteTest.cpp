@@ -7,6 +7,7 @@
 #include "ZeDezOva/WinErrorText.h"
 #include "package/ServiceName.h"
 #include "rudaz/Handles.h"
+#include "tests/support/HoldingFolders.h"
 #include "tests/support/InstallerVariant.h"
 #include "tests/support/PendingDeletions.h"
 #include "tests/support/QuietDesktop.h"
@@ -38,6 +39,14 @@ std::string Sc(const std::string& arguments)
 }
 
 bool ServiceRunning() { return Sc("query").find("RUNNING") != std::string::npos; }
+
+// The service's key as reg.exe shows it: start type, command line, account.
+std::string ServiceKey()
+{
+    return RegExe("query \"HKLM\\System\\CurrentControlSet\\Services\\" + ServiceName() + "\" /v Start") +
+           RegExe("query \"HKLM\\System\\CurrentControlSet\\Services\\" + ServiceName() + "\" /v ImagePath") +
+           RegExe("query \"HKLM\\System\\CurrentControlSet\\Services\\" + ServiceName() + "\" /v ObjectName");
+}
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line)
 {
@@ -78,7 +87,7 @@ struct SiteState {
         state.association = RegExe("query \"HKLM\\SOFTWARE\\Classes\\.osf\" /s") +
                             RegExe("query \"HKLM\\SOFTWARE\\Classes\\" + std::string(SettingsProgId) + "\" /s");
         state.serverClass = RegExe("query \"HKLM\\" + ServerClassKey() + "\" /s");
-        state.serviceConfig = Sc("qc");
+        state.serviceConfig = ServiceKey();
         state.serviceRunning = ServiceRunning();
         return state;
     }
@@ -114,27 +123,26 @@ protected:
     {
         RemoveSiteRegistrations(kDir, kSite);
         RemoveTree(kRoot);
-        for (const std::string& name : HoldingNames())
-            RemoveTree(name);
-    }
-    // The holding folder's name and the numbered ones that stand in for it.
-    static std::vector<std::string> HoldingNames()
-    {
-        std::vector<std::string> names = {kHolding};
-        for (int i = 2; i <= 10; ++i)
-            names.push_back(std::string(kHolding) + "." + std::to_string(i));
-        return names;
+        RemoveHoldingFolders("Srv");
     }
     static ProcessOutput Install(const std::string& extra = "", const std::string& installer = "")
     {
         return RunCapture(Quoted(installer.empty() ? BuildPath("OstraneInstaller.exe") : installer) +
                           " -installDir=" + kDir + " -acceptEULA" + extra);
     }
-    // The site installed, its service started as an administrator would.
+    // The site installed, its service made to start with Windows and
+    // started, as an administrator would.
     static void InstallRunningSite()
     {
         ProcessOutput first = Install();
         ASSERT_EQ(0u, first.exitCode) << first.out;
+        {
+            RIDez::UniqueServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+            RIDez::UniqueServiceHandle service(OpenServiceA(manager.get(), ServiceName().c_str(), SERVICE_CHANGE_CONFIG));
+            ASSERT_TRUE(ChangeServiceConfigA(service.get(), SERVICE_NO_CHANGE, SERVICE_AUTO_START, SERVICE_NO_CHANGE,
+                                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+        }
+        ASSERT_NE(std::string::npos, ServiceKey().find("REG_DWORD    0x2")) << ServiceKey();
         Sc("start");
         for (int i = 0; i < 50 && !ServiceRunning(); ++i)
             Sleep(100);
@@ -166,6 +174,14 @@ TEST_F(PreviousSiteTest, FailedReplacementGivesTheOldSiteBack)
         SCOPED_TRACE(c.what);
         InstallRunningSite();
         const SiteState before = SiteState::Read();
+        // What is compared is there to be lost.
+        ASSERT_TRUE(before.listed);
+        ASSERT_FALSE(before.files.empty());
+        ASSERT_FALSE(before.startMenu.empty());
+        ASSERT_NE(std::string::npos, before.entry.find("UninstallParam"));
+        ASSERT_NE(std::string::npos, before.association.find(SettingsProgId));
+        ASSERT_NE(std::string::npos, before.serverClass.find("InprocServer32"));
+        ASSERT_NE(std::string::npos, before.serviceConfig.find("ImagePath"));
         RIDez::UniqueFile held;
         if (c.heldFile) {
             held.reset(CreateFileA(InDir(c.heldFile).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
@@ -243,7 +259,7 @@ TEST_F(PreviousSiteTest, SiteThatCannotBeKeptAsideIsReplacedAfterAWarning)
 {
     ProcessOutput first = Install();
     ASSERT_EQ(0u, first.exitCode) << first.out;
-    for (const std::string& name : HoldingNames())
+    for (const std::string& name : HoldingFolderNames("Srv"))
         WriteWholeFile(name, "someone else's");
 
     ProcessOutput run = Install(" -settings=C:\\OstraneKeptE2E\\missing.osf");

@@ -5,6 +5,7 @@
 // fails ends the run with 107 unless -force is given.
 #include "package/ServiceName.h"
 #include "rudaz/Handles.h"
+#include "tests/support/HoldingFolders.h"
 #include "tests/support/PendingDeletions.h"
 #include "tests/support/QuietDesktop.h"
 #include "tests/support/Services.h"
@@ -60,6 +61,7 @@ protected:
         RemoveSiteRegistrations(kDir, kSite);
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, kEntry);
         RemoveTree(kRoot);
+        RemoveHoldingFolders(kSite);
     }
     static ProcessOutput Install(const std::string& extra = "")
     {

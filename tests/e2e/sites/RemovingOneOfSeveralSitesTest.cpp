@@ -53,8 +53,10 @@ TEST_F(RemovingOneOfSeveralSites, ServerClassAlwaysNamesARemainingSite)
         ProcessOutput removal =
             RunCapture(Quoted(site.directory + "\\uninst.exe") + " \"" + site.name + "\" -unat");
         std::vector<std::string> lines = SplitLines(removal.out);
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ("Uninstall completed.", lines.back()) << removal.out;
+        // The server's configuration keeps the directory until the restart.
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ("Uninstall completed.", lines[lines.size() - 2]) << removal.out;
+        EXPECT_EQ("A restart of the computer is required to complete the removal of " + site.name + ".", lines.back());
         const bool handedOver = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
             return line.find("Registering server '") == 0;
         });

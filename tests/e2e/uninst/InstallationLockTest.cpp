@@ -76,7 +76,8 @@ TEST_F(UninstLock, RelocatingRunHoldsTheLockWhileItsCopyWorks)
         CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
     RIDez::UniqueHandle first(info.hProcess);
     CloseHandle(info.hThread);
-    // The copy's window waits for the administrator: the run is at work.
+    // The copy's window waits for the administrator: the copy is at work,
+    // and the process that started it waits for its result.
     HWND window = WaitForWindow(0, "#32770", "Tessaro Ostrane-UnE2E 4.26 (remove only)", 20000);
     ASSERT_NE(nullptr, window);
     DWORD copyId = 0;
@@ -91,6 +92,8 @@ TEST_F(UninstLock, RelocatingRunHoldsTheLockWhileItsCopyWorks)
     InstallationLock installation;
     EXPECT_FALSE(installation.TryTake());
     EXPECT_TRUE(FileExists(SiteFile("a.cfg")));
+
+    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(first.get(), 0));
 
     PostMessageA(GetDlgItem(window, IDCANCEL), BM_CLICK, 0, 0);
     ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(copy.get(), 20000));

@@ -197,6 +197,7 @@ const std::vector<AllowedImport>& AllowedImports()
         // (checked for the family: the NT 4.0 SDK's reference marks them "New -
         // Windows NT"; not each one).
         {"advapi32.dll", "AllocateAndInitializeSid", R::NT31},
+        {"advapi32.dll", "ChangeServiceConfigA", R::NT31},
         {"advapi32.dll", "ChangeServiceConfigW", R::NT31},
         {"advapi32.dll", "CloseServiceHandle", R::NT31},
         {"advapi32.dll", "ControlService", R::NT31},

@@ -11,6 +11,7 @@
 #include "payload/ZlibExtract.h"
 #include "rudaz/Handles.h"
 #include "tests/support/BoxAnswerer.h"
+#include "tests/support/HoldingFolders.h"
 #include "tests/support/PendingDeletions.h"
 #include "tests/support/QuietDesktop.h"
 #include "tests/support/StdoutCapture.h"
@@ -77,6 +78,7 @@ protected:
     {
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, kEntry);
         RemoveTree(kRoot);
+        RemoveHoldingFolders(kSite);
     }
 
     // The site as the installer registers it, with its uninstaller and one
