@@ -56,3 +56,12 @@ void FillProtectedDirectoryAcl(RIDez::Acl& acl)
     };
     acl.Fill(entries);
 }
+
+void FillAdministratorsOnlyAcl(RIDez::Acl& acl)
+{
+    std::vector<EXPLICIT_ACCESS_A> entries = {
+        Entry(LocalSystemSid(), FILE_ALL_ACCESS),
+        Entry(AdministratorsSid(), FILE_ALL_ACCESS),
+    };
+    acl.Fill(entries);
+}

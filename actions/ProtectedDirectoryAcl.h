@@ -10,3 +10,7 @@
 // FILE_ALL_ACCESS, then Authenticated Users (Everyone before Windows 2000,
 // which lacks that group) GENERIC_READ | GENERIC_EXECUTE.
 void FillProtectedDirectoryAcl(RIDez::Acl& acl);
+
+// Fills acl with LocalSystem and Administrators FILE_ALL_ACCESS only, both
+// inherited: a folder nobody else may write to, or even read.
+void FillAdministratorsOnlyAcl(RIDez::Acl& acl);

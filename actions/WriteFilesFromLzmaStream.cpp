@@ -6,6 +6,7 @@
 #include "actions/RebootDelete.h"
 #include "installer/common/Console.h"
 #include "installer/common/InstallSettings.h"
+#include "payload/CompressedInput.h"
 #include "payload/LzmaAloneDecoder.h"
 #include "payload/PayloadErrorTexts.h"
 #include "payload/PayloadFileName.h"
@@ -25,10 +26,21 @@ WriteFilesFromLzmaStream::~WriteFilesFromLzmaStream()
 void WriteFilesFromLzmaStream::WriteFiles(WORD resourceId, const std::string& targetDirectory)
 {
     ResourceData resource = GetResourceData(resourceId, "BINARY");
-    WriteFiles(resource.data, resource.size, targetDirectory);
+    ReadLzmaAloneHeader(resource.data, resource.size);
+    std::unique_ptr<CompressedInput> body =
+        OpenResourceBody(GetModuleHandleA(nullptr), resource.data, resource.size, LzmaHeaderSize);
+    WriteFiles(resource.data, *body, targetDirectory);
 }
 
 void WriteFilesFromLzmaStream::WriteFiles(const BYTE* stream, std::size_t size,
+                                          const std::string& targetDirectory)
+{
+    ReadLzmaAloneHeader(stream, size);
+    CompressedInput body(stream + LzmaHeaderSize, size - LzmaHeaderSize);
+    WriteFiles(stream, body, targetDirectory);
+}
+
+void WriteFilesFromLzmaStream::WriteFiles(const BYTE* headerBytes, CompressedInput& body,
                                           const std::string& targetDirectory)
 {
     m_phase = FilePhase::None;
@@ -46,9 +58,9 @@ void WriteFilesFromLzmaStream::WriteFiles(const BYTE* stream, std::size_t size,
 
     PayloadFramer framer(*this);
     const PayloadProgressHook progress = m_progressHook;
-    const uint64_t declared = progress ? ReadLzmaAloneHeader(stream, size).decodedSize : 0;
+    const uint64_t declared = progress ? ReadLzmaAloneHeader(headerBytes, LzmaHeaderSize).decodedSize : 0;
     uint64_t decoded = 0;
-    std::size_t unread = DecodeLzmaAlone(stream, size, [&](const BYTE* bytes, std::size_t count) {
+    std::size_t unread = DecodeLzmaAlone(headerBytes, body, [&](const BYTE* bytes, std::size_t count) {
         framer.ProcessOutBytes(bytes, count);
         if (progress) {
             decoded += count;

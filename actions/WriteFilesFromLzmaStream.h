@@ -12,10 +12,14 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class CompressedInput;
 
 // Told after each decoded chunk has been written how much of the stream's
 // declared decoded size is done; called often, so it must stay cheap.
@@ -44,6 +48,8 @@ public:
     unsigned long long BytesWritten() const { return m_bytesWritten; }
 
 private:
+    void WriteFiles(const BYTE* headerBytes, CompressedInput& body, const std::string& targetDirectory);
+
     enum class FilePhase { None, Headers, Opened };
 
     void ProcessHeader(BYTE type, const BYTE* body, uint32_t length) override;

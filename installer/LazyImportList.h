@@ -10,7 +10,7 @@
 // every start, and the import tests name it.
 LAZY_LIBRARY(user32, "user32.dll", SystemDirectory)
 LAZY_LIBRARY(gdi32, "gdi32.dll", SystemDirectory)
-LAZY_LIBRARY(comctl32, "comctl32.dll", SearchPath)
+LAZY_LIBRARY(comctl32, "comctl32.dll", SideBySide)
 LAZY_LIBRARY(shell32, "shell32.dll", SystemDirectory)
 LAZY_LIBRARY(ole32, "ole32.dll", SystemDirectory)
 

@@ -1,7 +1,8 @@
 // Incremental decoding of an LZMA-alone stream (13-byte header, then LZMA
-// data, with or without an end marker after the declared size) held in memory. The decoded bytes come out in
-// chunks of at most LzmaOutputChunkSize; memory stays at the dictionary the
-// header declares plus the decoder's probability table and one chunk.
+// data, with or without an end marker after the declared size). The decoded
+// bytes come out in chunks of at most LzmaOutputChunkSize; memory stays at
+// the dictionary the header declares plus the decoder's probability table,
+// two spans of four chunks and what the input holds (nothing for a stream in memory).
 #pragma once
 
 #include <windows.h>
@@ -35,3 +36,11 @@ using LzmaChunkConsumer = std::function<void(const BYTE* bytes, std::size_t coun
 // "LzmaDecode() failed: error <code>" for damaged data, and also when the
 // decoder stops making progress before the declared size (code 6, input ended).
 std::size_t DecodeLzmaAlone(const BYTE* stream, std::size_t size, const LzmaChunkConsumer& consumer);
+
+class CompressedInput;
+// The same for a stream whose 13 header bytes are at `headerBytes` and whose
+// compressed data comes from `body`. The chunks are decoded one ahead, on a
+// thread of the decoder's own; `consumer` runs in the caller's thread, and
+// every failure is thrown there. Also throws InstallError "ReadFile() failed:
+// ..." when the body cannot be read.
+std::size_t DecodeLzmaAlone(const BYTE* headerBytes, CompressedInput& body, const LzmaChunkConsumer& consumer);

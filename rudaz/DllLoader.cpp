@@ -65,6 +65,24 @@ HMODULE DllLoader::LoadFromSystemDirectory(const std::string& name, bool failure
     return LoadByName(JoinPath(directory, name), failureAllowed);
 }
 
+bool DllLoader::IsRedirectedSideBySide(const std::string& name)
+{
+    using FindSectionFunction = decltype(&FindActCtxSectionStringA);
+    auto findSection = reinterpret_cast<FindSectionFunction>(reinterpret_cast<void*>(
+        GetProc(GetModuleHandleA("kernel32.dll"), "FindActCtxSectionStringA", true)));
+    if (findSection == nullptr)
+        return false;
+    ACTCTX_SECTION_KEYED_DATA data = {};
+    data.cbSize = sizeof data;
+    return findSection(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, name.c_str(), &data) != FALSE;
+}
+
+HMODULE DllLoader::LoadSideBySideOrFromSystemDirectory(const std::string& name, bool failureAllowed)
+{
+    return IsRedirectedSideBySide(name) ? LoadByName(name, failureAllowed)
+                                        : LoadFromSystemDirectory(name, failureAllowed);
+}
+
 FARPROC DllLoader::GetProc(HMODULE module, const char* name, bool failureAllowed)
 {
     FARPROC proc = GetProcAddress(module, name);

@@ -62,6 +62,14 @@ public:
     // the caller owns the handle.
     static HMODULE LoadByName(const std::string& name, bool failureAllowed = false);
     static HMODULE LoadFromSystemDirectory(const std::string& name, bool failureAllowed = false);
+    // Through the name when the program's activation context redirects it
+    // (the common controls its manifest names live outside the system
+    // directory), else from the system directory: either way never a copy
+    // in a folder the program was started from.
+    static HMODULE LoadSideBySideOrFromSystemDirectory(const std::string& name, bool failureAllowed = false);
+    // True when the process's activation context redirects a load of name;
+    // always false before Windows XP, which has no such redirection.
+    static bool IsRedirectedSideBySide(const std::string& name);
     static FARPROC GetProc(HMODULE module, const char* name, bool failureAllowed = false);
 
 protected:

@@ -11,7 +11,9 @@ namespace RIDez {
 void LoadRichEditLibrary()
 {
     // Freed at process end, after the last window that used its classes.
-    static DllLoader richEdit("RICHED20.DLL");
+    // From the system directory: the folder the installer was started from
+    // (downloads, as a rule) is anybody's to put a library of that name in.
+    static DllLoader richEdit(true, "RICHED20.DLL");
 }
 
 Advapi32Loader::Advapi32Loader() : DllLoader(true, "Advapi32.dll") {}

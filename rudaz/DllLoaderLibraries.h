@@ -10,8 +10,8 @@
 
 namespace RIDez {
 
-// Registers the rich-edit window classes by loading "RICHED20.DLL" through
-// the normal search path. The library stays loaded until the process ends;
+// Registers the rich-edit window classes by loading "RICHED20.DLL" from the
+// system directory. The library stays loaded until the process ends;
 // call it before the first window that holds a rich-edit control opens.
 // Throws DllLoader::Err when the library cannot be loaded.
 void LoadRichEditLibrary();

@@ -9,7 +9,7 @@ extern "C" void* __stdcall ResolveLazyImport(RIDez::LazyImport* import)
     if (library.module == nullptr)
         library.module = library.from == RIDez::LazyLibrary::SystemDirectory
                              ? RIDez::DllLoader::LoadFromSystemDirectory(library.file)
-                             : RIDez::DllLoader::LoadByName(library.file);
+                             : RIDez::DllLoader::LoadSideBySideOrFromSystemDirectory(library.file);
     import->address = reinterpret_cast<void*>(RIDez::DllLoader::GetProc(library.module, import->name));
     return import->address;
 }

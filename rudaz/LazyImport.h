@@ -25,10 +25,10 @@ struct LazyLibrary {
     enum From {
         // <system directory>\<file>: what every shipped Windows keeps there.
         SystemDirectory,
-        // The normal search, which the program's activation context redirects
+        // The file the program's activation context redirects the name to
         // (the common controls of its manifest live outside the system
-        // directory); the same search a static import makes.
-        SearchPath,
+        // directory), else <system directory>\<file>.
+        SideBySide,
     };
     const char* file;
     From from;

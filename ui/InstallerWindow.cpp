@@ -8,7 +8,7 @@
 #include "installer/common/Product.h"
 #include "payload/ResourceIds.h"
 #include "payload/Resources.h"
-#include "rudaz/DllLoader.h"
+#include "rudaz/DllLoaderLibraries.h"
 #include "rudaz/Paths.h"
 #include "ui/AnchorLayout.h"
 #include "ui/CenterWindow.h"
@@ -665,21 +665,11 @@ INT_PTR CALLBACK InstallerWindowProc(HWND window, UINT message, WPARAM wParam, L
     }
 }
 
-void LoadRichEditLibrary()
-{
-    // Loaded once and kept until the process ends.
-    static RIDez::DllLoader* library = nullptr;
-    if (!library) {
-        auto loader = std::make_unique<RIDez::DllLoader>("RICHED20.DLL");
-        library = loader.release();
-    }
-}
-
 }  // namespace
 
 int OpenInstallerWindow(InstallerWindowParams& params)
 {
-    LoadRichEditLibrary();
+    RIDez::LoadRichEditLibrary();
     InitCommonControls();
     INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_INSTALLER_WINDOW), nullptr,
                                      InstallerWindowProc, reinterpret_cast<LPARAM>(&params));

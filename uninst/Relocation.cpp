@@ -3,7 +3,10 @@
 #include "uninst/EntryValues.h"
 #include "installer/common/UninstallEntry.h"
 
+#include "actions/AdminOnlyFolder.h"
+#include "actions/RebootDelete.h"
 #include "installer/common/HandleText.h"
+#include "installer/common/Product.h"
 #include "installer/common/RunLog.h"
 #include "rudaz/Handles.h"
 #include "rudaz/Paths.h"
@@ -93,12 +96,16 @@ bool RelocationNeeded(const std::string& productName, const std::string& ownPath
 
 bool RelocateToTemporaryCopy(const std::string& ownPath, const UninstOptions& options)
 {
-    const std::string directory = RIDez::TempFolder();
+    // Not the temporary directory itself: any user may put a library there
+    // that a program started from it would load.
+    const std::string directory = CreateAdminOnlyFolder(RIDez::TempFolder(), UninstallerFolderName);
     if (directory.empty())
         return false;
     const std::string copy = CopyIntoDirectory(ownPath, directory);
-    if (copy.empty())
+    if (copy.empty()) {
+        RemoveDirectoryA(directory.c_str());
         return false;
+    }
 
     HANDLE self = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self, 0, TRUE,
@@ -127,8 +134,13 @@ bool RelocateToTemporaryCopy(const std::string& ownPath, const UninstOptions& op
     if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, directory.c_str(), &startup,
                         &info)) {
         DeleteFileA(copy.c_str());
+        RemoveDirectoryA(directory.c_str());
         return false;
     }
+    // The copy has its own file deleted at the next restart; its folder goes
+    // then too, after the file (the restart works the list in order).
+    ScheduleDeleteOnReboot(copy);
+    ScheduleDeleteOnReboot(directory);
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
     return true;

@@ -1,6 +1,6 @@
 // A running program cannot delete its own file, so the uninstaller that
 // Windows starts from the installation directory hands its work to a copy of
-// itself in the temporary directory. The copy waits for this process to end,
+// itself in a folder of its own in the temporary directory. The copy waits for this process to end,
 // does the work, reports through the same result channel and has its own
 // file deleted at the next restart.
 #pragma once
@@ -14,9 +14,11 @@
 // failure to find out means false.
 bool RelocationNeeded(const std::string& productName, const std::string& ownPath);
 
-// Copies ownPath into the temporary directory and starts the copy with the
-// same product, mode and result channel, plus "-wait=" (an inheritable
-// handle of this process) and "-delete". True when the copy runs: this
+// Copies ownPath into a new administrators-only folder in the temporary
+// directory (CreateAdminOnlyFolder) and starts the copy there with the same
+// product, mode and result channel, plus "-wait=" (an inheritable handle of
+// this process) and "-delete"; the copy and its folder are deleted at the
+// next restart. True when the copy runs: this
 // process must then end with 1 and leave the result channel alone. False
 // when any step failed; the caller then works in place.
 bool RelocateToTemporaryCopy(const std::string& ownPath, const UninstOptions& options);

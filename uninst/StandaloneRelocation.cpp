@@ -3,7 +3,10 @@
 #include "uninst/Relocation.h"
 #include "uninst/UninstTexts.h"
 
+#include "actions/AdminOnlyFolder.h"
+#include "actions/RebootDelete.h"
 #include "installer/common/HandleText.h"
+#include "installer/common/Product.h"
 #include "rudaz/Paths.h"
 #include "installer/common/RunLog.h"
 #include "rudaz/Handles.h"
@@ -83,15 +86,21 @@ std::string CopyCommandLine(const std::string& copy, const UninstOptions& option
 
 bool UninstallThroughWaitedCopy(const std::string& ownPath, const UninstOptions& options, DWORD& result)
 {
-    const std::string directory = RIDez::TempFolder();
     OwnChannel channel;
-    if (directory.empty() || !channel.Create())
+    if (!channel.Create())
+        return false;
+    // Not the temporary directory itself: any user may put a library there
+    // that a program started from it would load.
+    const std::string directory = CreateAdminOnlyFolder(RIDez::TempFolder(), UninstallerFolderName);
+    if (directory.empty())
         return false;
     std::string copy = MoveOwnFileAway(ownPath, directory);
     if (copy.empty())
         copy = CopyOwnFile(ownPath, directory);
-    if (copy.empty())
+    if (copy.empty()) {
+        RemoveDirectoryA(directory.c_str());
         return false;
+    }
 
     // Neither this process nor the copy may keep the installation
     // directory in use while it is removed.
@@ -106,8 +115,13 @@ bool UninstallThroughWaitedCopy(const std::string& ownPath, const UninstOptions&
                         &info)) {
         // A moved file stays where it is: the copy put back serves the site.
         DeleteFileA(copy.c_str());
+        RemoveDirectoryA(directory.c_str());
         return false;
     }
+    // The copy has its own file deleted at the next restart; its folder goes
+    // then too, after the file (the restart works the list in order).
+    ScheduleDeleteOnReboot(copy);
+    ScheduleDeleteOnReboot(directory);
     RIDez::UniqueHandle thread(info.hThread);
     RIDez::UniqueHandle process(info.hProcess);
 

@@ -7,12 +7,14 @@
 // So it does not hand over and end, as it does for an installer: it frees
 // its own file instead and waits. Windows keeps a running program's file
 // from being deleted but lets it be renamed within its volume, so this
-// process moves its file into the temporary directory, puts a copy back
+// process moves its file into a new administrators-only folder in the
+// temporary directory (CreateAdminOnlyFolder), puts a copy back
 // where it was (the site keeps an uninstaller that nothing runs, which the
 // uninstallation deletes like any other file), and starts the moved file
 // with a result channel of its own. That copy is part of this run, as it is
 // of an installation's: it neither takes nor tests the lock, works at once,
-// reports through the channel and has its file deleted at the next restart.
+// reports through the channel and has its file, then its folder, deleted at
+// the next restart.
 // This process holds the lock throughout, takes its current directory out of
 // the installation directory, and ends with the reported result.
 //

@@ -5,6 +5,7 @@
 #include "uninst/Uninstaller.h"
 
 #include "ZeDezOva/StructuredException.h"
+#include "rudaz/LibrarySearch.h"
 #include "installer/common/RunLog.h"
 
 #include <windows.h>
@@ -25,6 +26,7 @@ void WarnAboutLog(const std::string& warning)
 
 int main()
 {
+    RIDez::RestrictLibrarySearch();
     InstallStructuredExceptionTranslator();
     InstallOutOfMemoryHandler();
     RunLog::Instance().Begin("uninstall", "uninstaller", WarnAboutLog);

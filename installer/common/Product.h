@@ -17,6 +17,10 @@ inline constexpr char UninstallerName[] = "uninst.exe";
 inline constexpr char ControlPanelName[] = "ostrctrl.exe";
 inline constexpr char SettingsToolName[] = "ostrstgs.exe";
 inline constexpr char ConfigServerName[] = "OstraneCfgManip.dll";
+// The administrators-only folder in the temporary directory that an
+// uninstaller runs from outside its site ("Tessaro Uninstall", else with
+// four digits added).
+inline constexpr char UninstallerFolderName[] = "Tessaro Uninstall";
 
 // Shown in the usage text.
 inline constexpr char ProductWebAddress[] = "https://www.tessaro.example/ostrane/";

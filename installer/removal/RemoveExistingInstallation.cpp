@@ -1,6 +1,8 @@
 #include "installer/removal/RemoveExistingInstallation.h"
 
 #include "ZeDezOva/Exceptions.h"
+#include "ZeDezOva/WinErrorText.h"
+#include "actions/AdminOnlyFolder.h"
 #include "actions/RebootDelete.h"
 #include "installer/CurrentSite.h"
 #include "installer/common/Console.h"
@@ -65,9 +67,15 @@ bool NeedsOwnUninstaller(const std::string& version) { return std::strcmp(versio
 
 std::string CopyOwnUninstallerToTemp()
 {
-    const std::string directory = RIDez::TempFolder();
-    if (directory.empty())
+    const std::string temporary = RIDez::TempFolder();
+    if (temporary.empty())
         throw AException(RemovalText::TemporaryPathFailed(GetLastError()));
+    // The uninstaller runs with this run's rights: not from the temporary
+    // directory itself, where any user may put a library beside it or swap
+    // the program before it starts.
+    const std::string directory = CreateAdminOnlyFolder(temporary, UninstallerFolderName);
+    if (directory.empty())
+        throw AException(RemovalText::CopyFailed(FailedCallText("CreateDirectory()", GetLastError()).c_str()));
     std::srand(GetTickCount() ^ GetCurrentProcessId());
     std::string candidate = JoinPath(directory, UninstallerName);
     for (int retry = 0;; ++retry) {
@@ -76,10 +84,13 @@ std::string CopyOwnUninstallerToTemp()
             // Whether the system takes the deletion is not examined: a copy
             // left in the temporary directory harms nobody.
             ScheduleDeleteOnReboot(candidate);
+            ScheduleDeleteOnReboot(directory);
             return candidate;
         } catch (const std::exception& error) {
-            if (retry == kCopyRetries)
+            if (retry == kCopyRetries) {
+                RemoveDirectoryA(directory.c_str());
                 throw AException(RemovalText::CopyFailed(error.what()));
+            }
         }
         candidate = JoinPath(directory, RandomCopyName());
     }

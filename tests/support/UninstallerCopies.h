@@ -1,8 +1,10 @@
-// The uninstaller's copies in the temporary directory ("uninst*.exe"): a
+// The uninstaller's copies ("uninst*.exe") in their folders in the temporary
+// directory ("Tessaro Uninstall*"), or in the temporary directory itself: a
 // relocated uninstaller, or the installer's own uninstaller for an old
 // version, leaves one behind until the next restart. A test records those
-// present at its start, asks which ones it made, and has those deleted at its
-// end (a copy still on its way out is waited for a little).
+// present at its start, asks which ones it made, and has those deleted with
+// their folders at its end (a copy still on its way out is waited for a
+// little).
 #pragma once
 
 #include <set>

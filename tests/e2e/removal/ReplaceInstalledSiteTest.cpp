@@ -15,6 +15,8 @@
 #include "tests/support/TestRegistry.h"
 #include "tests/support/UninstallerCopies.h"
 
+#include "installer/common/Product.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -155,20 +157,9 @@ TEST_F(ReplaceInstalledSite, OldVersionIsRemovedWithTheInstallersOwnUninstallerC
     SetValue("UninstallParam", " \"-delFile=" + InDir("old.cfg") + "\" \"-delRegKey=HKEY_LOCAL_MACHINE\\" +
                                    std::string(kEntry) + "\"");
     SetValue("Version", "4.06");
-    // The plain name is taken: the copy gets a four-digit one.
-    const std::string plain = UninstallerCopies::TemporaryDirectory() + "uninst.exe";
-    const bool ours = !FileExists(plain);
-    if (ours)
-        WriteWholeFile(plain, "held");
-    RIDez::UniqueFile held(CreateFileA(plain.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
 
     ProcessOutput run = Install();
     std::vector<std::string> copies = NewCopies();
-    held.reset();
-    if (ours) {
-        DeleteFileA(plain.c_str());
-        copies.erase(std::remove(copies.begin(), copies.end(), plain), copies.end());
-    }
 
     EXPECT_EQ(0u, run.exitCode) << run.out;
     std::vector<std::string> lines = SplitLines(run.out);
@@ -184,11 +175,14 @@ TEST_F(ReplaceInstalledSite, OldVersionIsRemovedWithTheInstallersOwnUninstallerC
                   "",
               }),
               std::vector<std::string>(lines.begin(), lines.begin() + 8));
+    // Written into a folder of its own in the temporary directory, which
+    // goes at the restart with it.
     ASSERT_EQ(1u, copies.size());
-    const std::string name = copies[0].substr(copies[0].rfind('\\') + 1);
-    EXPECT_EQ(14u, name.size()) << name;
-    EXPECT_EQ(0u, name.find("uninst")) << name;
+    const std::string folder = copies[0].substr(0, copies[0].rfind('\\'));
+    EXPECT_EQ(folder + "\\uninst.exe", copies[0]);
+    EXPECT_EQ(0u, folder.find(UninstallerCopies::TemporaryDirectory() + UninstallerFolderName)) << folder;
     EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(copies[0])) << copies[0];
+    EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(folder)) << folder;
     EXPECT_EQ("4.26", ReadValue("Version"));
 }
 

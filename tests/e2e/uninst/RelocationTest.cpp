@@ -5,6 +5,7 @@
 #include "tests/e2e/uninst/UninstFixture.h"
 
 #include "ZeDezOva/WinErrorText.h"
+#include "installer/common/Product.h"
 #include "tests/support/TestFiles.h"
 
 #include <algorithm>
@@ -13,14 +14,21 @@
 
 namespace {
 
-bool IsFourDigitCopyName(const std::string& path)
+// The folder of a copy, and whether it is one the uninstaller made for it:
+// "Tessaro Uninstall" in the temporary directory, or that and four digits.
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('\\')); }
+
+bool IsCopyFolder(const std::string& folder, const std::string& temporary)
 {
-    std::string name = path.substr(path.rfind('\\') + 1);
-    if (name.size() != 14 || name.compare(0, 6, "uninst") != 0 || name.compare(10, 4, ".exe") != 0)
+    const std::string stem = temporary + UninstallerFolderName;
+    if (folder == stem)
+        return true;
+    if (folder.size() != stem.size() + 4 || folder.compare(0, stem.size(), stem) != 0)
         return false;
-    for (int i = 6; i < 10; ++i)
-        if (name[i] < '0' || name[i] > '9')
+    for (std::string::size_type i = stem.size(); i < folder.size(); ++i) {
+        if (folder[i] < '0' || folder[i] > '9')
             return false;
+    }
     return true;
 }
 
@@ -42,10 +50,13 @@ TEST_F(UninstRelocation, RegisteredCopyHandsOverAndTheCopyRemovesTheWholeSite)
     HKEY entry = nullptr;
     EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, EntryKey().c_str(), 0, KEY_READ, &entry));
     // The copy cannot delete itself: it is left to the next restart.
+    // It ran from a folder of its own, which goes at the restart with it.
     std::vector<std::string> copies = NewTemporaryCopies();
     ASSERT_EQ(1u, copies.size());
-    EXPECT_TRUE(copies[0] == TemporaryDirectory() + "uninst.exe" || IsFourDigitCopyName(copies[0])) << copies[0];
+    EXPECT_EQ(FolderOf(copies[0]) + "\\uninst.exe", copies[0]);
+    EXPECT_TRUE(IsCopyFolder(FolderOf(copies[0]), TemporaryDirectory())) << copies[0];
     EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(copies[0])) << copies[0];
+    EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(FolderOf(copies[0]))) << copies[0];
 }
 
 // The registered path is taken as written: a command-line reader folded the
@@ -67,38 +78,33 @@ TEST_F(UninstRelocation, RegisteredLongPathFormHandsOverAsWell)
     EXPECT_EQ(1u, NewTemporaryCopies().size());
 }
 
-TEST_F(UninstRelocation, TakenTemporaryNameGivesAFourDigitCopy)
+TEST_F(UninstRelocation, AFolderAlreadyThereIsNeverTheCopysFolder)
 {
-    // Taken by a file in use or by one nobody holds: either way the file
-    // that is there stays as it is.
-    for (bool locked : {true, false}) {
-        SCOPED_TRACE(locked ? "locked" : "not locked");
-        InstallSite({});
-        UninstallerCopies made;  // each round's own copy
-        const std::string plain = TemporaryDirectory() + "uninst.exe";
-        bool ours = !FileExists(plain);
-        if (ours)
-            WriteWholeFile(plain, "someone else's");
-        const std::string before = ReadWholeFile(plain);
-        RIDez::UniqueFile held;
-        if (locked)
-            held.reset(CreateFileA(plain.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-        ResultChannel channel;
-
-        ProcessOutput result = RunCapture(UninstallString() + " -unat" + channel.Arguments());
-
-        EXPECT_EQ(1u, result.exitCode);
-        EXPECT_EQ(0u, channel.WaitForResult(60000));
-        std::vector<std::string> copies = made.Fresh();
-        if (ours)
-            copies.erase(std::remove(copies.begin(), copies.end(), plain), copies.end());
-        ASSERT_EQ(1u, copies.size());
-        EXPECT_TRUE(IsFourDigitCopyName(copies[0])) << copies[0];
-        held.reset();
-        EXPECT_EQ(before, ReadWholeFile(plain));
-        if (ours)
-            DeleteFileA(plain.c_str());
+    // Whoever made a folder under the copy's folder name may have filled it
+    // (a library the copy would load, a program in the copy's place).
+    InstallSite({});
+    const std::string taken = TemporaryDirectory() + UninstallerFolderName;
+    const bool ours = !DirectoryExists(taken);
+    if (ours) {
+        ASSERT_TRUE(CreateDirectoryA(taken.c_str(), nullptr));
+        WriteWholeFile(taken + "\\uninst.exe", "planted");
     }
+    ResultChannel channel;
+
+    ProcessOutput result = RunCapture(UninstallString() + " -unat" + channel.Arguments());
+
+    EXPECT_EQ(1u, result.exitCode);
+    EXPECT_EQ(0u, channel.WaitForResult(60000));
+    std::vector<std::string> copies = NewTemporaryCopies();
+    if (ours) {
+        copies.erase(std::remove(copies.begin(), copies.end(), taken + "\\uninst.exe"), copies.end());
+        EXPECT_EQ("planted", ReadWholeFile(taken + "\\uninst.exe"));
+        DeleteFileA((taken + "\\uninst.exe").c_str());
+        RemoveDirectoryA(taken.c_str());
+    }
+    ASSERT_EQ(1u, copies.size());
+    EXPECT_NE(taken, FolderOf(copies[0]));
+    EXPECT_TRUE(IsCopyFolder(FolderOf(copies[0]), TemporaryDirectory())) << copies[0];
 }
 
 TEST_F(UninstRelocation, LockedMainFileStopsTheCopyWithResult13)

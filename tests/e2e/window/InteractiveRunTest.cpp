@@ -357,7 +357,11 @@ TEST_F(InteractiveRunTest, WithoutTheRichEditLibraryNoWindowOpensAndTheRunFails)
     // The top level's error box, answered by hand: no installer window came.
     HWND box = WaitForWindow(run.ProcessId(), "#32770", "Exception", 30000);
     ASSERT_NE(box, nullptr);
-    const std::string failure = "LoadLibrary(RICHED20.DLL) failed. Windows error 126: Module not found.";
+    // Loaded by full path from the system directory, never by name.
+    char system[MAX_PATH] = {};
+    GetSystemDirectoryA(system, MAX_PATH);
+    const std::string failure =
+        "LoadLibrary(" + std::string(system) + "\\RICHED20.DLL) failed. Windows error 126: Module not found.";
     EXPECT_NE(WindowText(GetDlgItem(box, 0xFFFF)).find(failure), std::string::npos);
     EXPECT_EQ(WaitForWindow(run.ProcessId(), "#32770", "Tessaro Ostrane 4.26 Installer", 0), nullptr);
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);

@@ -85,11 +85,37 @@ TEST(ShippedPrograms, ImportOnlyWhatWindowsNT4Exports)
 
 TEST(ShippedPrograms, BindOnFirstUseOnlyWhatWindowsNT4Exports)
 {
-    // The installer's import table does not name these functions, but NT
-    // 4.0 must still have each: binding one it lacks would fail the run.
-    const std::vector<PeImport>& lazy = InstallerLazyImports();
-    ASSERT_FALSE(lazy.empty());
-    EXPECT_EQ(std::vector<std::string>{}, ProblemsOf(lazy));
+    // The programs' import tables do not name these functions, but NT 4.0
+    // must still have each: binding one it lacks would fail the run.
+    for (const std::vector<PeImport>* lazy : {&InstallerLazyImports(), &UninstallerLazyImports()}) {
+        ASSERT_FALSE(lazy->empty());
+        EXPECT_EQ(std::vector<std::string>{}, ProblemsOf(*lazy));
+    }
+}
+
+TEST(ShippedPrograms, InstallerAndUninstallerImportOnlyKnownSystemLibraries)
+{
+    // Windows takes a known system library from the system directory
+    // whatever the search order; any other library that a program imports
+    // is looked for in the program's own folder first. The installer runs
+    // from wherever it was downloaded to, the uninstaller's copy from the
+    // temporary directory, both with administrator rights. These are the
+    // libraries every Windows from XP on lists as known (the "KnownDLLs"
+    // of the session manager, which Wine does not keep).
+    const char* const known[] = {"advapi32.dll", "comdlg32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll",
+                                 "ole32.dll",    "oleaut32.dll", "rpcrt4.dll", "shell32.dll", "user32.dll"};
+    for (const char* program : {"OstraneInstaller.exe", "uninst.exe"}) {
+        SCOPED_TRACE(program);
+        std::vector<std::string> unknown;
+        for (const PeImport& import : ReadPeImports(ReadFileBytes(BuildPath(program)))) {
+            bool isKnown = false;
+            for (const char* library : known)
+                isKnown = isKnown || lstrcmpiA(import.dll.c_str(), library) == 0;
+            if (!isKnown && std::find(unknown.begin(), unknown.end(), import.dll) == unknown.end())
+                unknown.push_back(import.dll);
+        }
+        EXPECT_EQ(std::vector<std::string>{}, unknown);
+    }
 }
 
 TEST(ShippedPrograms, CheckCatchesWhatTheTestRuntimeImports)

@@ -1,5 +1,6 @@
-// The functions the installer binds on first use, read from the list that
-// its binding code is generated from (installer/LazyImportList.h).
+// The functions the installer and the uninstaller bind on first use, read
+// from the lists that their binding code is generated from
+// (installer/LazyImportList.h, uninst/LazyImportList.h).
 #pragma once
 
 #include "tests/unit/imports/PeImports.h"
@@ -8,3 +9,4 @@
 
 // Each as an import: dll as the list names it, e.g. "user32.dll".
 const std::vector<PeImport>& InstallerLazyImports();
+const std::vector<PeImport>& UninstallerLazyImports();

@@ -7,6 +7,7 @@
 #include "ZeDezOva/WinErrorText.h"
 #include "installer/CurrentSite.h"
 #include "installer/common/InstallSettings.h"
+#include "installer/common/Product.h"
 #include "installer/removal/PreviousSite.h"
 #include "payload/ZlibExtract.h"
 #include "rudaz/Handles.h"
@@ -229,15 +230,19 @@ TEST_F(RemovalTest, OwnUninstallerCopyTriesElevenNamesBeforeItFails)
 
     EXPECT_EQ(failure, "Copying uninstaller to temporary path failed: refused");
     ASSERT_EQ(g_attempts.size(), 11u);
-    const std::string temp = UninstallerCopies::TemporaryDirectory();
-    EXPECT_EQ(g_attempts[0], temp + "uninst.exe");
+    // All in one new folder of the copy's own in the temporary directory,
+    // which is gone again when no copy could be written.
+    const std::string folder = g_attempts[0].substr(0, g_attempts[0].rfind('\\') + 1);
+    EXPECT_EQ(0u, folder.find(UninstallerCopies::TemporaryDirectory() + UninstallerFolderName)) << folder;
+    EXPECT_EQ(g_attempts[0], folder + "uninst.exe");
     for (size_t i = 1; i < g_attempts.size(); ++i) {
         const std::string& name = g_attempts[i];
-        EXPECT_TRUE(name.size() == temp.size() + 14 && name.compare(0, temp.size() + 6, temp + "uninst") == 0 &&
-                    name.find_first_not_of("0123456789", temp.size() + 6) == temp.size() + 10 &&
-                    name.compare(temp.size() + 10, 4, ".exe") == 0)
+        EXPECT_TRUE(name.size() == folder.size() + 14 && name.compare(0, folder.size() + 6, folder + "uninst") == 0 &&
+                    name.find_first_not_of("0123456789", folder.size() + 6) == folder.size() + 10 &&
+                    name.compare(folder.size() + 10, 4, ".exe") == 0)
             << name;
     }
+    EXPECT_FALSE(DirectoryExists(folder));
 }
 
 TEST_F(RemovalTest, InteractiveAsksWithNoAsDefault)

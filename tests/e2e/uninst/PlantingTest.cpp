@@ -1,0 +1,102 @@
+// The uninstaller runs with administrator rights from the site's directory
+// and, relocated, from the temporary directory: no library planted in either
+// place, nor in a folder made under the copy's folder name beforehand, is
+// loaded, with or without its window. The planted common controls would be
+// found first by a program that imported them or loaded them by name.
+#include "tests/e2e/uninst/UninstFixture.h"
+
+#include "installer/common/Product.h"
+#include "tests/support/BoxAnswerer.h"
+#include "tests/support/PlantedLibraries.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestWindows.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kCaption[] = "Tessaro Ostrane-UnE2E 4.26 (remove only)";
+const char kLibrary[] = "comctl32.dll";
+
+class UninstPlanting : public UninstFixture {
+protected:
+    void TearDown() override
+    {
+        UninstFixture::TearDown();
+        for (const std::string& folder : {TemporaryDirectory(), TakenFolder()}) {
+            DeleteFileA((folder + "\\" + kLibrary + ".loaded").c_str());
+            DeleteFileA((folder + "\\" + kLibrary).c_str());
+        }
+        if (m_madeTakenFolder)
+            RemoveDirectoryA(TakenFolder().c_str());
+    }
+
+    // A folder under the copy's folder name that someone made beforehand.
+    static std::string TakenFolder() { return TemporaryDirectory() + UninstallerFolderName; }
+
+    // The library in the site, in the temporary directory and in the taken
+    // folder; the control shows that a program searching by name loads it.
+    void PlantEverywhere()
+    {
+        m_madeTakenFolder = CreateDirectoryA(TakenFolder().c_str(), nullptr) != FALSE;
+        for (const std::string& folder : {SiteDir(), TemporaryDirectory(), TakenFolder()})
+            PlantLibrary(folder, kLibrary);
+        ASSERT_TRUE(ProbeLoadsPlantedLibrary(SiteDir(), kLibrary)) << "the planting itself does not work";
+    }
+
+    void ExpectNoneLoaded()
+    {
+        for (const std::string& folder : {SiteDir(), TemporaryDirectory(), TakenFolder()})
+            EXPECT_FALSE(PlantedLibraryWasLoaded(folder, kLibrary)) << folder;
+    }
+
+    bool m_madeTakenFolder = false;
+};
+
+TEST_F(UninstPlanting, UnattendedRemovalLoadsNoPlantedLibrary)
+{
+    InstallSite({"a.cfg"});
+    LibraryOverrides overrides({"uninst.exe"}, {"comctl32"});
+    PlantEverywhere();
+    ResultChannel channel;
+
+    ProcessOutput result = RunCapture(UninstallString() + " -unat" + channel.Arguments());
+
+    EXPECT_EQ(1u, result.exitCode) << result.out;
+    EXPECT_EQ(0u, channel.WaitForResult(60000));
+    ExpectNoneLoaded();
+}
+
+TEST_F(UninstPlanting, TheRelocatedWindowLoadsNoPlantedLibrary)
+{
+    if (!CanShowWindows())
+        GTEST_SKIP() << "no display: run the suite with DISPLAY set to an X server (Xvfb)";
+    InstallSite({"a.cfg"});
+    LibraryOverrides overrides({"uninst.exe"}, {"comctl32"});
+    PlantEverywhere();
+    STARTUPINFOA startup = {sizeof startup};
+    PROCESS_INFORMATION info = {};
+    std::string commandLine = UninstallString();
+    ASSERT_TRUE(
+        CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+
+    // The copy's window, with its list of the common controls, works the
+    // removal off; Close ends it.
+    HWND window = WaitForWindow(0, "#32770", kCaption, 20000);
+    ASSERT_NE(nullptr, window);
+    DWORD copyId = 0;
+    GetWindowThreadProcessId(window, &copyId);
+    RIDez::UniqueHandle copy(OpenProcess(SYNCHRONIZE, FALSE, copyId));
+    HWND close = GetDlgItem(window, IDCANCEL);
+    PostMessageA(GetDlgItem(window, IDOK), BM_CLICK, 0, 0);
+    for (int i = 0; i < 200 && !(WindowText(close) == "Close" && IsWindowEnabled(close)); ++i)
+        Sleep(100);
+    PostMessageA(close, BM_CLICK, 0, 0);
+    ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(copy.get(), 20000));
+    EXPECT_FALSE(FileExists(SiteFile("a.cfg")));
+    ExpectNoneLoaded();
+}
+
+}  // namespace
