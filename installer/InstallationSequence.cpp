@@ -21,6 +21,7 @@
 #include "installer/common/Product.h"
 #include "installer/QuoteArgument.h"
 #include "installer/SiteName.h"
+#include "installer/TargetLocationChecks.h"
 #include "installer/removal/PreviousSite.h"
 #include "installer/sites/ExistingSiteStep.h"
 #include "installer/sites/ProductKeyStep.h"
@@ -101,6 +102,8 @@ void RunInstallationSteps(const std::string& settingsFile)
     // Step 7.
     InstallDirectory installDirectory;
     installDirectory.CheckFileSystem();
+    // Before the product key, the first thing a run writes.
+    RefuseUnusableTargetLocation(g_settings.installDir);
 
     // Step 8: never undone, so it may run before the site is known.
     CreateProductKey();

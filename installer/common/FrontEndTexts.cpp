@@ -61,3 +61,9 @@ std::string MissingEulaText()
            "Please run this installer without parameters to read the EULA, then supply the -acceptEULA parameter "
            "for unattended installation.\n";
 }
+
+std::string SitePathTooLongText(const std::string& site, const std::string& path, size_t limit)
+{
+    return "The site '" + site + "' cannot be installed: the path '" + path + "' would be longer than the " +
+           std::to_string(limit) + " characters that Windows accepts there.";
+}

@@ -18,6 +18,9 @@ std::string MismatchingDirectoryAndSiteText();
 std::string MissingDirectoryText(bool siteAllowed);
 // A -site alone whose directory would name another site.
 std::string InvalidSiteText(const std::string& site);
+// A -site alone whose directory, files, start-menu folder or links would
+// have a path beyond what Windows accepts.
+std::string SitePathTooLongText(const std::string& site, const std::string& path, size_t limit);
 
 // Top-level handlers.
 std::string StdExceptionText(const char* what);
