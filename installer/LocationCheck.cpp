@@ -4,6 +4,8 @@
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/ActionTexts.h"
 #include "actions/DirectoryAction.h"
+#include "installer/TargetLocationChecks.h"
+#include "rudaz/LongPath.h"
 #include "rudaz/Paths.h"
 
 #include <windows.h>
@@ -77,12 +79,15 @@ std::optional<LocationRefusal> RefuseLocation(const std::string& typed)
         return CreationFails(typed, ERROR_PATH_NOT_FOUND);
     std::string full;
     try {
-        full = FullDirectoryPath(typed);
+        full = InstallationDirectoryForm(typed);
     } catch (const SystemError& e) {
         return CreationFails(typed, e.ErrorCode());
     }
-    if (IsRootOrDevicePath(full))
-        return LocationRefusal{ActionTexts::InvalidTargetDirectoryCaption, ActionTexts::RootTargetBox(full)};
+    // The run's own checks, with the run's own box.
+    const std::string problem = TargetLocationProblem(full);
+    if (!problem.empty())
+        return LocationRefusal{ActionTexts::InvalidTargetDirectoryCaption,
+                               ActionTexts::UnusableTargetBox(full, problem)};
     if (HasCharacterOutsideNames(full))
         return CreationFails(full, ERROR_INVALID_NAME);
     if (IsMissingDrive(full))
