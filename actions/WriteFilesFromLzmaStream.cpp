@@ -5,6 +5,7 @@
 #include "actions/PathUtil.h"
 #include "actions/RebootDelete.h"
 #include "installer/common/Console.h"
+#include "installer/common/ConsoleInterruption.h"
 #include "installer/common/InstallSettings.h"
 #include "payload/CompressedInput.h"
 #include "payload/LzmaAloneDecoder.h"
@@ -61,6 +62,8 @@ void WriteFilesFromLzmaStream::WriteFiles(const BYTE* headerBytes, CompressedInp
     const uint64_t declared = progress ? ReadLzmaAloneHeader(headerBytes, LzmaHeaderSize).decodedSize : 0;
     uint64_t decoded = 0;
     std::size_t unread = DecodeLzmaAlone(headerBytes, body, [&](const BYTE* bytes, std::size_t count) {
+        // Between two chunks no write is half done.
+        ConsoleInterruption::StopIfRequested();
         framer.ProcessOutBytes(bytes, count);
         if (progress) {
             decoded += count;

@@ -3,6 +3,7 @@
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/StructuredException.h"
 #include "installer/common/CmdLine.h"
+#include "installer/common/ConsoleInterruption.h"
 #include "installer/CommandLineParameters.h"
 #include "installer/EnvironmentChecks.h"
 #include "installer/ExclusiveRun.h"
@@ -89,6 +90,8 @@ void RunInstallation()
     // Open from here to the completion box, and through a rollback.
     InstallProgress progress;
 
+    // From here on a console control event rolls the run back.
+    ConsoleInterruption::Install(ConsoleInterruption::Policy::StopAtSafePoint);
     RunInstallationSteps(parameters.settingsFile);
 
     // Step 26: after the commit, so the panel finds a finished installation.

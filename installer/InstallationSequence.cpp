@@ -14,6 +14,7 @@
 #include "actions/WriteFilesFromLzmaStream.h"
 #include "installer/Completion.h"
 #include "installer/common/Console.h"
+#include "installer/common/ConsoleInterruption.h"
 #include "installer/CurrentSite.h"
 #include "installer/InstallProgress.h"
 #include "installer/common/FrontEndTexts.h"
@@ -170,6 +171,8 @@ void RunInstallationSteps(const std::string& settingsFile)
 
     // Step 22: the server completes its own set-up; it reports on our console.
     DWORD serverResult = RunProcess(ServerInstallCommandLine(settingsFile), true, false);
+    // Stopped by the same console event as we were, its result says nothing.
+    ConsoleInterruption::StopIfRequested();
     if (serverResult != 0)
         throw SilentExit(serverResult);
 

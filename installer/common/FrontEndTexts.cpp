@@ -43,6 +43,8 @@ std::string CanceledByUserText(const char* reason)
     return std::string("Installation canceled by user (") + reason + ")";
 }
 
+std::string InterruptedLine() { return CanceledByUserText("interrupted") + ", rolling back"; }
+
 std::string AnotherInstallationRunningLine()
 {
     return std::string("Another installation or uninstallation of ") + ProductName +

@@ -34,6 +34,8 @@ inline constexpr char CompletionCaption[] = "Installation Completed";
 
 // The failure policy's refusal line.
 std::string CanceledByUserText(const char* reason);
+// Written once when a console control event stops the run.
+std::string InterruptedLine();
 
 // Another installation or uninstallation holds the machine's lock: the
 // console line, and the box text and caption of an interactive run.
