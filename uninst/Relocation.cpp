@@ -67,11 +67,15 @@ std::string LogFileOption(const std::string& logPath)
         return std::string();
     // The command line reads two backslashes as one: doubling every one
     // brings the path over as it is, a network path's leading pair too.
+    // By characters: the trail byte 0x5C of a double-byte character is no
+    // backslash, and a doubled one would reach the copy as an extra one.
     std::string doubled;
-    for (char c : logPath) {
-        doubled += c;
-        if (c == '\\')
-            doubled += c;
+    for (size_t i = 0; i < logPath.size();) {
+        size_t next = NextCharOffset(logPath, i);
+        doubled.append(logPath, i, next - i);
+        if (next - i == 1 && logPath[i] == '\\')
+            doubled += '\\';
+        i = next;
     }
     return " \"-log=" + doubled + "\"";
 }

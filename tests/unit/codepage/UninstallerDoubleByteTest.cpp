@@ -1,9 +1,13 @@
-// The uninstaller's commands in code page 932 (see DoubleByteTextTest.cpp):
-// a registry value whose name ends in a character with the trail byte 0x5C
-// is still found under its own key.
+// The uninstaller in code page 932 (see DoubleByteTextTest.cpp): a registry
+// value whose name ends in a character with the trail byte 0x5C is still
+// found under its own key, and a log path with such a character reaches the
+// relocated copy as it is.
+#include "ZeDezOva/TextConversion.h"
 #include "rudaz/Registry.h"
 #include "tests/support/StdoutCapture.h"
 #include "uninst/CommandExecution.h"
+#include "uninst/Relocation.h"
+#include "uninst/UninstOptions.h"
 
 #include <windows.h>
 
@@ -48,6 +52,15 @@ TEST(UninstallerDoubleByte, DeletesTheValueWhoseNameEndsInATrailByteBackslash)
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "Deleting registry value '" + kKeyText + "\\x" + So + "' succeeded.");
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, kKey);
+}
+
+TEST(UninstallerDoubleByte, RelocatedCopyReadsALogPathWithATrailByteBackslash)
+{
+    ASSERT_EQ(GetACP(), 932u) << "the ja_JP.UTF-8 locale was not found";
+    for (const std::string& path : {"C:\\logs\\" + So + ".log", "C:\\" + So + "\\u.log"}) {
+        UninstOptions options = ParseUninstOptions(AnsiToWide("uninst.exe Ostrane -unat" + LogFileOption(path)));
+        EXPECT_EQ(options.logFile, path);
+    }
 }
 
 }  // namespace

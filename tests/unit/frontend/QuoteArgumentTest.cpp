@@ -24,6 +24,7 @@ const QuoteCase kQuoteCases[] = {
     {"a\"b", "\"a\\\"b\""},                                         // a quote is escaped and encloses
     {"C:\\dir\\", "C:\\dir\\"},                                     // a trailing backslash not before a quote
     {"C:\\a b\\", "\"C:\\a b\\\\\""},                               // ...but doubled before the closing quote
+    {"C:\\a b\\\\", "\"C:\\a b\\\\\\\\\""},                         // ...every one of a run
     {"a\\\"b", "\"a\\\\\\\"b\""},                                   // backslash before a quote: doubled, plus the escape
 };
 

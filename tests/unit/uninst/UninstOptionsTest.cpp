@@ -29,6 +29,8 @@ TEST(ParseHandleText, TakesOnlyLowerCaseHexadecimalThatFitsAHandle)
         {"1a ", false, 0},
         {"0x1a", false, 0},
         {"100000000", false, 0}, // overflows a 32-bit handle (strtoul clamped it to ffffffff)
+        {"00000001a", true, 0x1a},  // leading zeros add no width: only the value can overflow
+        {"0ffffffff", false, 0},    // ... and they do not hide a pseudo-handle
         {"ffffffff", false, 0},  // the pseudo-handle of the process itself
         {"fffffffe", false, 0},  // ... of its thread
         {"fffffffc", false, 0},  // ... of its token
