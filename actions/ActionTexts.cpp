@@ -47,6 +47,27 @@ std::string RootTargetLine(const std::string& consolePath)
     return "Unable to create target directory '" + consolePath + "': " + RootTargetReason + ", aborting";
 }
 
+std::string UnusableTargetBox(const std::string& path, const std::string& reason)
+{
+    return "Unable to create target directory '" + path + "': " + reason + ".";
+}
+
+std::string UnusableTargetLine(const std::string& consolePath, const std::string& consoleReason)
+{
+    return "Unable to create target directory '" + consolePath + "': " + consoleReason + ", aborting";
+}
+
+std::string PathTooLongReason(const std::string& path, size_t limit)
+{
+    return "The path '" + path + "' would be longer than the " + std::to_string(limit) +
+           " characters that Windows accepts there";
+}
+
+std::string TakenByOtherSiteReason(const std::string& site)
+{
+    return "The directory is already the directory of the installed site " + site;
+}
+
 std::string CreateDirectoryFailed(const std::string& path, const std::string& errorText)
 {
     return "Unable to create target directory '" + path + "': " + errorText;

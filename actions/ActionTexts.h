@@ -22,8 +22,17 @@ extern const char* const NoPersistentAcls;
 
 std::string NotADirectoryBox(const std::string& path);
 std::string NotADirectoryLine(const std::string& consolePath);
+extern const char* const RootTargetReason;
 std::string RootTargetBox(const std::string& path);
 std::string RootTargetLine(const std::string& consolePath);
+// A target directory refused for the given reason (a capitalized clause
+// without its full stop): the box text and the console line.
+std::string UnusableTargetBox(const std::string& path, const std::string& reason);
+std::string UnusableTargetLine(const std::string& consolePath, const std::string& consoleReason);
+// The reasons: a path of the site beyond what Windows accepts, and a
+// directory that an installed site of another name already has.
+std::string PathTooLongReason(const std::string& path, size_t limit);
+std::string TakenByOtherSiteReason(const std::string& site);
 std::string CreateDirectoryFailed(const std::string& path, const std::string& errorText);
 
 std::string RollbackRemoving(const std::string& consolePath);

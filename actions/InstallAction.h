@@ -11,7 +11,9 @@
 // undoes only then, without throwing.
 class InstallAction {
 public:
-    InstallAction() = default;
+    // Every step begins here, so this is where a console control event
+    // stops the run: nothing of the new step exists yet to be undone.
+    InstallAction();
     InstallAction(const InstallAction&) = delete;
     InstallAction& operator=(const InstallAction&) = delete;
 

@@ -2,8 +2,15 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
+#include "installer/common/ConsoleInterruption.h"
 
 #include <vector>
+
+namespace {
+
+constexpr DWORD EndingChildGraceMs = 1000;
+
+}  // namespace
 
 StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles, DWORD creationFlags)
 {
@@ -28,7 +35,14 @@ StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles,
 
 DWORD WaitForExitCode(HANDLE process)
 {
-    WaitForSingleObject(process, INFINITE);
+    // A console control event reaches the child too, since it shares our
+    // console: it is given the time to end on its own. When the console is
+    // closing or the user is logging off, that time comes out of the few
+    // seconds our own rollback has, so it is short. A child started after the
+    // event (a rollback step's) is simply waited for.
+    HANDLE waits[2] = {process, ConsoleInterruption::Requested() ? nullptr : ConsoleInterruption::RequestedEvent()};
+    if (WaitForMultipleObjects(waits[1] ? 2 : 1, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1)
+        WaitForSingleObject(process, ConsoleInterruption::ProcessIsEnding() ? EndingChildGraceMs : INFINITE);
     DWORD exitCode = 0;
     if (!GetExitCodeProcess(process, &exitCode) || exitCode == STILL_ACTIVE) {
         exitCode = STILL_ACTIVE;

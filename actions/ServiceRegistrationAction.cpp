@@ -5,6 +5,7 @@
 #include "actions/RunProcess.h"
 #include "actions/UninstallParams.h"
 #include "installer/common/Console.h"
+#include "installer/common/ConsoleInterruption.h"
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FailurePolicy.h"
 #include "installer/common/InstallSettings.h"
@@ -43,7 +44,9 @@ ServiceRegistrationAction::ServiceRegistrationAction(const std::string& executab
     const std::string consolePath = ToConsoleText(m_executablePath);
     WriteLine(RegistrationTexts::RegisteringService(consolePath));
     const std::string reason = RunWithSwitch(m_executablePath, "-service");
-    if (reason.empty()) {
+    // A console control event reached the registration run too: whatever it
+    // got as far as registering is taken for done, so the rollback removes it.
+    if (reason.empty() || ConsoleInterruption::Requested()) {
         m_done = true;
         AppendUninstallCommand("unregSvc", m_executablePath);
         return;

@@ -5,6 +5,7 @@
 #include "actions/PathUtil.h"
 #include "actions/RebootDelete.h"
 #include "installer/common/Console.h"
+#include "installer/common/ConsoleInterruption.h"
 #include "installer/common/InstallSettings.h"
 #include "payload/CompressedInput.h"
 #include "payload/LzmaAloneDecoder.h"
@@ -59,7 +60,11 @@ void WriteFilesFromLzmaStream::WriteFiles(const BYTE* headerBytes, CompressedInp
     PayloadFramer framer(*this);
     std::size_t unread =
         DecodeLzmaAlone(headerBytes, body,
-                        [&framer](const BYTE* bytes, std::size_t count) { framer.ProcessOutBytes(bytes, count); });
+                        [&framer](const BYTE* bytes, std::size_t count) {
+                            // Between two chunks no write is half done.
+                            ConsoleInterruption::StopIfRequested();
+                            framer.ProcessOutBytes(bytes, count);
+                        });
     // A declared size that stops short of the last message would otherwise
     // leave a truncated file behind as if it were complete.
     framer.EndOfStream();

@@ -8,6 +8,7 @@
 #include "installer/common/Product.h"
 #include "installer/common/RunLog.h"
 #include "installer/SiteName.h"
+#include "rudaz/LongPath.h"
 #include "rudaz/Paths.h"
 
 namespace {
@@ -54,11 +55,12 @@ std::string ParseInstallParameters(InstallSettings& settings, const std::string&
 
     std::string installDir;
     // One form of the directory from here on, before the site is derived
-    // from it and before anything is created: C:\x\Ostrane-Lab\. is the
-    // site Ostrane-Lab, and a rollback removes exactly what was created.
+    // from it and before anything is created: C:\x\Ostrane-Lab\. and, when
+    // it exists, C:\x\OSTRAN~1 are the site Ostrane-Lab, and a rollback
+    // removes exactly what was created.
     if (cmdLine.GetParam("installDir", installDir, true)) {
         if (!installDir.empty())
-            installDir = FullDirectoryPath(installDir);
+            installDir = InstallationDirectoryForm(installDir);
         settings.installDir = installDir;
     }
 

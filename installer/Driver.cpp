@@ -3,6 +3,7 @@
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/StructuredException.h"
 #include "installer/common/CmdLine.h"
+#include "installer/common/ConsoleInterruption.h"
 #include "installer/CommandLineParameters.h"
 #include "installer/EnvironmentChecks.h"
 #include "installer/ExclusiveRun.h"
@@ -16,8 +17,10 @@
 #include "installer/InteractiveRun.h"
 #include "installer/RunEnding.h"
 #include "installer/SiteName.h"
+#include "installer/TargetLocationChecks.h"
 #include "installer/TopLevel.h"
 #include "installer/sites/InstallationTarget.h"
+#include "rudaz/LongPath.h"
 #include "rudaz/Paths.h"
 
 #include <windows.h>
@@ -61,9 +64,14 @@ void RunInstallation()
     // -site that is no site name ("Lab") would install the default site
     // under that name: refused like any other mistyped parameter.
     if (!parameters.site.empty() && g_settings.installDir.empty()) {
-        g_settings.installDir = FullDirectoryPath(DirectoryForSite(parameters.site));
-        if (!SameSiteName(SiteFromDirectory(BaseSiteName, g_settings.installDir), parameters.site))
+        g_settings.installDir = InstallationDirectoryForm(DirectoryForSite(parameters.site));
+        const std::string site = SiteFromDirectory(BaseSiteName, g_settings.installDir);
+        if (!SameSiteName(site, parameters.site))
             throw CmdLine::Err(InvalidSiteText(parameters.site));
+        // The name alone makes these paths; too long a name is a mistyped parameter.
+        OverlongPath overlong;
+        if (FindOverlongSitePath(g_settings.installDir, site, overlong))
+            throw CmdLine::Err(SitePathTooLongText(parameters.site, overlong.path, overlong.limit));
     }
 
     // Step 4.
@@ -79,6 +87,8 @@ void RunInstallation()
         TakeInstallationLockOrEnd(lock);
     }
 
+    // From here on a console control event rolls the run back.
+    ConsoleInterruption::Install(ConsoleInterruption::Policy::StopAtSafePoint);
     RunInstallationSteps(parameters.settingsFile);
 
     // Step 26: after the commit, so the panel finds a finished installation.

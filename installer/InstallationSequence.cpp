@@ -14,12 +14,14 @@
 #include "actions/WriteFilesFromLzmaStream.h"
 #include "installer/Completion.h"
 #include "installer/common/Console.h"
+#include "installer/common/ConsoleInterruption.h"
 #include "installer/CurrentSite.h"
 #include "installer/common/FrontEndTexts.h"
 #include "installer/common/InstallSettings.h"
 #include "installer/common/Product.h"
 #include "installer/QuoteArgument.h"
 #include "installer/SiteName.h"
+#include "installer/TargetLocationChecks.h"
 #include "installer/removal/PreviousSite.h"
 #include "installer/sites/ExistingSiteStep.h"
 #include "installer/sites/ProductKeyStep.h"
@@ -100,6 +102,8 @@ void RunInstallationSteps(const std::string& settingsFile)
     // Step 7.
     InstallDirectory installDirectory;
     installDirectory.CheckFileSystem();
+    // Before the product key, the first thing a run writes.
+    RefuseUnusableTargetLocation(g_settings.installDir);
 
     // Step 8: never undone, so it may run before the site is known.
     CreateProductKey();
@@ -165,6 +169,8 @@ void RunInstallationSteps(const std::string& settingsFile)
 
     // Step 22: the server completes its own set-up; it reports on our console.
     DWORD serverResult = RunProcess(ServerInstallCommandLine(settingsFile), true, false);
+    // Stopped by the same console event as we were, its result says nothing.
+    ConsoleInterruption::StopIfRequested();
     if (serverResult != 0)
         throw SilentExit(serverResult);
 

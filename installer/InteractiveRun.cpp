@@ -6,6 +6,7 @@
 #include "installer/common/ExitCodes.h"
 #include "installer/common/InstallSettings.h"
 #include "installer/common/Product.h"
+#include "rudaz/LongPath.h"
 #include "rudaz/Paths.h"
 #include "ui/InstallerWindow.h"
 
@@ -30,7 +31,7 @@ void RunInstallerWindow(std::vector<InstalledSite>& installedSites, bool& runCon
     // The window takes the location as typed; from here on it has the same
     // full form as a directory given on the command line.
     if (!g_settings.installDir.empty())
-        g_settings.installDir = FullDirectoryPath(g_settings.installDir);
+        g_settings.installDir = InstallationDirectoryForm(g_settings.installDir);
 }
 
 std::string ControlPanelCommandLine()

@@ -22,5 +22,7 @@ std::string UsageText()
            "                  [-log=log-file] [-restartExitCode]\n"
            "\n"
            " site-name: \"Ostrane\" for the default site\n"
-           "            \"Ostrane-<name>\" for a named site\n";
+           "            \"Ostrane-<name>\" for a named site\n"
+           " directory: at most 247 characters, and short enough that the\n"
+           "            site's files and start-menu links stay within 259\n";
 }

@@ -5,6 +5,7 @@
 #include "payload/ResourceIds.h"
 #include "payload/Resources.h"
 #include "rudaz/DllLoaderLibraries.h"
+#include "rudaz/LongPath.h"
 #include "rudaz/Paths.h"
 #include "ui/AnchorLayout.h"
 #include "ui/CenterWindow.h"
@@ -92,13 +93,14 @@ void SelectListRow(HWND window, int row)
 void ShowLocation(HWND window, const std::string& location) { SetDlgItemTextA(window, IDC_LOCATION, location.c_str()); }
 
 // The location in the form the run installs to: Windows drops trailing dots
-// and blanks, so "Ostrane-Lab." is the site Ostrane-Lab.
+// and blanks, so "Ostrane-Lab." is the site Ostrane-Lab, and a short name
+// is the site of the long one.
 std::string LocationAsInstalled(const std::string& location)
 {
     if (location.empty())
         return location;
     try {
-        return FullDirectoryPath(location);
+        return InstallationDirectoryForm(location);
     } catch (const std::exception&) {
         return location;
     }

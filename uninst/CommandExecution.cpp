@@ -9,6 +9,7 @@
 #include "actions/RestartRequired.h"
 #include "actions/ServerRegistrationAction.h"
 #include "actions/RunProcess.h"
+#include "installer/common/ConsoleInterruption.h"
 #include "rudaz/Handles.h"
 #include "rudaz/Paths.h"
 #include "rudaz/Registry.h"
@@ -51,7 +52,7 @@ DWORD CommandExecution::Run()
     DWORD result = 0;
     try {
         ExecuteAll();
-        if (m_stop)
+        if (m_stop || m_interrupted)
             result = 13;
         else
             m_log.Write(UninstText::Completed, Severity::Information);
@@ -70,6 +71,11 @@ void CommandExecution::ExecuteAll()
 {
     std::vector<UninstCommand>& entries = m_commands.Entries();
     while (!entries.empty() && !m_stop) {
+        // The kind under way is always finished: the next one does not start.
+        if (ConsoleInterruption::Requested()) {
+            m_interrupted = true;
+            break;
+        }
         DWORD kind = entries.front().kind;
         for (const UninstCommand& entry : entries)
             kind = entry.kind < kind ? entry.kind : kind;
@@ -113,6 +119,7 @@ void CommandExecution::Execute(const UninstCommand& command)
         DeleteRegistryValue(argument);
         break;
     case DelRegKey:
+    case DelOwnEntry:
         DeleteRegistryKey(argument);
         break;
     case DelFile:

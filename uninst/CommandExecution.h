@@ -26,6 +26,9 @@ public:
     // was stopped or ended by an exception. The shell is told that file
     // associations may have changed, however the run ended.
     DWORD Run();
+    // A console control event stopped the run between two kinds (result 13);
+    // the list holds what was not carried out.
+    bool Interrupted() const { return m_interrupted; }
 
 private:
     void ExecuteAll();
@@ -52,6 +55,7 @@ private:
     const UninstLog& m_log;
     std::string m_productName;
     bool m_stop = false;
+    bool m_interrupted = false;
 };
 
 // The "-execNow" commands, in list order, each started and waited for (with

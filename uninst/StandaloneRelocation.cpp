@@ -95,7 +95,8 @@ bool UninstallThroughWaitedCopy(const std::string& ownPath, const UninstOptions&
     if (directory.empty())
         return false;
     std::string copy = MoveOwnFileAway(ownPath, directory);
-    if (copy.empty())
+    const bool moved = !copy.empty();
+    if (!moved)
         copy = CopyOwnFile(ownPath, directory);
     if (copy.empty()) {
         RemoveDirectoryA(directory.c_str());
@@ -113,9 +114,15 @@ bool UninstallThroughWaitedCopy(const std::string& ownPath, const UninstOptions&
     PROCESS_INFORMATION info = {};
     if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, directory.c_str(), &startup,
                         &info)) {
-        // A moved file stays where it is: the copy put back serves the site.
-        DeleteFileA(copy.c_str());
-        RemoveDirectoryA(directory.c_str());
+        // A moved file is this running program: it and its folder go at the
+        // next restart, and the copy put back serves the site, in place.
+        if (moved) {
+            ScheduleDeleteOnReboot(copy);
+            ScheduleDeleteOnReboot(directory);
+        } else {
+            DeleteFileA(copy.c_str());
+            RemoveDirectoryA(directory.c_str());
+        }
         return false;
     }
     // The copy has its own file deleted at the next restart; its folder goes

@@ -30,6 +30,16 @@ DWORD CommandKindOf(const std::wstring& name)
     return 0;
 }
 
+std::string CommandText(const UninstCommand& command)
+{
+    const DWORD kind = command.kind == DelOwnEntry ? DelRegKey : command.kind;
+    for (const KindName& entry : kKindNames) {
+        if (entry.kind == kind)
+            return " \"" + WideToAnsi(entry.name) + "=" + command.argument + "\"";
+    }
+    return std::string();
+}
+
 void UninstParam::Append(DWORD kind, const std::string& argument)
 {
     m_entries.push_back(UninstCommand{kind, argument, false});

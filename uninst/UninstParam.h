@@ -28,6 +28,10 @@ enum CommandKind : DWORD {
     // Never in a string: added while a sibling's list is read, to give an
     // extension back to the sibling's ProgID.
     Reassociate = 100,
+    // Never in a string: the "-delRegKey" of the site's own Uninstall entry,
+    // moved behind everything else, so that an uninstallation stopped on the
+    // way still has its entry to be run again from.
+    DelOwnEntry = 101,
 };
 
 struct UninstCommand {
@@ -55,3 +59,8 @@ private:
 // The kind of a command name such as "-delFile" (case-insensitive); 0 when
 // the name is not one of the table's.
 DWORD CommandKindOf(const std::wstring& name);
+
+// The command as the installer writes it, with its leading blank:
+// ' "-delFile=C:\x"'. DelOwnEntry is written as the "-delRegKey" it came
+// from; kinds that never stand in a string give an empty text.
+std::string CommandText(const UninstCommand& command);

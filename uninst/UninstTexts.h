@@ -16,6 +16,11 @@ const char* const Usage = "Usage: Uninst ProductName";
 const char* const Completed = "Uninstall completed.";
 const char* const MainFileCanceled = "Uninstallation is canceled: The main file cannot be deleted.";
 const char* const FailedUnexpectedly = "Uninstall failed unexpectedly.";
+const char* const InterruptedKept =
+    "Uninstallation interrupted: what was not removed yet stays registered; run the uninstaller again to "
+    "complete the removal.";
+const char* const InterruptedNotKept =
+    "Uninstallation interrupted: what was not removed yet cannot be recorded in the site's Uninstall entry.";
 const char* const WindowFailed = "The uninstaller window cannot be opened.";
 const char* const CloseLabel = "Close";
 const char* const AnotherRunGoesOn =

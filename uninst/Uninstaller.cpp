@@ -2,6 +2,7 @@
 
 #include "uninst/CommandExecution.h"
 #include "uninst/Relocation.h"
+#include "uninst/StoppedUninstallation.h"
 #include "uninst/ResultChannel.h"
 #include "uninst/StandaloneRelocation.h"
 #include "uninst/UninstTexts.h"
@@ -11,6 +12,7 @@
 
 #include "actions/RebootDelete.h"
 #include "actions/RestartRequired.h"
+#include "installer/common/ConsoleInterruption.h"
 #include "installer/common/InstallationLock.h"
 #include "installer/common/RunLog.h"
 #include "rudaz/Handles.h"
@@ -42,7 +44,9 @@ bool Uninstaller::Load()
         m_result = UninstBadInformation;
         return false;
     }
+    DeferOwnEntryDeletion(commands, m_options.productName);
     m_commands = commands;
+    m_loadedCommands = commands;
     if (m_result == UninstNoProductName || m_result == UninstBadInformation)
         m_result = UninstCompleted;
     m_loaded = true;
@@ -66,7 +70,12 @@ void Uninstaller::WriteStatusLines(bool windowOpen)
 
 void Uninstaller::Execute()
 {
-    DWORD result = CommandExecution(m_commands, m_log, m_options.productName).Run();
+    CommandExecution execution(m_commands, m_log, m_options.productName);
+    DWORD result = execution.Run();
+    if (execution.Interrupted()) {
+        bool kept = KeepRemainingCommands(m_options.productName, RemainingParams(m_loadedCommands, m_commands));
+        m_log.Write(kept ? UninstText::InterruptedKept : UninstText::InterruptedNotKept, Severity::Error);
+    }
     // While the window is still open, so that the line is one of its rows.
     const std::string restartLine = SignalRestartRequired(m_options.productName);
     if (!restartLine.empty())
@@ -101,6 +110,8 @@ DWORD RunUninstallerProgram(const UninstOptions& options, const std::string& own
     // through its window and boxes only; a console would just flash up.
     if (!options.unattended)
         FreeConsole();
+    else
+        ConsoleInterruption::Install(ConsoleInterruption::Policy::Observe);
 
     Uninstaller uninstaller(options);
     // Started by an installation that replaces the site, the uninstaller is

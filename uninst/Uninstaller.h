@@ -42,6 +42,7 @@ private:
     UninstLog m_log;
     bool m_loaded = false;
     UninstParam m_commands;
+    UninstParam m_loadedCommands;  // as read, for a run that stops on the way
     DWORD m_result = 0;
     mutable volatile LONG m_running = 0;
 };

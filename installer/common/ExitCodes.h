@@ -30,5 +30,7 @@ constexpr DWORD UnexpectedError = 150;
 constexpr DWORD HelpRequested = 200;
 constexpr DWORD CommandLineError = 201;
 constexpr DWORD WindowClosed = 202;
+// Ctrl+C, Ctrl+Break, the console's close, logoff or shutdown; rolled back.
+constexpr DWORD Interrupted = 203;
 
 }  // namespace ExitCode

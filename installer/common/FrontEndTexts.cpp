@@ -43,6 +43,8 @@ std::string CanceledByUserText(const char* reason)
     return std::string("Installation canceled by user (") + reason + ")";
 }
 
+std::string InterruptedLine() { return CanceledByUserText("interrupted") + ", rolling back"; }
+
 std::string AnotherInstallationRunningLine()
 {
     return std::string("Another installation or uninstallation of ") + ProductName +
@@ -60,4 +62,10 @@ std::string MissingEulaText()
     return "Missing -acceptEULA parameter to indicate your acceptance of the Ostrane End-User License Agreement. "
            "Please run this installer without parameters to read the EULA, then supply the -acceptEULA parameter "
            "for unattended installation.\n";
+}
+
+std::string SitePathTooLongText(const std::string& site, const std::string& path, size_t limit)
+{
+    return "The site '" + site + "' cannot be installed: the path '" + path + "' would be longer than the " +
+           std::to_string(limit) + " characters that Windows accepts there.";
 }

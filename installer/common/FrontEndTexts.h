@@ -18,6 +18,9 @@ std::string MismatchingDirectoryAndSiteText();
 std::string MissingDirectoryText(bool siteAllowed);
 // A -site alone whose directory would name another site.
 std::string InvalidSiteText(const std::string& site);
+// A -site alone whose directory, files, start-menu folder or links would
+// have a path beyond what Windows accepts.
+std::string SitePathTooLongText(const std::string& site, const std::string& path, size_t limit);
 
 // Top-level handlers.
 std::string StdExceptionText(const char* what);
@@ -31,6 +34,8 @@ inline constexpr char CompletionCaption[] = "Installation Completed";
 
 // The failure policy's refusal line.
 std::string CanceledByUserText(const char* reason);
+// Written once when a console control event stops the run.
+std::string InterruptedLine();
 
 // Another installation or uninstallation holds the machine's lock: the
 // console line, and the box text and caption of an interactive run.

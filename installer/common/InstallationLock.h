@@ -19,8 +19,9 @@
 // - Started on its own (from the list of installed programs, or by hand):
 //   TryTake right after reading its command line; when that fails it is
 //   refused with its own text, changing nothing. A run that relocates itself
-//   lets the lock go when it exits; its copy takes it again after its
-//   "-wait=" wait and holds it until its result is written.
+//   holds the lock until its copy has reported and it ends; the copy, given
+//   that run's own result channel, is part of it and neither takes nor tests
+//   the lock.
 #pragma once
 
 #include "rudaz/Handles.h"

@@ -17,6 +17,9 @@ inline constexpr char UninstallerName[] = "uninst.exe";
 inline constexpr char ControlPanelName[] = "ostrctrl.exe";
 inline constexpr char SettingsToolName[] = "ostrstgs.exe";
 inline constexpr char ConfigServerName[] = "OstraneCfgManip.dll";
+// The longest file name the package carries: the paths of a site are checked
+// against the limits of Windows with it before anything is written.
+inline constexpr char LongestPackageFileName[] = "SftpPluginSample.cpp";
 // The administrators-only folder in the temporary directory that an
 // uninstaller runs from outside its site ("Tessaro Uninstall", else with
 // four digits added).

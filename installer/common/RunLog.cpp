@@ -1,8 +1,8 @@
 #include "installer/common/RunLog.h"
 
 #include "ZeDezOva/WinErrorText.h"
-#include "rudaz/Paths.h"
 #include "installer/common/Product.h"
+#include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
 
 #include <cstdio>

@@ -3,6 +3,7 @@
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/RunProcess.h"
+#include "installer/common/ConsoleInterruption.h"
 #include "installer/common/HandleText.h"
 #include "installer/removal/ReporterWatch.h"
 #include "rudaz/Handles.h"
@@ -36,12 +37,17 @@ DWORD RunUninstaller(const std::string& command)
     watch.Adopt(uninstaller.process.get());
     ResumeThread(uninstaller.thread.get());
     DWORD exitCode = WaitForExitCode(uninstaller.process.get());
-    if (exitCode != 1)
+    // A console control event stops the uninstaller where it can stop too;
+    // its result then is not the removal's failure but our stop.
+    if (exitCode != 1) {
+        ConsoleInterruption::StopIfRequested();
         return exitCode;
+    }
     while (WaitForSingleObject(done.get(), kWatchIntervalMs) == WAIT_TIMEOUT) {
         // The last one may have signalled just before it ended.
         if (!watch.SomeoneLeft(done.get()) && WaitForSingleObject(done.get(), 0) == WAIT_TIMEOUT)
             return exitCode;
     }
+    ConsoleInterruption::StopIfRequested();
     return *static_cast<const volatile DWORD*>(view.get());
 }

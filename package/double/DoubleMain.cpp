@@ -85,11 +85,27 @@ int ExitCodeFor(const std::string& mode, const std::string& table)
 
 // A test that needs a run held in the middle names an event in X.waitfor;
 // the double waits for it after recording its command line, so the test
-// knows the run has got this far. The limit keeps a test that failed to
-// signal from hanging the suite.
-void WaitForTestSignal(const std::wstring& waitPath)
+// knows the run has got this far. "mode=event" lines hold only the runs of
+// that mode. The limit keeps a test that failed to signal from hanging the
+// suite.
+void WaitForTestSignal(const std::wstring& waitPath, const std::string& mode)
 {
-    std::string name = ReadFileText(waitPath);
+    const std::string text = ReadFileText(waitPath);
+    std::string name = text;
+    if (text.find('=') != std::string::npos) {
+        name.clear();
+        const std::string wanted = mode + "=";
+        std::string::size_type line = 0;
+        while (line < text.size()) {
+            std::string::size_type end = text.find('\n', line);
+            std::string entry = text.substr(line, end == std::string::npos ? std::string::npos : end - line);
+            if (entry.compare(0, wanted.size(), wanted) == 0)
+                name = entry.substr(wanted.size());
+            if (end == std::string::npos)
+                break;
+            line = end + 1;
+        }
+    }
     if (name.empty())
         return;
     RIDez::UniqueHandle event(OpenEventA(SYNCHRONIZE, FALSE, name.c_str()));
@@ -103,6 +119,6 @@ int main()
 {
     std::wstring self = OstranePackage::ModulePath();
     AppendCommandLine(OstranePackage::WithExtension(self, L".cmdline"));
-    WaitForTestSignal(OstranePackage::WithExtension(self, L".waitfor"));
+    WaitForTestSignal(OstranePackage::WithExtension(self, L".waitfor"), Mode());
     return ExitCodeFor(Mode(), ReadFileText(OstranePackage::WithExtension(self, L".exitcodes")));
 }

@@ -29,6 +29,8 @@ const char kUsage[] =
     "\r\n"
     " site-name: \"Ostrane\" for the default site\r\n"
     "            \"Ostrane-<name>\" for a named site\r\n"
+    " directory: at most 247 characters, and short enough that the\r\n"
+    "            site's files and start-menu links stay within 259\r\n"
     "\r\n";
 
 ProcessOutput RunInstaller(const std::string& arguments)

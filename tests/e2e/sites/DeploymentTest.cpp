@@ -104,7 +104,7 @@ TEST_F(SitesFixture, EveryInstallerRunLeavesALogEndingWithItsExitCode)
         {"failed, chosen file", "-installDir=" + lab.directory + " \"-log=" + chosen + "\"", 140,
          "for unattended installation."},
         {"command-line error", "-installDir=" + lab.directory + " -bogus \"-log=" + chosen + "\"", 201,
-         "            \"Ostrane-<name>\" for a named site"},
+         "            site's files and start-menu links stay within 259"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -101,12 +101,13 @@ std::vector<std::string> UninstFixture::RemovalLines(const std::vector<std::stri
     std::vector<std::string> lines = {
         "Installation information loaded succesfully.",
         "Deleting main file '" + SiteFile("Ostrane.exe") + "' succeeded.",
-        "Deleting registry key '" + EntryKeyText() + "' succeeded.",
     };
     for (const std::string& name : dataFiles)
         lines.push_back("Deleting file '" + SiteFile(name) + "' succeeded.");
     lines.push_back("Deleting file '" + SiteFile("uninst.exe") + "' succeeded.");
     lines.push_back("Removing directory '" + SiteDir() + "' succeeded.");
+    // The entry goes last, so that a stopped removal can be run again.
+    lines.push_back("Deleting registry key '" + EntryKeyText() + "' succeeded.");
     lines.push_back("Uninstall completed.");
     return lines;
 }

@@ -100,23 +100,24 @@ TEST_F(UninstWindow, RemoveWorksOffTheListAndThenOffersClose)
                   "Installation information loaded succesfully.",
                   "Press Remove button to start the uninstallation process.",
                   "Deleting main file '" + SiteFile("Ostrane.exe") + "' succeeded.",
-                  "Deleting registry key '" + EntryKeyText() + "' succeeded.",
                   // The Windows error text is checked below.
-                  rows.size() > 4 ? rows[4].text : std::string(),
+                  rows.size() > 3 ? rows[3].text : std::string(),
                   "Deleting file '" + SiteFile("a.cfg") + "' succeeded.",
                   "Deleting file '" + SiteFile("uninst.exe") + "' succeeded.",
                   "Scheduling delete file '" + locked + "' on reboot succeeded.",
+                  // The entry goes last, so that a stopped removal can be run again.
+                  "Deleting registry key '" + EntryKeyText() + "' succeeded.",
                   "Uninstall completed.",
                   "A restart of the computer is required to complete the removal of " + std::string(UninstSite) + ".",
               }),
               Texts(rows));
     ASSERT_EQ(10u, rows.size());
-    EXPECT_EQ(0, rows[4].text.find("Deleting file '" + locked + "' failed: DeleteFileA() failed: Windows error: 32"));
+    EXPECT_EQ(0, rows[3].text.find("Deleting file '" + locked + "' failed: DeleteFileA() failed: Windows error: 32"));
     // Severity icons: information, warning for the locked file, information.
     std::vector<int> images;
     for (const ListViewRow& row : rows)
         images.push_back(row.image);
-    EXPECT_EQ(std::vector<int>({0, 0, 0, 0, 1, 0, 0, 0, 0, 0}), images);
+    EXPECT_EQ(std::vector<int>({0, 0, 0, 1, 0, 0, 0, 0, 0, 0}), images);
     EXPECT_FALSE(FileExists(SiteFile("uninst.exe")));
 
     // Resizing keeps the buttons at their distance to the lower right corner

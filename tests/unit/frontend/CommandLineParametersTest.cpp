@@ -47,6 +47,10 @@ TEST(DecideMode, OnlyTheProgramPathAloneIsInteractive)
     EXPECT_EQ(ReadParameters(L"\"C:\\a b\\prog.exe\" \"\""), "interactive");  // "" is no argument
     EXPECT_EQ(ReadParameters(L"prog baz"), kMissing);                          // a stray word is unattended
     EXPECT_EQ(ReadParameters(L"prog -bogus"), kMissing);
+    // How a run reports does not make it unattended: the window logs too.
+    EXPECT_EQ(ReadParameters(L"prog -log=C:\\x.log -restartExitCode"), "interactive");
+    EXPECT_EQ(ReadParameters(L"prog -log=C:\\x.log -force"), kMissing);
+    EXPECT_EQ(ReadParameters(L"prog -log"), kMissing);  // no file named: a mistyped option
 }
 
 TEST(ReadUnattendedParameters, FailsInItsOrderWithItsTexts)

@@ -1,4 +1,8 @@
+#include "rudaz/LongPath.h"
 #include "rudaz/Paths.h"
+#include "tests/support/TestFiles.h"
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -79,4 +83,33 @@ TEST(IsRootOrDevicePath, RootsOfDrivesAndSharesAndDevices)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsRootOrDevicePath(c.path), c.root) << c.path;
+}
+
+TEST(LongPathForm, ShortNamesOfWhatExistsBecomeLongTheRestStaysAsTyped)
+{
+    const std::string root = "C:\\OstraneLongPathUnit";
+    RemoveTree(root);
+    ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((root + "\\Ostrane-Lab").c_str(), nullptr));
+    char shortForm[MAX_PATH] = {};
+    ASSERT_NE(GetShortPathNameA((root + "\\Ostrane-Lab").c_str(), shortForm, MAX_PATH), 0u);
+    const std::string shortDir = shortForm;
+    ASSERT_NE(shortDir, root + "\\Ostrane-Lab") << "no short name to test with";
+
+    const struct {
+        std::string typed;
+        std::string longForm;
+    } cases[] = {
+        {shortDir, root + "\\Ostrane-Lab"},
+        {shortDir + "\\NEW~1\\x", root + "\\Ostrane-Lab\\NEW~1\\x"},  // below it nothing exists yet
+        {"\\\\?\\" + shortDir, "\\\\?\\" + root + "\\Ostrane-Lab"},
+        {"\\\\?\\" + shortDir + "\\y", "\\\\?\\" + root + "\\Ostrane-Lab\\y"},
+        {root + "\\missing", root + "\\missing"},
+        {"C:\\", "C:\\"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LongPathForm(c.typed), c.longForm) << c.typed;
+        EXPECT_EQ(LongPathForm(c.typed, LongNameLookup::Components), c.longForm) << c.typed;
+    }
+    RemoveTree(root);
 }

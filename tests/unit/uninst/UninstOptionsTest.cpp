@@ -3,6 +3,7 @@
 // over (a pseudo-handle, this process itself) is taken; the site's name is
 // taken only as the code page holds it.
 #include "installer/common/HandleText.h"
+#include "uninst/Relocation.h"
 #include "uninst/UninstOptions.h"
 
 #include "ZeDezOva/TextConversion.h"
@@ -80,4 +81,17 @@ TEST(ParseUninstOptions, SiteNameOutsideTheCodePageNamesNoSite)
     // Code page 1252 here; best fit would give "Ostrane-Lab".
     EXPECT_EQ(ParseUninstOptions(L"uninst.exe Ostrane-\xFF2C" L"ab -unat").productName, "");
     EXPECT_EQ(ParseUninstOptions(L"uninst.exe Ostrane-L\xE4" L"b -unat").productName, "Ostrane-L\xE4" "b");
+}
+
+TEST(LogFileOption, TheCopyReadsTheLogPathAsTheStarterWroteIt)
+{
+    // The command line reads two backslashes as one: a network path's
+    // leading pair, and a blank, must come over as they are.
+    for (const std::string path : {std::string("C:\\Users\\a b\\Temp\\Ostrane-uninstall.log"),
+                                   std::string("\\\\srv\\share\\logs\\u.log")}) {
+        UninstOptions options = ParseUninstOptions(AnsiToWide("uninst.exe Ostrane -unat" + LogFileOption(path)));
+        EXPECT_EQ(options.logFile, path);
+        EXPECT_EQ(options.productName, "Ostrane");
+    }
+    EXPECT_EQ(LogFileOption(""), "");
 }

@@ -1,0 +1,55 @@
+#include "uninst/StoppedUninstallation.h"
+
+#include "uninst/EntryValues.h"
+
+#include "installer/common/UninstallEntry.h"
+#include "rudaz/Registry.h"
+
+#include <mbstring.h>
+
+namespace {
+
+bool SameKeyText(const std::string& a, const std::string& b)
+{
+    return _mbsicmp(reinterpret_cast<const unsigned char*>(a.c_str()),
+                    reinterpret_cast<const unsigned char*>(b.c_str())) == 0;
+}
+
+// Carried over from the loaded list whatever has run: they change nothing by
+// themselves and only tell the next run what is shared.
+// The preparatory commands ran at the start and run again at the next start.
+bool KeptFromLoadedList(DWORD kind) { return kind == ExecNow || kind == ShareResWith || kind == RstFileAssoc; }
+
+}  // namespace
+
+void DeferOwnEntryDeletion(UninstParam& commands, const std::string& productName)
+{
+    const std::string ownKey = EntryKeyText(productName);
+    for (UninstCommand& command : commands.Entries()) {
+        if (command.kind == DelRegKey && SameKeyText(command.argument, ownKey))
+            command.kind = DelOwnEntry;
+    }
+}
+
+std::string RemainingParams(const UninstParam& loaded, const UninstParam& remaining)
+{
+    std::string params;
+    for (const UninstCommand& command : loaded.Entries()) {
+        if (KeptFromLoadedList(command.kind))
+            params += CommandText(command);
+    }
+    for (const UninstCommand& command : remaining.Entries()) {
+        if (!KeptFromLoadedList(command.kind))
+            params += CommandText(command);
+    }
+    return params;
+}
+
+bool KeepRemainingCommands(const std::string& productName, const std::string& params)
+{
+    RIDez::RegKey entry(EntryKeyText(productName), RIDez::ErrorMode::Recording);
+    if (!entry.OpenKey(KEY_SET_VALUE))
+        return false;
+    return entry.SetValue(UninstallEntry::UninstallParam, REG_SZ, params.c_str(),
+                          static_cast<DWORD>(params.size() + 1));
+}
