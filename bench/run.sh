@@ -246,7 +246,7 @@ awk -v rounds="$ROUNDS" \
     printf "  (b) xz -dc natively                         %7.3f s\n", b
     printf "  (c) our decoder alone under Wine            %7.3f s\n", c
     printf "  (w) our payload writer alone under Wine     %7.3f s\n", w
-    printf "  a/n = %.3f (target <= 0.55)   a/b = %.3f   a/c = %.3f   w/c = %.3f\n", a / n, a / b, a / c, w / c
+    printf "  a/n = %.3f   a/b = %.3f   a/c = %.3f   w/c = %.3f\n", a / n, a / b, a / c, w / c
     printf "  (r) our replacement of the installed site   %7.3f s\n", r
     printf "  (q) the same, old site not kept aside       %7.3f s\n", q
     printf "  keeping the old site aside: r - q = %.3f s (r/q = %.3f)\n", r - q, r / q
@@ -259,4 +259,14 @@ awk -v rounds="$ROUNDS" \
     printf "start and end without work:\n"
     printf "  trivial program          %6.3f s  %8d KiB resident  %8d KiB private\n", t, rt, pt
     printf "  our installer, no work   %6.3f s  %8d KiB resident  %8d KiB private\n", v, rv, pv
+    printf "targets:\n"
+    verdict("a/n, quiet machine", a / n, "<= 0.50", a / n <= 0.50)
+    verdict("a/n, loaded machine", a / n, "<= 0.55", a / n <= 0.55)
+    verdict("a/b", a / b, "<= 1.30", a / b <= 1.30)
+    verdict("private a/n", pa / pn, "<= 1", pa <= pn)
+    verdict("resident a - n (MiB)", (ra - rn) / 1024, "<= 5", ra <= rn + 5 * 1024)
+    verdict("no work v/t", v / t, "<= 1.10", v <= 1.10 * t)
+}
+function verdict(what, value, target, met) {
+    printf "  %-22s %7.3f  target %-8s %s\n", what, value, target, met ? "met" : "NOT met"
 }'

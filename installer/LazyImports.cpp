@@ -1,11 +1,11 @@
-// The installer binds every function of user32, gdi32, comctl32, shell32
-// and ole32 on its first call instead of importing it. Under Wine, loading
+// The installer binds every function of user32, gdi32, comctl32, shell32,
+// ole32 and advapi32 on its first call instead of importing it. Under Wine, loading
 // user32 and gdi32 at start costs more than starting and ending a trivial
 // program does, plus megabytes of private memory, and ole32 brings combase
-// and rpcrt4; yet only the window, the message boxes, the shortcuts, the COM
-// server and the last shell notification need them. A run that shows no
-// window (usage, a refused command line, most unattended work) now loads
-// none of them.
+// and rpcrt4, advapi32 sechost and ucrtbase; yet only the window, the
+// message boxes, the shortcuts, the COM server, the last shell notification
+// and the registry and security work need them. A run that does none of
+// that (usage, a refused command line) now loads none of them.
 //
 // rudaz/LazyImport.h defines, for each function of installer/LazyImportList.h,
 // the import pointer "__imp__NAME@BYTES" that the program's calls go

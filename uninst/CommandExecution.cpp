@@ -1,5 +1,6 @@
 #include "uninst/CommandExecution.h"
 
+#include "uninst/OrphanRegistrations.h"
 #include "uninst/RemainingSiteServer.h"
 #include "uninst/UninstTexts.h"
 #include "uninst/EntryValues.h"
@@ -45,6 +46,13 @@ WinResult Outcome(const wchar_t* operationName, BOOL succeeded)
 
 std::string FailureDescription(const WinResult& result) { return WideToAnsi(result.FailureDescription()); }
 
+// A program whose file is gone cannot unregister itself.
+bool ProgramIsGone(const std::string& path)
+{
+    const DWORD error = GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_SUCCESS;
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 }  // namespace
 
 DWORD CommandExecution::Run()
@@ -52,7 +60,7 @@ DWORD CommandExecution::Run()
     DWORD result = 0;
     try {
         ExecuteAll();
-        if (m_stop || m_interrupted)
+        if (m_stop || m_interrupted || m_keepEntry)
             result = 13;
         else
             m_log.Write(UninstText::Completed, Severity::Information);
@@ -184,6 +192,11 @@ void CommandExecution::ShareResourcesWith(const std::string& sibling)
 
 void CommandExecution::UnregisterService(const std::string& path)
 {
+    if (ProgramIsGone(path)) {
+        LogDirectRemoval(path, DeleteServicesOfProgram(path), UninstText::ServiceDeletedDirectly,
+                         UninstText::NoServiceNamesProgram);
+        return;
+    }
     try {
         DWORD exitCode = RunProcess("\"" + path + "\" -unregserver", true, true);
         if (exitCode == 0)
@@ -198,15 +211,36 @@ void CommandExecution::UnregisterService(const std::string& path)
 void CommandExecution::UnregisterServer(const std::string& path)
 {
     bool classRemoved = false;
-    try {
+    if (ProgramIsGone(path)) {
+        DirectRemoval outcome = DeleteClassesOfServer(path);
+        classRemoved = !outcome.removed.empty();
+        LogDirectRemoval(path, outcome, UninstText::ServerClassDeletedDirectly, UninstText::NoClassNamesServer);
+    } else {
+        try {
         // S_FALSE: the class names another site's server, which keeps it.
-        classRemoved = CallServerEntry(path, "DllUnregisterServer") == S_OK;
-        m_log.Write(UninstText::ServerUnregistered(path), Severity::Information);
-    } catch (const std::exception& error) {
-        m_log.Write(UninstText::ServerFailed(path, error.what()), Severity::Error);
+            classRemoved = CallServerEntry(path, "DllUnregisterServer") == S_OK;
+            m_log.Write(UninstText::ServerUnregistered(path), Severity::Information);
+        } catch (const std::exception& error) {
+            m_log.Write(UninstText::ServerFailed(path, error.what()), Severity::Error);
+        }
     }
     if (classRemoved)
         GiveClassToRemainingSite();
+}
+
+void CommandExecution::LogDirectRemoval(const std::string& path, const DirectRemoval& outcome,
+                                        std::string (*removedText)(const std::string&, const std::string&),
+                                        std::string (*noneText)(const std::string&))
+{
+    for (const std::string& removed : outcome.removed)
+        m_log.Write(removedText(removed, path), Severity::Information);
+    if (!outcome.failure.empty()) {
+        m_log.Write(UninstText::DirectRemovalFailed(path, outcome.failure), Severity::Error);
+        // Nothing else could ever remove it: the site stays listed.
+        m_keepEntry = true;
+    } else if (outcome.removed.empty()) {
+        m_log.Write(noneText(path), Severity::Information);
+    }
 }
 
 void CommandExecution::GiveClassToRemainingSite()
@@ -255,6 +289,10 @@ void CommandExecution::DeleteRegistryValue(const std::string& argument)
 
 void CommandExecution::DeleteRegistryKey(const std::string& keyText)
 {
+    if (m_keepEntry && !m_productName.empty() && SameText(keyText, EntryKeyText(m_productName))) {
+        m_log.Write(UninstText::EntryKept(keyText), Severity::Error);
+        return;
+    }
     const std::string prefix = UninstText::Prefix(UninstText::DeletingRegistryKey, keyText);
     RIDez::RegKey key(keyText, RIDez::ErrorMode::Recording);
     if (key.DeleteKey())

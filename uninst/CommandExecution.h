@@ -1,10 +1,13 @@
 // Working off the command list: kind by kind in the order of the kind
 // numbers, each entry in list order, every outcome logged. A single failed
 // command is logged and the run goes on; only a main file that exists and
-// cannot be deleted stops it (result 13). Files and directories that cannot
+// cannot be deleted stops it (result 13). When the site's programs are gone,
+// their service and class are removed directly; when even that fails, the
+// site's own Uninstall entry is kept and the result is 13. Files and directories that cannot
 // be removed now are scheduled for the next restart in the same run.
 #pragma once
 
+#include "uninst/OrphanRegistrations.h"
 #include "uninst/UninstLog.h"
 #include "uninst/UninstParam.h"
 
@@ -36,6 +39,10 @@ private:
     void ShareResourcesWith(const std::string& sibling);
     void UnregisterService(const std::string& path);
     void UnregisterServer(const std::string& path);
+    // What a program that is gone leaves registered, removed directly.
+    void LogDirectRemoval(const std::string& path, const DirectRemoval& outcome,
+                          std::string (*removedText)(const std::string&, const std::string&),
+                          std::string (*noneText)(const std::string&));
     // After the removed site's server took the shared class with it.
     void GiveClassToRemainingSite();
     void DeleteMainFile(const std::string& path);
@@ -56,6 +63,9 @@ private:
     std::string m_productName;
     bool m_stop = false;
     bool m_interrupted = false;
+    // Something that names the site's programs could not be removed: the
+    // entry stays, so that the site can still be seen and removed.
+    bool m_keepEntry = false;
 };
 
 // The "-execNow" commands, in list order, each started and waited for (with

@@ -8,3 +8,6 @@
 std::string EntryKeyText(const std::string& productName);
 // The entry's value (expanded); false when it cannot be read.
 bool ReadEntryValue(const std::string& productName, const char* valueName, std::string& text);
+// False only when the entry's key is certainly absent (not when it cannot be
+// read for another reason).
+bool EntryExists(const std::string& productName);

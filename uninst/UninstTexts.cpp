@@ -8,6 +8,11 @@
 
 namespace UninstText {
 
+std::string NotInstalled(const std::string& site)
+{
+    return "The site " + site + " is not installed on this computer.";
+}
+
 std::string Prefix(const char* verb, const std::string& argument) { return verb + argument + "' "; }
 
 std::string Succeeded(const std::string& prefix) { return prefix + "succeeded."; }
@@ -39,6 +44,36 @@ std::string ServerUnregistered(const std::string& path) { return "Unregistering 
 std::string ServerFailed(const std::string& path, const std::string& reason)
 {
     return "Unregistering server '" + path + "' failed: " + reason;
+}
+
+std::string ServiceDeletedDirectly(const std::string& service, const std::string& program)
+{
+    return "Deleting service '" + service + "' of the missing program '" + program + "' succeeded.";
+}
+
+std::string NoServiceNamesProgram(const std::string& program)
+{
+    return "Unregistering service '" + program + "' skipped: the program is missing and no service names it.";
+}
+
+std::string ServerClassDeletedDirectly(const std::string& classKey, const std::string& server)
+{
+    return "Deleting registry key '" + classKey + "' of the missing server '" + server + "' succeeded.";
+}
+
+std::string NoClassNamesServer(const std::string& server)
+{
+    return "Unregistering server '" + server + "' skipped: the server is missing and no class names it.";
+}
+
+std::string DirectRemovalFailed(const std::string& program, const std::string& reason)
+{
+    return "Removing what names the missing '" + program + "' failed: " + reason;
+}
+
+std::string EntryKept(const std::string& keyText)
+{
+    return "Keeping registry key '" + keyText + "': the site can be removed again once the failures above are mended.";
 }
 
 std::string ServerRegisteredFor(const std::string& path, const std::string& site)

@@ -36,6 +36,9 @@ const char* const RemovingDirectory = "Removing directory '";
 const char* const SchedulingDeleteFile = "Scheduling delete file '";
 const char* const SchedulingRemoveDirectory = "Scheduling remove directory '";
 
+// No Uninstall entry for the site named on the command line.
+std::string NotInstalled(const std::string& site);
+
 std::string Prefix(const char* verb, const std::string& argument);
 std::string Succeeded(const std::string& prefix);
 std::string Failed(const std::string& prefix, const std::string& description);
@@ -45,6 +48,13 @@ std::string ServiceExitCode(const std::string& path, DWORD exitCode);
 std::string ServiceFailed(const std::string& path, const std::string& reason);
 std::string ServerUnregistered(const std::string& path);
 std::string ServerFailed(const std::string& path, const std::string& reason);
+// The program is gone: what names it is removed directly.
+std::string ServiceDeletedDirectly(const std::string& service, const std::string& program);
+std::string NoServiceNamesProgram(const std::string& program);
+std::string ServerClassDeletedDirectly(const std::string& classKey, const std::string& server);
+std::string NoClassNamesServer(const std::string& server);
+std::string DirectRemovalFailed(const std::string& program, const std::string& reason);
+std::string EntryKept(const std::string& keyText);
 // Another site's server registered again once the removed one took the class.
 std::string ServerRegisteredFor(const std::string& path, const std::string& site);
 std::string ServerRegistrationFailedFor(const std::string& path, const std::string& site, const std::string& reason);

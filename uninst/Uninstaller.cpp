@@ -35,6 +35,7 @@ bool Uninstaller::Load()
     std::string displayName;
     std::string params;
     if (!ReadEntryValue(m_options.productName, UninstallEntry::DisplayName, displayName)) {
+        m_notInstalled = !EntryExists(m_options.productName);
         m_result = UninstBadInformation;
         return false;
     }
@@ -63,7 +64,10 @@ void Uninstaller::WriteStatusLines(bool windowOpen)
             m_log.Write(UninstText::PressRemove, Severity::Information);
         return;
     }
-    m_log.Write(UninstText::InformationMissing, Severity::Error);
+    if (m_notInstalled)
+        m_log.Write(UninstText::NotInstalled(m_options.productName), Severity::Error);
+    else
+        m_log.Write(UninstText::InformationMissing, Severity::Error);
     if (!m_options.unattended)
         m_log.Write(UninstText::Usage, Severity::Information);
 }

@@ -41,6 +41,8 @@ private:
     UninstOptions m_options;
     UninstLog m_log;
     bool m_loaded = false;
+    // No entry at all for the site, which is not the same as a damaged one.
+    bool m_notInstalled = false;
     UninstParam m_commands;
     UninstParam m_loadedCommands;  // as read, for a run that stops on the way
     DWORD m_result = 0;

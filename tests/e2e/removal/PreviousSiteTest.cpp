@@ -253,6 +253,28 @@ TEST_F(PreviousSiteTest, ServiceThatCannotStartAfterTheUpgradeIsAWarning)
     EXPECT_FALSE(DirectoryExists(kHolding));
 }
 
+// -noRollback keeps what the failed run made, and only that: the new run
+// stops at the held file, and the old files it did not get to are not put
+// back beside the new ones.
+TEST_F(PreviousSiteTest, NoRollbackRestoresNothing)
+{
+    ProcessOutput first = Install();
+    ASSERT_EQ(0u, first.exitCode) << first.out;
+    RIDez::UniqueFile held(
+        CreateFileA(InDir("ostrctrl.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+
+    ProcessOutput run = Install(" -noRollback");
+    held.reset();
+
+    EXPECT_EQ(104u, run.exitCode) << run.out;
+    for (const std::string& line : SplitLines(run.out))
+        EXPECT_EQ(std::string::npos, line.find("Rollback: ")) << line;
+    EXPECT_TRUE(FileExists(InDir("Ostrane.exe")));
+    EXPECT_FALSE(FileExists(InDir("ostrstgs.exe")));
+    EXPECT_FALSE(FileExists(InDir("uninst.exe")));
+}
+
 // When the old site cannot be kept aside, a warning says so and the
 // replacement goes on as it always did: a failure then leaves no site.
 TEST_F(PreviousSiteTest, SiteThatCannotBeKeptAsideIsReplacedAfterAWarning)

@@ -18,15 +18,19 @@ struct LoadingCase {
     const char* displayName;    // "" = value absent
     const char* uninstallParam; // "" = value absent
     DWORD result;
+    const char* error;          // the error line
 };
 
+const char kMissing[] = "Uninstallation information is missing or corrupted.";
+
 const LoadingCase kCases[] = {
-    {"no site named", false, "", "", 11},
-    {"no entry at all", true, "", "", 12},
-    {"no display name", true, "", " \"-delFile=C:\\OstraneUninstE2E\\keep.txt\"", 12},
-    {"no parameter string", true, "Tessaro Ostrane-UnE2E 4.26 (remove only)", "", 12},
+    {"no site named", false, "", "", 11, kMissing},
+    // Not the same as a damaged entry: it says so.
+    {"no entry at all", true, "", "", 12, "The site Ostrane-UnE2E is not installed on this computer."},
+    {"no display name", true, "", " \"-delFile=C:\\OstraneUninstE2E\\keep.txt\"", 12, kMissing},
+    {"no parameter string", true, "Tessaro Ostrane-UnE2E 4.26 (remove only)", "", 12, kMissing},
     {"damaged parameter string", true, "Tessaro Ostrane-UnE2E 4.26 (remove only)",
-     " \"-delFile=C:\\OstraneUninstE2E\\keep.txt\" -delFile", 12},
+     " \"-delFile=C:\\OstraneUninstE2E\\keep.txt\" -delFile", 12, kMissing},
 };
 
 using UninstLoading = UninstFixture;
@@ -59,9 +63,7 @@ TEST_F(UninstLoading, UnattendedLogsOneErrorLineAndExecutesNothing)
 
         EXPECT_EQ(c.result, result.exitCode) << c.what;
         EXPECT_EQ(c.result, channel.WaitForResult(0)) << c.what;
-        EXPECT_EQ(std::vector<std::string>({"ERROR: Uninstallation information is missing or corrupted."}),
-                  SplitLines(result.out))
-            << c.what;
+        EXPECT_EQ(std::vector<std::string>({std::string("ERROR: ") + c.error}), SplitLines(result.out)) << c.what;
         EXPECT_TRUE(FileExists(kept)) << c.what;
     }
 }
@@ -124,7 +126,7 @@ TEST_F(UninstLoading, WindowShowsTheErrorAndUsageAndOffersOnlyClose)
 
         std::vector<ListViewRow> rows = ReadListViewRows(GetDlgItem(window, 1003));
         ASSERT_EQ(2u, rows.size()) << c.what;
-        EXPECT_EQ("Uninstallation information is missing or corrupted.", rows[0].text) << c.what;
+        EXPECT_EQ(c.error, rows[0].text) << c.what;
         EXPECT_EQ(2, rows[0].image) << c.what;
         EXPECT_EQ("Usage: Uninst ProductName", rows[1].text) << c.what;
         EXPECT_EQ(0, rows[1].image) << c.what;

@@ -1,9 +1,10 @@
-// The installer binds the window's and COM's libraries on first use instead
-// of importing them (installer/LazyImports.cpp): a run that shows no window
-// (usage, a refused command line) would otherwise load user32 and gdi32, or
-// ole32 with combase and rpcrt4, at every start. Whoever calls a new function
-// of these libraries must add it to installer/LazyImportList.h, or these
-// tests name it.
+// The installer binds the libraries of the window, of COM and of the
+// registry on first use instead of importing them (installer/LazyImports.cpp):
+// a run that shows no window (usage, a refused command line) would otherwise
+// load user32 and gdi32, ole32 with combase and rpcrt4, or advapi32 with
+// sechost and ucrtbase, at every start. Whoever calls a new function of
+// these libraries must add it to installer/LazyImportList.h, or these tests
+// name it.
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
 #include "tests/unit/imports/PeImports.h"
@@ -16,7 +17,8 @@
 
 namespace {
 
-const char* const BoundOnFirstUse[] = {"user32.dll", "gdi32.dll", "comctl32.dll", "shell32.dll", "ole32.dll"};
+const char* const BoundOnFirstUse[] = {"user32.dll", "gdi32.dll", "comctl32.dll", "shell32.dll", "ole32.dll",
+                                       "advapi32.dll"};
 
 bool IsBoundOnFirstUse(const std::string& dll)
 {
@@ -116,14 +118,15 @@ TEST(InstallerImports, NoWindowOrComFunctionIsImported)
 TEST(InstallerImports, ARunThatShowsNoWindowLoadsNoneOfTheirLibraries)
 {
     std::vector<std::string> loaded = LibrariesLoadedBy(Quoted(BuildPath("OstraneInstaller.exe")) + " -?");
-    // What the installer does import shows the debugger saw the loads.
-    bool sawAdvapi = false;
+    // The C runtime, which the installer does import, shows the debugger saw
+    // the loads.
+    bool sawRuntime = false;
     std::vector<std::string> unwanted;
     for (const std::string& library : loaded) {
-        sawAdvapi = sawAdvapi || lstrcmpiA(library.c_str(), "advapi32.dll") == 0;
+        sawRuntime = sawRuntime || lstrcmpiA(library.c_str(), "msvcrt.dll") == 0;
         if (IsBoundOnFirstUse(library))
             unwanted.push_back(library);
     }
-    EXPECT_TRUE(sawAdvapi) << testing::PrintToString(loaded);
+    EXPECT_TRUE(sawRuntime) << testing::PrintToString(loaded);
     EXPECT_EQ(std::vector<std::string>{}, unwanted);
 }

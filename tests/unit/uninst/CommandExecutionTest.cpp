@@ -155,10 +155,9 @@ TEST_F(CommandExecutionTest, FailuresOfServiceAndServerAreErrorsAndTheRunGoesOn)
 
     EXPECT_EQ(std::vector<std::string>({
                   "ERROR: Unregistering service '" + Service() + "' failed: Error code 0x00000005 received.",
-                  "ERROR: Unregistering service '" + missing + "' failed: " +
-                      FailedCallText("CreateProcess()", ERROR_FILE_NOT_FOUND) + ".",
-                  "ERROR: Unregistering server '" + missingDll + "' failed: " +
-                      FailedCallText("LoadLibraryA()", ERROR_MOD_NOT_FOUND),
+                  // Programs that are gone are looked for in what would name them.
+                  "Unregistering service '" + missing + "' skipped: the program is missing and no service names it.",
+                  "Unregistering server '" + missingDll + "' skipped: the server is missing and no class names it.",
                   // An executable has no such entry point.
                   "ERROR: Unregistering server '" + Service() + "' failed: " +
                       FailedCallText("GetProcAddress()", ERROR_PROC_NOT_FOUND),
