@@ -10,3 +10,5 @@
 bool ScheduleDeleteOnReboot(const std::string& path);
 // True when something was removed and the list written back. Never throws.
 bool CancelDeleteOnReboot(const std::string& path);
+// Whether a deletion of path is queued for the next restart. Never throws.
+bool IsQueuedForDeleteOnReboot(const std::string& path);
