@@ -4,13 +4,14 @@
 #   make test   deps + build + the whole test suite under Wine
 #   make demo   deps + build + a real unattended installation under Wine
 #   make bench  the installation benchmark, beside an NSIS installer of the same files
+#   make fuzz   deps + the fuzz targets, each run for FUZZ_SECONDS (60 by default)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 DEB_PACKAGES := cmake make mingw-w64 g++ lzma-dev libz-mingw-w64-dev zlib1g-dev googletest \
                 wine wine32:i386 wine64 xvfb imagemagick xz-utils time \
-                locales
+                locales clang libclang-rt-14-dev
 BENCH_PACKAGES := nsis rsync
 HOST_DIR := $(BUILD)/host
 # Warnings fail the build in CI (CI=true, or WERROR=ON by hand).
@@ -18,7 +19,10 @@ WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 PREFIX := $(abspath $(BUILD))/wineprefix
 WINE_ENV := WINEPREFIX=$(PREFIX) WINEDEBUG=-all
 
-.PHONY: deps bench-deps build test demo bench prefix clean
+FUZZ_SECONDS ?= 60
+FUZZ_DIR := $(BUILD)/fuzz
+
+.PHONY: deps bench-deps build test demo bench fuzz prefix clean
 
 # Installs the packages of $(1) that are missing.
 define install-missing
@@ -65,6 +69,13 @@ demo: deps build prefix
 
 bench: deps bench-deps build
 	BUILD=$(BUILD) bench/run.sh
+
+# Native, with clang's libFuzzer and sanitizers; needs no Wine.
+fuzz: deps
+	cmake -S fuzz -B $(FUZZ_DIR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	      -DCMAKE_BUILD_TYPE=Release -DOSTRANE_WERROR=$(WERROR) >/dev/null
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	FUZZ_DIR=$(FUZZ_DIR) FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh
 
 clean:
 	-$(WINE_ENV) wineserver -k

@@ -46,7 +46,7 @@ DirectoryAction::DirectoryAction(const std::string& path, SECURITY_ATTRIBUTES* a
 {
     // Written before the parent's action exists, so that the uninstaller
     // meets the child first.
-    AppendUninstallCommand("delDir", m_path);
+    AppendUninstallCommand("delDir", m_path, !PathExists(m_path));
 
     std::string parent = ParentDirectoryOf(m_path);
     if (!parent.empty()) {

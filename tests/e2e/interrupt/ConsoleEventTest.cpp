@@ -47,8 +47,8 @@ BOOL WINAPI IgnoreCtrlC(DWORD type) { return type == CTRL_C_EVENT ? TRUE : FALSE
 bool DeliverControlEvent(HANDLE process, DWORD event)
 {
     typedef DWORD(WINAPI * ControlRoutine)(void*);
-    const auto routine =
-        reinterpret_cast<ControlRoutine>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CtrlRoutine"));
+    FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), "CtrlRoutine");
+    const auto routine = reinterpret_cast<ControlRoutine>(reinterpret_cast<void*>(found));
     if (!routine)
         return false;
     RIDez::UniqueHandle thread(

@@ -74,7 +74,8 @@ TEST_F(UninstPlanting, TheRelocatedWindowLoadsNoPlantedLibrary)
     InstallSite({"a.cfg"});
     LibraryOverrides overrides({"uninst.exe"}, {"comctl32"});
     PlantEverywhere();
-    STARTUPINFOA startup = {sizeof startup};
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
     std::string commandLine = UninstallString();
     ASSERT_TRUE(

@@ -4,6 +4,11 @@
 
 #include <windows.h>
 
+#include "ZeDezOva/Exceptions.h"
+#include "installer/SiteName.h"
+
+#include <random>
+
 #include <gtest/gtest.h>
 
 TEST(JoinPath, PutsExactlyOneBackslashBetweenNonEmptyParts)
@@ -54,6 +59,40 @@ TEST(FullDirectoryPath, GivesOneFormWithoutTrailingSeparatorExceptForRoots)
         EXPECT_EQ(full, c.full) << c.typed;
         // Whatever is used later is taken in this form again: it must stay.
         EXPECT_EQ(FullDirectoryPath(full), full) << c.typed;
+    }
+}
+
+TEST(FullDirectoryPath, IsAFixedPointAndKeepsItsSiteForPathsMadeOfAwkwardPieces)
+{
+    // Seeded, so that a failure comes back: drives and a share, then
+    // components that Windows reads in its own ways (dots, blanks, a way up,
+    // doubled and forward separators).
+    const char* const starts[] = {"C:", "C:\\", "D:\\", "\\\\srv\\share", "C:/"};
+    const char* const pieces[] = {"Srv", "Ostrane-Lab", ".", "..", " ", ". .", "x ", "y.", "Ostrane-Lab. ", "", "a b"};
+    const char* const separators[] = {"\\", "/", "\\\\", "\\ \\"};
+    std::mt19937 random(19);
+    auto pick = [&](auto& table) { return table[random() % (sizeof table / sizeof table[0])]; };
+    for (int round = 0; round < 3000; ++round) {
+        std::string typed = pick(starts);
+        for (unsigned n = random() % 6; n > 0; --n)
+            typed += std::string(pick(separators)) + pick(pieces);
+        if (random() % 2)
+            typed += pick(separators);
+        std::string full;
+        try {
+            full = FullDirectoryPath(typed);
+        } catch (const SystemError&) {
+            continue;  // a form Windows does not take
+        }
+        ASSERT_EQ(FullDirectoryPath(full), full) << typed;
+        // The directory the site lives in does not move under a trailing
+        // separator or a "." given after it.
+        if (!IsRootOrDevicePath(full)) {
+            EXPECT_EQ(FullDirectoryPath(full + "\\"), full) << typed;
+            EXPECT_EQ(SiteFromDirectory("Ostrane", FullDirectoryPath(full + "\\.")),
+                      SiteFromDirectory("Ostrane", full))
+                << typed;
+        }
     }
 }
 

@@ -13,6 +13,8 @@
 #include "tests/support/TestProcess.h"
 #include "tests/unit/payload/PayloadTestSupport.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,8 +39,8 @@ Bytes DecodeAll(const BYTE* header, CompressedInput& body, std::size_t* unread =
 // payload sits inside the program file; the handle is placed at the body.
 RIDez::UniqueFile OpenBodyOf(const std::string& path, const Bytes& stream, std::size_t keep)
 {
-    Bytes file(777, 0xA5);
-    file.insert(file.end(), stream.begin(), stream.begin() + keep);
+    Bytes file(777 + keep, 0xA5);
+    std::copy(stream.begin(), stream.begin() + keep, file.begin() + 777);
     WriteWholeFile(path, file);
     RIDez::UniqueFile handle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     EXPECT_TRUE(handle);

@@ -87,7 +87,7 @@ TEST(LogFileOption, TheCopyReadsTheLogPathAsTheStarterWroteIt)
 {
     // The command line reads two backslashes as one: a network path's
     // leading pair, and a blank, must come over as they are.
-    for (const std::string path : {std::string("C:\\Users\\a b\\Temp\\Ostrane-uninstall.log"),
+    for (const std::string& path : {std::string("C:\\Users\\a b\\Temp\\Ostrane-uninstall.log"),
                                    std::string("\\\\srv\\share\\logs\\u.log")}) {
         UninstOptions options = ParseUninstOptions(AnsiToWide("uninst.exe Ostrane -unat" + LogFileOption(path)));
         EXPECT_EQ(options.logFile, path);

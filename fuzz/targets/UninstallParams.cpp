@@ -1,0 +1,59 @@
+// The uninstall parameter string: any text must parse or be refused without
+// a fault, and every list of commands the installer writes (through its own
+// writer) must read back as exactly those commands, values unchanged.
+#include "actions/UninstallParams.h"
+#include "installer/common/InstallSettings.h"
+#include "uninst/UninstParam.h"
+
+#include "targets/FuzzCheck.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const struct {
+    const char* name;
+    DWORD kind;
+} kCommands[] = {
+    {"execNow", ExecNow},           {"shareResWith", ShareResWith}, {"unregSvc", UnregSvc},
+    {"unregSvr", UnregSvr},         {"delMainFile", DelMainFile},   {"delRegValue", DelRegValue},
+    {"delRegKey", DelRegKey},       {"delFile", DelFile},           {"delDir", DelDir},
+    {"schdlDelFile", SchdlDelFile}, {"schdlDelDir", SchdlDelDir},   {"rstFileAssoc", RstFileAssoc},
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    g_fuzzAnsiCodePage = 1252;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    UninstParam any;
+    if (!any.ParseParams(text))
+        FUZZ_CHECK(any.Empty());
+
+    // The same bytes as a list of commands: each byte below 12 starts the
+    // command of that kind, the bytes after it up to the next such byte are
+    // its value. The writer's contract: no double quote and no NUL in a value.
+    std::vector<UninstCommand> written;
+    std::vector<const char*> names;
+    g_settings = InstallSettings();
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] < 12) {
+            written.push_back(UninstCommand{kCommands[data[i]].kind, std::string(), false});
+            names.push_back(kCommands[data[i]].name);
+        } else if (!written.empty() && data[i] != '"') {
+            written.back().argument += static_cast<char>(data[i]);
+        }
+    }
+    for (size_t i = 0; i < written.size(); ++i)
+        AppendUninstallCommand(names[i], written[i].argument);
+    UninstParam back;
+    FUZZ_CHECK(back.ParseParams(g_settings.uninstallParams));
+    FUZZ_CHECK(back.Entries().size() == written.size());
+    for (size_t i = 0; i < written.size(); ++i) {
+        FUZZ_CHECK(back.Entries()[i].kind == written[i].kind);
+        FUZZ_CHECK(back.Entries()[i].argument == written[i].argument);
+    }
+    return 0;
+}
