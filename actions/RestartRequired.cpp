@@ -57,7 +57,8 @@ void ForgetRestartNoLongerOwed(const std::string& site)
 std::string SignalRestartRequired(const std::string& site)
 {
     if (!RestartRequired()) {
-        ForgetRestartNoLongerOwed(site);
+        if (AnyDeleteOnRebootCancelled())
+            ForgetRestartNoLongerOwed(site);
         return std::string();
     }
     HKEY opened = nullptr;
