@@ -42,17 +42,34 @@ std::string ParentDirectoryOf(const std::string& path)
     return parent;
 }
 
+namespace {
+
+// A replacement's removal queues the parents that an earlier installation
+// created for deletion at the next restart, when it cannot remove them at
+// once. Such a parent is this installation's again: the queued deletion goes,
+// and the parent is recorded as the earlier installation had it recorded.
+void ReclaimQueuedParents(const std::string& parent)
+{
+    for (std::string queued = parent; !queued.empty() && CancelDeleteOnReboot(queued);
+         queued = ParentDirectoryOf(queued))
+        AppendUninstallCommand("delDir", queued);
+}
+
+}  // namespace
+
 DirectoryAction::DirectoryAction(const std::string& path, SECURITY_ATTRIBUTES* attributes) : m_path(path)
 {
     // Written before the parent's action exists, so that the uninstaller
     // meets the child first.
-    AppendUninstallCommand("delDir", m_path);
+    AppendUninstallCommand("delDir", m_path, !PathExists(m_path));
 
     std::string parent = ParentDirectoryOf(m_path);
     if (!parent.empty()) {
         DWORD parentAttributes = GetFileAttributesA(parent.c_str());
         if (parentAttributes == INVALID_FILE_ATTRIBUTES || !(parentAttributes & FILE_ATTRIBUTE_DIRECTORY))
             m_parent.reset(new DirectoryAction(parent));
+        else
+            ReclaimQueuedParents(parent);
     }
 
     if (PathExists(m_path)) {

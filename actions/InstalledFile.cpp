@@ -45,7 +45,7 @@ const StepFailure FileExistsStep = {
 void AppendFileUninstallCommand(const std::string& path)
 {
     AppendUninstallCommand(EqualIgnoringAsciiCase(path, g_settings.mainExePath) ? "delMainFile" : "delFile",
-                           path);
+                           path, !PathExists(path));
 }
 
 void ConfirmOverwrite(const std::string& path)

@@ -48,6 +48,7 @@ ServerRegistrationAction::ServerRegistrationAction(const std::string& dllPath) :
 {
     const std::string consolePath = ToConsoleText(m_dllPath);
     WriteLine(RegistrationTexts::RegisteringServer(consolePath));
+    RecordUndoAhead("unregSvr", m_dllPath);
     try {
         CallServerEntry(m_dllPath, "DllRegisterServer");
     } catch (const InstallError& e) {

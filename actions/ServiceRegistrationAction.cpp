@@ -43,6 +43,7 @@ ServiceRegistrationAction::ServiceRegistrationAction(const std::string& executab
 {
     const std::string consolePath = ToConsoleText(m_executablePath);
     WriteLine(RegistrationTexts::RegisteringService(consolePath));
+    RecordUndoAhead("unregSvc", m_executablePath);
     const std::string reason = RunWithSwitch(m_executablePath, "-service");
     // A console control event reached the registration run too: whatever it
     // got as far as registering is taken for done, so the rollback removes it.

@@ -56,6 +56,7 @@ ShortcutAction::ShortcutAction(const ShortcutParameters& parameters) : m_linkPat
     const std::string consolePath = ToConsoleText(m_linkPath);
     WriteLine(RegistrationTexts::CreatingShortcut(consolePath));
     std::string reason;
+    RecordUndoAhead("delFile", m_linkPath);
     {
         RIDez::ComApartment apartment;
         try {

@@ -9,4 +9,12 @@
 // Appends  "-<name>=<argument>"  (with its leading blank) to
 // g_settings.uninstallParams. Arguments are written unescaped: no path or key
 // the installer handles can contain a double quote.
-void AppendUninstallCommand(const std::string& name, const std::string& argument);
+// undoneOnRollback is false for a command that undoes what the run found
+// rather than made (a file it overwrote, a directory that was there): the
+// journal of the running installation leaves that out, as the rollback does.
+void AppendUninstallCommand(const std::string& name, const std::string& argument, bool undoneOnRollback = true);
+
+// The same command into the journal only, before the step that needs it
+// runs: a run killed in the middle of the step is then cleaned up too. The
+// step's own AppendUninstallCommand takes its place.
+void RecordUndoAhead(const std::string& name, const std::string& argument);

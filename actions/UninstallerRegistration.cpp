@@ -53,6 +53,7 @@ UninstallerRegistration::UninstallerRegistration(const std::string& site, const 
 void UninstallerRegistration::Register(const std::string& site, const std::string& displayName,
                                        const std::string& version, unsigned long long installedBytes)
 {
+    RecordUndoAhead("delRegKey", "HKEY_LOCAL_MACHINE\\" + m_keyPath);
     WriteValue(m_keyPath, UninstallEntry::DisplayName, displayName);
     WriteValue(m_keyPath, UninstallEntry::DisplayIcon, g_settings.uninstallerPath);
     // The entry removes itself last of all the uninstaller's commands.

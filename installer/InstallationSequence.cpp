@@ -18,6 +18,8 @@
 #include "installer/CurrentSite.h"
 #include "installer/common/FrontEndTexts.h"
 #include "installer/common/InstallSettings.h"
+#include "installer/common/InstallationJournal.h"
+#include "installer/InterruptedRunCleanup.h"
 #include "installer/common/Product.h"
 #include "installer/QuoteArgument.h"
 #include "installer/SiteName.h"
@@ -99,6 +101,12 @@ void RunInstallationSteps(const std::string& settingsFile)
     // after every install action has been undone, the directory included.
     PreviousSite previousSite;
 
+    // Deleted when the run ends, committed or rolled back; declared before
+    // every action, so only after the last of them is undone.
+    struct JournalOfThisRun {
+        ~JournalOfThisRun() { InstallationJournal::End(); }
+    } journalOfThisRun;
+
     // Step 7.
     InstallDirectory installDirectory;
     installDirectory.CheckFileSystem();
@@ -112,11 +120,15 @@ void RunInstallationSteps(const std::string& settingsFile)
     SetCurrentSite(SiteFromDirectory(BaseSiteName, g_settings.installDir));
     const bool defaultSite = CurrentSite() == BaseSiteName;
 
+    // What a killed installation of this site left behind goes first.
+    CleanUpInterruptedRunOrEnd(CurrentSite());
+
     // Step 10: before any install action exists.
     HandleExistingInstallation(previousSite);
 
     // Step 11: the resource-sharing command stands first for the default site.
     g_settings.uninstallParams = InitialUninstallParams(CurrentSite());
+    InstallationJournal::Begin(CurrentSite(), g_settings.uninstallParams);
 
     // Step 12.
     g_settings.mainExePath = JoinPath(g_settings.installDir, MainExeName);
@@ -195,4 +207,5 @@ void RunInstallationSteps(const std::string& settingsFile)
     packageFiles.Commit();
     installDirectory.Commit();
     previousSite.Commit(g_settings.mainExePath);
+    InstallationJournal::End();
 }

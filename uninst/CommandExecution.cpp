@@ -62,7 +62,7 @@ DWORD CommandExecution::Run()
         ExecuteAll();
         if (m_stop || m_interrupted || m_keepEntry)
             result = 13;
-        else
+        else if (m_reportCompletion)
             m_log.Write(UninstText::Completed, Severity::Information);
     } catch (const std::exception& error) {
         result = 13;

@@ -19,9 +19,11 @@
 
 class CommandExecution {
 public:
-    // productName: the site being removed, whose entry the list came from.
-    CommandExecution(UninstParam& commands, const UninstLog& log, const std::string& productName = std::string())
-        : m_commands(commands), m_log(log), m_productName(productName)
+    // productName: the site being removed, whose entry the list came from;
+    // reportCompletion: the "Uninstall completed." line at the end.
+    CommandExecution(UninstParam& commands, const UninstLog& log, const std::string& productName = std::string(),
+                     bool reportCompletion = true)
+        : m_commands(commands), m_log(log), m_productName(productName), m_reportCompletion(reportCompletion)
     {
     }
 
@@ -63,6 +65,7 @@ private:
     std::string m_productName;
     bool m_stop = false;
     bool m_interrupted = false;
+    bool m_reportCompletion;
     // Something that names the site's programs could not be removed: the
     // entry stays, so that the site can still be seen and removed.
     bool m_keepEntry = false;

@@ -21,8 +21,8 @@ void UninstLog::Write(const std::string& text, Severity severity) const
 {
     const char* prefix = severity == Severity::Warning ? "Warning: " : severity == Severity::Error ? "ERROR: " : "";
     if (m_unattended) {
-        RunLog::Instance().Line(prefix + text);
-        std::printf("%s%s\n", prefix, text.c_str());
+        RunLog::Instance().Line(m_linePrefix + prefix + text);
+        std::printf("%s%s%s\n", m_linePrefix.c_str(), prefix, text.c_str());
         std::fflush(stdout);
         return;
     }

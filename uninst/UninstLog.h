@@ -20,6 +20,8 @@ public:
     void Write(const std::string& text, Severity severity) const;
 
     bool Unattended() const { return m_unattended; }
+    // Put before every line from now on ("Rollback: "); empty for none.
+    void SetLinePrefix(const std::string& prefix) { m_linePrefix = prefix; }
     void SetCaption(const std::string& caption) { m_caption = caption; }
     const std::string& Caption() const { return m_caption; }
     // The list view that receives the rows from now on; null detaches it.
@@ -31,5 +33,6 @@ private:
 
     bool m_unattended;
     std::string m_caption;
+    std::string m_linePrefix;
     HWND m_listView = nullptr;
 };

@@ -136,4 +136,20 @@ std::string FailedUnexpectedlyWith(const char* what)
     return std::string("Uninstall failed unexpectedly: ") + (what ? what : "");
 }
 
+std::string CleaningUpInterrupted(const std::string& site)
+{
+    return "Cleaning up an interrupted installation of " + site;
+}
+
+std::string JournalUnreadable(const std::string& site, const std::string& reason)
+{
+    return "The journal of an interrupted installation of " + site + " cannot be read (" + reason +
+           "); it is left as it is, aborting";
+}
+
+std::string JournalKept(const std::string& site)
+{
+    return "The interrupted installation of " + site + " cannot be cleaned up completely; its journal is kept, aborting";
+}
+
 }  // namespace UninstText

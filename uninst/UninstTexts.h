@@ -66,6 +66,13 @@ std::string SchedulingOnRebootFailed(const char* verb, const std::string& path, 
 std::string SkippedShared(DWORD kind, const std::string& argument);
 std::string Reassociating(const std::string& extension);
 std::string FailedUnexpectedlyWith(const char* what);
+
+// Cleaning up after a killed installation.
+const char* const RollbackPrefix = "Rollback: ";
+const char* const JournalDoesNotParse = "the journal does not parse";
+std::string CleaningUpInterrupted(const std::string& site);
+std::string JournalUnreadable(const std::string& site, const std::string& reason);
+std::string JournalKept(const std::string& site);
 }  // namespace UninstText
 
 // Process exit codes and the value written to the "-result=" block.
@@ -78,4 +85,7 @@ enum UninstResult : DWORD {
     // Another installation or uninstallation holds the machine's lock;
     // nothing was changed.
     UninstAnotherRunGoesOn = 14,
+    // The journal of an interrupted installation of the site cannot be read
+    // or undone; it is left as it is and nothing else was done.
+    UninstJournalNotCleanedUp = 15,
 };

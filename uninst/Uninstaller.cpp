@@ -1,6 +1,7 @@
 #include "uninst/Uninstaller.h"
 
 #include "uninst/CommandExecution.h"
+#include "uninst/InterruptedInstallation.h"
 #include "uninst/Relocation.h"
 #include "uninst/StoppedUninstallation.h"
 #include "uninst/ResultChannel.h"
@@ -145,6 +146,19 @@ DWORD RunUninstallerProgram(const UninstOptions& options, const std::string& own
     if (relocate && !partOfInstallation && UninstallThroughWaitedCopy(ownPath, options, copyResult))
         return copyResult;
 
+    // A killed installation of this site is cleaned up before anything else.
+    const JournalCleanup journal = CleanUpInterruptedInstallation(options.productName);
+    if (journal == JournalCleanup::Unreadable || journal == JournalCleanup::Stopped) {
+        PublishResult(options.resultBlock, options.doneEvent, UninstJournalNotCleanedUp);
+        return UninstJournalNotCleanedUp;
+    }
+    // What the killed run had registered, its entry too, is gone with it.
+    if (journal == JournalCleanup::CleanedUp && !uninstaller.Load()) {
+        uninstaller.SetResult(UninstCompleted);
+        uninstaller.Log().Write(UninstText::Completed, Severity::Information);
+        PublishResult(options.resultBlock, options.doneEvent, UninstCompleted);
+        return UninstCompleted;
+    }
     uninstaller.Load();
     uninstaller.RunExecNow();
     if (options.unattended) {

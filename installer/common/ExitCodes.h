@@ -27,6 +27,9 @@ constexpr DWORD UnsupportedWindows = 130;
 constexpr DWORD NotAdministrator = 131;
 constexpr DWORD MissingAcceptEula = 140;
 constexpr DWORD UnexpectedError = 150;
+// A killed installation of the site left a journal that cannot be read or
+// undone; it is left as it is and nothing was installed.
+constexpr DWORD JournalNotCleanedUp = 151;
 constexpr DWORD HelpRequested = 200;
 constexpr DWORD CommandLineError = 201;
 constexpr DWORD WindowClosed = 202;

@@ -21,6 +21,21 @@ bool FileExists(const std::wstring& path)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// True when both paths name one file, whatever their forms: a reinstallation
+// may be handed the very configuration the removal kept.
+bool SameFile(const std::wstring& a, const std::wstring& b)
+{
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    RIDez::UniqueFile first(CreateFileW(a.c_str(), 0, share, nullptr, OPEN_EXISTING, 0, nullptr));
+    RIDez::UniqueFile second(CreateFileW(b.c_str(), 0, share, nullptr, OPEN_EXISTING, 0, nullptr));
+    BY_HANDLE_FILE_INFORMATION one = {};
+    BY_HANDLE_FILE_INFORMATION other = {};
+    return first && second && GetFileInformationByHandle(first.get(), &one) &&
+           GetFileInformationByHandle(second.get(), &other) &&
+           one.dwVolumeSerialNumber == other.dwVolumeSerialNumber && one.nFileIndexHigh == other.nFileIndexHigh &&
+           one.nFileIndexLow == other.nFileIndexLow;
+}
+
 // Returns false with the reason when the settings file cannot be copied.
 bool CopySettings(const std::wstring& settingsFile, const std::wstring& configPath, std::string& reason)
 {
@@ -71,7 +86,11 @@ void RunSetup(const ServerCommand& command, const std::wstring& installDirectory
 {
     std::wstring configPath = installDirectory + L"\\" + ConfigFileName;
     bool placed = false;
-    if (command.hasSettingsFile) {
+    if (command.hasSettingsFile && SameFile(command.settingsFile, configPath)) {
+        // Copying a file onto itself fails; it is already where it belongs.
+        Say(ConfigKeptText(configPath));
+        placed = true;
+    } else if (command.hasSettingsFile) {
         std::string reason;
         if (CopySettings(command.settingsFile, configPath, reason)) {
             Say(SettingsCopiedText(command.settingsFile, configPath));

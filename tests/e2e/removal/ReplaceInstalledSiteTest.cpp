@@ -245,3 +245,65 @@ TEST_F(ReplaceInstalledSite, LockedMainFileOfTheOldInstallationEndsWith107)
 }
 
 }  // namespace
+
+namespace {
+
+// The removal keeps the site's configuration, so a reinstallation may well
+// be handed that very file as its settings: it is already in place, in any
+// of the path's forms.
+TEST_F(ReplaceInstalledSite, ReinstallWithTheSitesOwnSettingsFileKeepsIt)
+{
+    ProcessOutput first = Install();
+    ASSERT_EQ(0u, first.exitCode) << first.out;
+    const std::string config = InDir("Ostrane.osf");
+    WriteWholeFile(config, "; edited by the administrator\r\n");
+    char shortPath[MAX_PATH] = {};
+    ASSERT_NE(0u, GetShortPathNameA(config.c_str(), shortPath, MAX_PATH));
+
+    for (const std::string& named : {config, std::string(shortPath)}) {
+        SCOPED_TRACE(named);
+        ProcessOutput again = Install(" -settings=" + named);
+
+        EXPECT_EQ(0u, again.exitCode) << again.out;
+        std::vector<std::string> lines = SplitLines(again.out);
+        EXPECT_TRUE(Contains(lines, "Ostrane: keeping the existing configuration " + config)) << again.out;
+        EXPECT_EQ("Tessaro Ostrane 4.26 installation completed.", lines.back());
+        EXPECT_EQ("; edited by the administrator\r\n", ReadWholeFile(config));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The removal cannot take the directories at once (the server's
+// configuration stays in the site's directory), so it queues them for the
+// next restart; the replacement keeps them, so they are its own again: not
+// queued, and recorded for the next removal as the first run recorded them.
+TEST_F(ReplaceInstalledSite, ReplacementTakesBackTheParentTheRemovalQueued)
+{
+    const std::string parent = std::string(kRoot) + "\\Made";
+    const std::string dir = parent + "\\" + kSite;
+    struct Registrations {
+        explicit Registrations(const std::string& d) : dir(d) { RemoveSiteRegistrations(dir, kSite); }
+        ~Registrations() { RemoveSiteRegistrations(dir, kSite); }
+        std::string dir;
+    } registrations(dir);
+    const std::string install = Quoted(BuildPath("OstraneInstaller.exe")) + " -installDir=" + dir + " -acceptEULA";
+    ProcessOutput first = RunCapture(install);
+    ASSERT_EQ(0u, first.exitCode) << first.out;
+    const std::string recorded = " \"-delDir=" + parent + "\"";
+    ASSERT_NE(std::string::npos, ReadValue("UninstallParam").find(recorded));
+
+    ProcessOutput again = RunCapture(install);
+
+    ASSERT_EQ(0u, again.exitCode) << again.out;
+    // The removal did queue both, or there would be nothing to take back.
+    EXPECT_TRUE(Contains(SplitLines(again.out), "Scheduling remove directory '" + parent + "' on reboot succeeded."))
+        << again.out;
+    EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(parent));
+    EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(dir));
+    EXPECT_NE(std::string::npos, ReadValue("UninstallParam").find(recorded)) << ReadValue("UninstallParam");
+}
+
+}  // namespace

@@ -86,6 +86,7 @@ const std::vector<AllowedImport>& AllowedImports()
         {"kernel32.dll", "GetExitCodeProcess", R::NT31},
         {"kernel32.dll", "GetFileAttributesA", R::NT31},
         {"kernel32.dll", "GetFileAttributesW", R::NT31},
+        {"kernel32.dll", "GetFileInformationByHandle", R::NT31},
         {"kernel32.dll", "GetFileSize", R::NT31},
         {"kernel32.dll", "GetFileType", R::NT31},
         {"kernel32.dll", "GetFullPathNameA", R::NT31},

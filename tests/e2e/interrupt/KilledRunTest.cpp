@@ -1,0 +1,296 @@
+// An installation ended outright (TerminateProcess, as a deployment tool's
+// time-out or a power loss ends it) at several points, and what the next run
+// makes of the journal it left: the same command cleans up and installs, the
+// uninstaller cleans up and is done, a journal of what no longer exists goes
+// quietly, and one that cannot be read stops both with a clear exit.
+#include "installer/common/InstallationJournal.h"
+#include "installer/common/UninstallEntry.h"
+#include "payload/ResourceIds.h"
+#include "tests/support/ConsoleLines.h"
+#include "tests/support/InstallerVariant.h"
+#include "tests/support/RegistrationLines.h"
+#include "tests/support/SiteRegistrations.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestProcess.h"
+#include "tests/support/WatchedRun.h"
+#include "tools/packer/PayloadWriter.h"
+
+#include "actions/RebootDelete.h"
+#include "rudaz/Handles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr char Root[] = "C:\\OstraneKillE2E";
+const std::string Dir = std::string(Root) + "\\Ostrane-Kill";
+constexpr char Site[] = "Ostrane-Kill";
+const std::string CleaningUp = std::string("Cleaning up an interrupted installation of ") + Site;
+
+std::string InstallArgs() { return " -installDir=" + Dir + " -acceptEULA"; }
+
+bool JournalExists()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, InstallationJournal::KeyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    bool exists = RegQueryValueExA(key, Site, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return exists;
+}
+
+void WriteJournal(DWORD type, const std::string& data)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, InstallationJournal::KeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, Site, 0, type, reinterpret_cast<const BYTE*>(data.c_str()), static_cast<DWORD>(data.size() + 1));
+    RegCloseKey(key);
+}
+
+void DeleteJournal()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, InstallationJournal::KeyPath, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return;
+    RegDeleteValueA(key, Site);
+    RegCloseKey(key);
+}
+
+Lines OwnLines(const std::string& out)
+{
+    ProcessOutput output;
+    output.out = out;
+    SplitOffLogFileLine(output);
+    if (!output.logFile.empty())
+        DeleteFileA(output.logFile.c_str());
+    return SplitLines(output.out);
+}
+
+bool Contains(const Lines& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// One package for every test: the server's test double, held in its
+// service registration run and in its set-up run by an event each, the real
+// COM server and a large file that takes a while to write.
+class KilledRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        const std::string tag = std::to_string(GetCurrentProcessId());
+        s_service = new Held("service", "OstraneKillE2E-service-" + tag);
+        s_setUp = new Held("install", "OstraneKillE2E-install-" + tag);
+        std::string doubleProgram = ReadWholeFile(BuildPath("OstraneDouble.exe"));
+        std::string server = ReadWholeFile(BuildPath("package-stage\\OstraneCfgManip.dll"));
+        ASSERT_FALSE(doubleProgram.empty());
+        ASSERT_FALSE(server.empty());
+        const std::string waitFor = s_service->Line() + "\n" + s_setUp->Line();
+        Packer::Bytes stream;
+        Packer::AppendFile(stream, "Ostrane.exe", Packer::Bytes(doubleProgram.begin(), doubleProgram.end()));
+        Packer::AppendFile(stream, "Ostrane.waitfor", Packer::Bytes(waitFor.begin(), waitFor.end()));
+        Packer::AppendFile(stream, "large.bin", Packer::Bytes(128u << 20, 0));
+        Packer::AppendFile(stream, "OstraneCfgManip.dll", Packer::Bytes(server.begin(), server.end()));
+        s_variant = new InstallerVariant("OstraneKillE2E.exe");
+        s_variant->ReplaceResource("BINARY", IDR_PAYLOAD, Packer::CompressLzmaAlone(stream, 1u << 20));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_variant;
+        delete s_service;
+        delete s_setUp;
+    }
+    void SetUp() override
+    {
+        Clean();
+        ASSERT_TRUE(CreateDirectoryA(Root, nullptr));
+        LetAllGo();
+    }
+    void TearDown() override
+    {
+        LetAllGo();
+        Clean();
+    }
+    static void Clean()
+    {
+        RemoveSiteRegistrations(Dir, Site);
+        RemoveTree(Root);
+        CancelDeleteOnReboot(Dir);
+        DeleteJournal();
+    }
+
+    // An event that holds the double in one of its modes while it is reset.
+    struct Held {
+        Held(const char* mode, const std::string& name)
+            : mode(mode), name(name), event(CreateEventA(nullptr, TRUE, TRUE, name.c_str()))
+        {
+        }
+        std::string Line() const { return mode + "=" + name; }
+        std::string mode;
+        std::string name;
+        RIDez::UniqueHandle event;
+    };
+    static void LetAllGo()
+    {
+        SetEvent(s_service->event.get());
+        SetEvent(s_setUp->event.get());
+    }
+    static std::string Command() { return Quoted(s_variant->Path()) + InstallArgs(); }
+
+    // Runs the package, holding the double in held (none: nullptr), and ends
+    // the run outright once its output holds text or the double has recorded
+    // its held run.
+    void RunAndKill(Held* held, const std::string& text)
+    {
+        if (held)
+            ResetEvent(held->event.get());
+        WatchedRun run(Command());
+        bool reached = false;
+        for (int waited = 0; waited < 1200 && !reached; ++waited) {
+            reached = held ? ReadWholeFile(Dir + "\\Ostrane.cmdline").find(" -" + held->mode) != std::string::npos
+                           : run.Output().find(text) != std::string::npos;
+            if (!reached)
+                Sleep(50);
+        }
+        ASSERT_TRUE(reached) << run.Output();
+        ASSERT_TRUE(TerminateProcess(run.Process(), 1));
+        WaitForSingleObject(run.Process(), 30000);
+        // A held double of the killed run goes on and ends.
+        LetAllGo();
+        run.Wait(30000);
+        EXPECT_TRUE(JournalExists()) << "the killed run left no journal";
+    }
+
+    static Held* s_service;
+    static Held* s_setUp;
+    static InstallerVariant* s_variant;
+};
+
+KilledRun::Held* KilledRun::s_service = nullptr;
+KilledRun::Held* KilledRun::s_setUp = nullptr;
+InstallerVariant* KilledRun::s_variant = nullptr;
+
+// The same command again: it cleans up first, each step a rollback line,
+// then installs as if alone; removed afterwards, the site leaves nothing.
+TEST_F(KilledRun, SameCommandAgainCleansUpThenInstalls)
+{
+    const struct {
+        const char* what;
+        Held* held;        // the double's run that holds the installation
+        std::string line;  // or the output line it is killed at
+        Lines cleanup;     // the rollback lines of the next run, where they are known
+    } cases[] = {
+        // The half-written file, the main file before it, the directory.
+        {"during the payload", nullptr, "Installing " + Dir + "\\large.bin",
+         {"Rollback: Deleting main file '" + Dir + "\\Ostrane.exe' succeeded.",
+          "Rollback: Deleting file '" + Dir + "\\Ostrane.waitfor' succeeded.",
+          "Rollback: Deleting file '" + Dir + "\\large.bin' succeeded.",
+          "Rollback: Removing directory '" + Dir + "' succeeded."}},
+        {"during the service registration", s_service, "", {}},
+        // Everything registered, the Uninstall entry too.
+        {"while the server's set-up runs", s_setUp, "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunAndKill(c.held, c.line);
+
+        ProcessOutput again = RunCapture(Command());
+        EXPECT_EQ(again.exitCode, 0u) << again.out;
+        const Lines lines = SplitLines(again.out);
+        ASSERT_GE(lines.size(), 3u) << again.out;
+        EXPECT_EQ(lines[0], ProductKeyLine);
+        EXPECT_EQ(lines[1], CleaningUp);
+        // Every line of the cleanup is a rollback line, and it is followed by
+        // the installation's own first line.
+        const auto installing = std::find(lines.begin(), lines.end(), "Installing " + Dir + "\\Ostrane.exe");
+        ASSERT_NE(installing, lines.end());
+        for (auto line = lines.begin() + 2; line != installing; ++line)
+            EXPECT_EQ(line->rfind("Rollback: ", 0), 0u) << *line;
+        if (!c.cleanup.empty())
+            EXPECT_EQ(Lines(lines.begin() + 2, installing), c.cleanup);
+        // (The double's record keeps the directory of the killed run, which
+        // the cleanup therefore queues for the restart, so a restart line
+        // may follow.)
+        EXPECT_TRUE(Contains(lines, "Tessaro Ostrane 4.26 installation completed.")) << again.out;
+        EXPECT_FALSE(JournalExists());
+
+        // What the next run installed is all there is: its removal leaves
+        // nothing of either run behind.
+        ProcessOutput removal = RunCapture(Quoted(BuildPath("uninst.exe")) + " " + Site + " -unat");
+        EXPECT_EQ(removal.exitCode, 0u) << removal.out;
+        EXPECT_EQ(ListFiles(Dir), Lines{"Ostrane.cmdline"});
+        EXPECT_FALSE(MachineKeyExists(UninstallEntry::KeyPath(Site)));
+        EXPECT_FALSE(MachineKeyExists(ServerClassKey()));
+        EXPECT_FALSE(DirectoryExists(StartMenuFolderOf(Site)));
+        Clean();
+        ASSERT_TRUE(CreateDirectoryA(Root, nullptr));
+    }
+}
+
+TEST_F(KilledRun, UninstallerCleansUpAKilledInstallationAndIsDone)
+{
+    RunAndKill(s_setUp, "");
+    ASSERT_TRUE(MachineKeyExists(UninstallEntry::KeyPath(Site)));
+
+    ProcessOutput removal = RunCapture(Quoted(BuildPath("uninst.exe")) + " " + Site + " -unat");
+    EXPECT_EQ(removal.exitCode, 0u) << removal.out;
+    const Lines lines = OwnLines(removal.out);
+    ASSERT_GE(lines.size(), 3u) << removal.out;
+    EXPECT_EQ(lines[0], CleaningUp);
+    EXPECT_TRUE(Contains(lines, "Rollback: Unregistering service '" + Dir + "\\Ostrane.exe' succeeded."));
+    EXPECT_TRUE(Contains(lines, "Rollback: Deleting registry key 'HKEY_LOCAL_MACHINE\\" +
+                                    UninstallEntry::KeyPath(Site) + "' succeeded."));
+    EXPECT_EQ(lines.back(), "Uninstall completed.");
+    EXPECT_FALSE(JournalExists());
+    EXPECT_EQ(ListFiles(Dir), Lines{"Ostrane.cmdline"});
+    EXPECT_FALSE(MachineKeyExists(UninstallEntry::KeyPath(Site)));
+    EXPECT_FALSE(MachineKeyExists(ServerClassKey()));
+    EXPECT_FALSE(DirectoryExists(StartMenuFolderOf(Site)));
+}
+
+TEST_F(KilledRun, JournalOfWhatIsGoneIsDroppedQuietly)
+{
+    RunAndKill(nullptr, "Installing " + Dir + "\\large.bin");
+    // Someone cleared the directory by hand meanwhile.
+    RemoveTree(Dir);
+
+    ProcessOutput again = RunCapture(Command());
+    EXPECT_EQ(again.exitCode, 0u) << again.out;
+    const Lines lines = SplitLines(again.out);
+    EXPECT_FALSE(Contains(lines, CleaningUp)) << again.out;
+    EXPECT_EQ(lines.at(1), "Installing " + Dir + "\\Ostrane.exe");
+    EXPECT_FALSE(JournalExists());
+}
+
+// A journal that is not a list of commands is not guessed at: both programs
+// say so, change nothing and leave it for someone to look at.
+TEST_F(KilledRun, UnreadableJournalIsReportedAndLeftAlone)
+{
+    WriteJournal(REG_BINARY, "\x01\x02");
+    const std::string line = std::string("ERROR: The journal of an interrupted installation of ") + Site +
+                             " cannot be read (";
+    ProcessOutput install = RunCapture(Quoted(BuildPath("OstraneInstaller.exe")) + InstallArgs());
+    EXPECT_EQ(install.exitCode, 151u) << install.out;
+    const Lines lines = SplitLines(install.out);
+    ASSERT_EQ(lines.size(), 2u) << install.out;
+    EXPECT_EQ(lines[1].rfind(line, 0), 0u) << lines[1];
+    EXPECT_FALSE(DirectoryExists(Dir));
+
+    ProcessOutput removal = RunCapture(Quoted(BuildPath("uninst.exe")) + " " + Site + " -unat");
+    EXPECT_EQ(removal.exitCode, 15u) << removal.out;
+    const Lines removalLines = OwnLines(removal.out);
+    ASSERT_EQ(removalLines.size(), 1u) << removal.out;
+    EXPECT_EQ(removalLines[0].rfind(line, 0), 0u) << removalLines[0];
+    EXPECT_TRUE(JournalExists());
+}
+
+}  // namespace

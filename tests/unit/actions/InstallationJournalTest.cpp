@@ -1,0 +1,50 @@
+// The journal of a running installation as the next run reads it: what the
+// string records, less what the run found, plus the undo of a step under way
+// until the step records it itself; gone once the run ends.
+#include "actions/UninstallParams.h"
+#include "installer/common/InstallSettings.h"
+#include "installer/common/InstallationJournal.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr char Site[] = "Ostrane-JournalUnit";
+
+std::string Stored()
+{
+    std::string commands;
+    EXPECT_TRUE(InstallationJournal::Read(Site, commands));
+    return commands;
+}
+
+TEST(InstallationJournal, HoldsWhatTheRollbackWouldUndoAtEveryStep)
+{
+    g_settings = InstallSettings();
+    InstallationJournal::Begin(Site, "\"-shareResWith=Quellmere\"");
+    EXPECT_EQ(Stored(), "\"-shareResWith=Quellmere\"");
+
+    AppendUninstallCommand("delDir", "C:\\S");
+    // A file that was there before is overwritten, never removed.
+    AppendUninstallCommand("delFile", "C:\\S\\found.cfg", false);
+    EXPECT_EQ(Stored(), "\"-shareResWith=Quellmere\" \"-delDir=C:\\S\"");
+    EXPECT_EQ(g_settings.uninstallParams, " \"-delDir=C:\\S\" \"-delFile=C:\\S\\found.cfg\"");
+
+    // A step under way: its undo stands at the end until the step records it.
+    RecordUndoAhead("unregSvc", "C:\\S\\Ostrane.exe");
+    EXPECT_EQ(Stored(), "\"-shareResWith=Quellmere\" \"-delDir=C:\\S\" \"-unregSvc=C:\\S\\Ostrane.exe\"");
+    RecordUndoAhead("delFile", "C:\\S\\a.lnk");
+    AppendUninstallCommand("unregSvc", "C:\\S\\Ostrane.exe");
+    EXPECT_EQ(Stored(), "\"-shareResWith=Quellmere\" \"-delDir=C:\\S\" \"-unregSvc=C:\\S\\Ostrane.exe\""
+                        " \"-delFile=C:\\S\\a.lnk\"");
+
+    InstallationJournal::End();
+    std::string commands;
+    EXPECT_FALSE(InstallationJournal::Read(Site, commands));
+    // Once the run has ended, nothing more is recorded.
+    AppendUninstallCommand("delFile", "C:\\S\\late.txt");
+    EXPECT_FALSE(InstallationJournal::Read(Site, commands));
+    g_settings = InstallSettings();
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "uninst/InterruptedInstallation.h"
+
+#include "uninst/CommandExecution.h"
+#include "uninst/UninstLog.h"
+#include "uninst/UninstParam.h"
+#include "uninst/UninstTexts.h"
+
+#include "installer/common/InstallationJournal.h"
+#include "rudaz/Registry.h"
+
+#include <windows.h>
+
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+bool FileExists(const std::string& path)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryExists(const std::string& path)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool KeyExists(const std::string& keyText)
+{
+    RIDez::RegKey key(keyText, RIDez::ErrorMode::Recording);
+    return key.OpenKey(KEY_QUERY_VALUE);
+}
+
+bool ValueExists(const std::string& argument)
+{
+    std::string::size_type slash = argument.rfind('\\');
+    if (slash == std::string::npos)
+        return false;
+    RIDez::RegKey key(argument.substr(0, slash), RIDez::ErrorMode::Recording);
+    return key.OpenKey(KEY_QUERY_VALUE) &&
+           RegQueryValueExA(key.Handle(), argument.substr(slash + 1).c_str(), nullptr, nullptr, nullptr, nullptr) ==
+               ERROR_SUCCESS;
+}
+
+// What of the journal is still there to undo. The killed run may have got
+// no further than recording a step, and the machine may have been cleaned
+// by hand since: a command for what is gone would only say so.
+bool StillThere(const UninstCommand& command)
+{
+    switch (command.kind) {
+    case UnregSvc:
+    case UnregSvr:
+    case DelMainFile:
+    case DelFile:
+        return FileExists(command.argument);
+    case DelDir:
+        return DirectoryExists(command.argument);
+    case DelRegKey:
+        return KeyExists(command.argument);
+    case DelRegValue:
+        return ValueExists(command.argument);
+    default:
+        return false;
+    }
+}
+
+UninstParam WhatIsStillThere(const UninstParam& journal)
+{
+    UninstParam existing;
+    for (const UninstCommand& command : journal.Entries()) {
+        if (StillThere(command))
+            existing.Append(command.kind, command.argument);
+    }
+    if (existing.Empty())
+        return existing;
+    // The sharing command only qualifies the others.
+    UninstParam withSharing;
+    for (const UninstCommand& command : journal.Entries()) {
+        if (command.kind == ShareResWith)
+            withSharing.Append(command.kind, command.argument);
+    }
+    for (const UninstCommand& command : existing.Entries())
+        withSharing.Append(command.kind, command.argument);
+    return withSharing;
+}
+
+}  // namespace
+
+JournalCleanup CleanUpInterruptedInstallation(const std::string& site)
+{
+    UninstLog log(true);
+    std::string text;
+    UninstParam journal;
+    try {
+        if (!InstallationJournal::Read(site, text))
+            return JournalCleanup::None;
+        if (!journal.ParseParams(text))
+            throw std::runtime_error(UninstText::JournalDoesNotParse);
+    } catch (const std::exception& error) {
+        log.Write(UninstText::JournalUnreadable(site, error.what()), Severity::Error);
+        return JournalCleanup::Unreadable;
+    }
+    UninstParam existing = WhatIsStillThere(journal);
+    if (!existing.Empty()) {
+        log.Write(UninstText::CleaningUpInterrupted(site), Severity::Information);
+        log.SetLinePrefix(UninstText::RollbackPrefix);
+        CommandExecution execution(existing, log, site, false);
+        if (execution.Run() != UninstCompleted) {
+            log.SetLinePrefix(std::string());
+            log.Write(UninstText::JournalKept(site), Severity::Error);
+            return JournalCleanup::Stopped;
+        }
+    }
+    InstallationJournal::Delete(site);
+    return JournalCleanup::CleanedUp;
+}

@@ -1,0 +1,18 @@
+// Cleaning up after an installation that was killed before it could commit
+// or roll back: the journal it left for its site is undone with the
+// uninstaller's own executor, what it names and still exists only, each line
+// a rollback line under one line that says what is happening. The installer
+// and the uninstaller both do this first, before they touch the site.
+#pragma once
+
+#include <string>
+
+enum class JournalCleanup {
+    None,        // no journal for the site
+    CleanedUp,   // undone (or named only what no longer exists) and deleted
+    Unreadable,  // reported; the journal is left as it is
+    Stopped,     // the executor stopped (a main file it cannot delete); left as it is
+};
+
+// Lines go to standard output, as the unattended uninstaller writes them.
+JournalCleanup CleanUpInterruptedInstallation(const std::string& site);
