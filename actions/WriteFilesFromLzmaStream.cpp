@@ -58,13 +58,18 @@ void WriteFilesFromLzmaStream::WriteFiles(const BYTE* headerBytes, CompressedInp
     } closeOnExit{*this};
 
     PayloadFramer framer(*this);
-    std::size_t unread =
-        DecodeLzmaAlone(headerBytes, body,
-                        [&framer](const BYTE* bytes, std::size_t count) {
-                            // Between two chunks no write is half done.
-                            ConsoleInterruption::StopIfRequested();
-                            framer.ProcessOutBytes(bytes, count);
-                        });
+    const PayloadProgressHook progress = m_progressHook;
+    const uint64_t declared = progress ? ReadLzmaAloneHeader(headerBytes, LzmaHeaderSize).decodedSize : 0;
+    uint64_t decoded = 0;
+    std::size_t unread = DecodeLzmaAlone(headerBytes, body, [&](const BYTE* bytes, std::size_t count) {
+        // Between two chunks no write is half done.
+        ConsoleInterruption::StopIfRequested();
+        framer.ProcessOutBytes(bytes, count);
+        if (progress) {
+            decoded += count;
+            progress(decoded, declared);
+        }
+    });
     // A declared size that stops short of the last message would otherwise
     // leave a truncated file behind as if it were complete.
     framer.EndOfStream();

@@ -15,10 +15,15 @@
 #include <memory>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class CompressedInput;
+
+// Told after each decoded chunk has been written how much of the stream's
+// declared decoded size is done; called often, so it must stay cheap.
+using PayloadProgressHook = void (*)(uint64_t decoded, uint64_t declared);
 
 // Contract: construct (does nothing), call WriteFiles once, then Commit or
 // let the destructor roll back. After WriteFiles returns or throws, no file
@@ -33,6 +38,9 @@ public:
     void WriteFiles(WORD resourceId, const std::string& targetDirectory);
     // The same for an LZMA-alone stream in memory (read in place).
     void WriteFiles(const BYTE* stream, std::size_t size, const std::string& targetDirectory);
+
+    // Before WriteFiles; none by default.
+    void SetProgressHook(PayloadProgressHook hook) { m_progressHook = hook; }
 
     // Full paths of the files this writer created, in creation order.
     const std::vector<std::string>& CreatedFiles() const { return m_createdFiles; }
@@ -51,6 +59,7 @@ private:
     bool IsPlatformSelected() const;
 
     std::string m_targetDirectory;
+    PayloadProgressHook m_progressHook = nullptr;
     std::vector<std::string> m_createdFiles;
     unsigned long long m_bytesWritten = 0;
 

@@ -14,6 +14,7 @@
 #include "installer/common/Console.h"
 #include "installer/common/Product.h"
 #include "installer/InstallationSequence.h"
+#include "installer/InstallProgress.h"
 #include "installer/InteractiveRun.h"
 #include "installer/RunEnding.h"
 #include "installer/SiteName.h"
@@ -86,6 +87,8 @@ void RunInstallation()
         RunLog::Instance().SetSite(SiteFromDirectory(BaseSiteName, g_settings.installDir));
         TakeInstallationLockOrEnd(lock);
     }
+    // Open from here to the completion box, and through a rollback.
+    InstallProgress progress;
 
     // From here on a console control event rolls the run back.
     ConsoleInterruption::Install(ConsoleInterruption::Policy::StopAtSafePoint);

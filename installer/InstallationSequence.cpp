@@ -16,6 +16,7 @@
 #include "installer/common/Console.h"
 #include "installer/common/ConsoleInterruption.h"
 #include "installer/CurrentSite.h"
+#include "installer/InstallProgress.h"
 #include "installer/common/FrontEndTexts.h"
 #include "installer/common/InstallSettings.h"
 #include "installer/common/InstallationJournal.h"
@@ -137,6 +138,7 @@ void RunInstallationSteps(const std::string& settingsFile)
     // Steps 13 to 15.
     installDirectory.Create();
     WriteFilesFromLzmaStream packageFiles;
+    packageFiles.SetProgressHook(InstallProgress::PackageDecoded);
     packageFiles.WriteFiles(IDR_PAYLOAD, g_settings.installDir);
     FileAction uninstallerFile(IDR_UNINSTALLER, std::string());
 

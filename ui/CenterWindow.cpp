@@ -25,9 +25,16 @@ bool CenterWindow(HWND window, CenterOn mode)
     if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0) || !GetWindowRect(window, &frame))
         return false;
     POINT point;
+    HWND owner = mode == CenterOn::Owner ? GetWindow(window, GW_OWNER) : nullptr;
     if (mode == CenterOn::Cursor) {
         if (!GetCursorPos(&point))
             return false;
+    } else if (owner) {
+        RECT ownerFrame;
+        if (!GetWindowRect(owner, &ownerFrame))
+            return false;
+        point = {ownerFrame.left + (ownerFrame.right - ownerFrame.left) / 2,
+                 ownerFrame.top + (ownerFrame.bottom - ownerFrame.top) / 2};
     } else {
         point = {workArea.left + (workArea.right - workArea.left) / 2, workArea.top + (workArea.bottom - workArea.top) / 2};
     }

@@ -1,6 +1,10 @@
 #include "ui/InstallerWindow.h"
 
 #include "ZeDezOva/TextConversion.h"
+#include "actions/DirectoryAction.h"
+#include "installer/LocationCheck.h"
+#include "installer/common/Console.h"
+#include "installer/common/MessageBoxOwner.h"
 #include "installer/common/Product.h"
 #include "payload/ResourceIds.h"
 #include "payload/Resources.h"
@@ -242,12 +246,33 @@ int CALLBACK BrowserCallback(HWND browser, UINT message, LPARAM, LPARAM data)
     return 0;
 }
 
+// The location itself when it exists, else the nearest folder above it that
+// does: the browser selects nothing for a path that is not there, which is
+// the default location on a machine without the product.
+std::string NearestExistingDirectory(const std::string& location)
+{
+    std::string directory = LocationAsInstalled(location);
+    while (!directory.empty()) {
+        const DWORD attributes = GetFileAttributesA(directory.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return directory;
+        std::string parent = ParentDirectoryOf(directory);
+        // Below a drive or a share only its root is left to try.
+        if (parent.empty() && directory.size() > 3 && directory[1] == ':')
+            parent = directory.substr(0, 3);
+        else if (parent == directory)
+            break;
+        directory = parent;
+    }
+    return location;
+}
+
 void BrowseForLocation(HWND window)
 {
     IMalloc* allocator = nullptr;
     if (FAILED(SHGetMalloc(&allocator)) || !allocator)
         return;
-    const std::string& installDir = g_window.params->installDir;
+    const std::string installDir = NearestExistingDirectory(g_window.params->installDir);
     std::vector<char> current(std::max<size_t>(MAX_PATH, installDir.size()) + 103, '\0');
     std::copy(installDir.begin(), installDir.end(), current.begin());
     char displayName[MAX_PATH] = {};
@@ -566,6 +591,16 @@ void OnCommand(HWND window, int id, int code)
     case IDOK:
         // Enter reaches here even while Install is disabled.
         if (clicked && IsWindowEnabled(GetDlgItem(window, IDOK))) {
+            // A location the run would refuse is refused here, over the
+            // window, which stays as it is: the run would have ended.
+            if (std::optional<LocationRefusal> refusal = RefuseLocation(g_window.params->installDir)) {
+                // Through the one box path, so the run's log has it too.
+                const HWND previousOwner = MessageBoxOwner();
+                SetMessageBoxOwner(window);
+                ShowBox(refusal->text, refusal->caption, MB_ICONERROR);
+                SetMessageBoxOwner(previousOwner);
+                break;
+            }
             g_window.params->runControlPanel = IsChecked(window, IDC_RUN_CONTROL_PANEL);
             EndDialog(window, 1);
         }

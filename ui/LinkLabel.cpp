@@ -174,9 +174,18 @@ LRESULT LinkLabel::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
         m_hovered = false;
         InvalidateRect(window, nullptr, TRUE);
         break;
+    case WM_GETDLGCODE: {
+        // The dialog would otherwise take Enter for its default button and
+        // the focused link would never see it.
+        const MSG* key = reinterpret_cast<const MSG*>(lParam);
+        const LRESULT code = CallPrevious(window, message, wParam, lParam);
+        if (key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN)
+            return code | DLGC_WANTMESSAGE;
+        return code;
+    }
     case WM_KEYDOWN:
         HideTip(false);
-        if (wParam == VK_SPACE)
+        if (wParam == VK_SPACE || wParam == VK_RETURN)
             Activate(window);
         return 0;
     case WM_KEYUP:

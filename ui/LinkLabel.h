@@ -3,7 +3,7 @@
 // like a button; a URL link opens its address with the shell. The control is
 // painted here entirely: underlined while enabled, embossed while disabled,
 // a dotted frame while focused; the hand cursor and the tooltip show over
-// the text only.
+// the text only. Space and Enter on a focused link activate it like a click.
 #pragma once
 
 #include "ui/WindowBehavior.h"

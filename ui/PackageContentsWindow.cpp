@@ -27,7 +27,7 @@ void Initialise(HWND window)
 {
     RECT client;
     GetClientRect(window, &client);
-    CenterWindow(window, CenterOn::Cursor);
+    CenterWindow(window, CenterOn::Owner);
     HWND document = CreateWindowExA(0, "RichEdit20A", "",
                                     WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0,
                                     client.right, client.bottom, window, nullptr, nullptr, nullptr);

@@ -1,8 +1,15 @@
 #include "installer/common/Console.h"
 
+#include "installer/common/MessageBoxOwner.h"
 #include "installer/common/RunLog.h"
 
 #include <cstdio>
+
+namespace {
+
+ConsoleLineObserver g_lineObserver = nullptr;
+
+}  // namespace
 
 void WriteConsoleOnlyLine(const std::string& line)
 {
@@ -15,7 +22,11 @@ void WriteLine(const std::string& line)
 {
     WriteConsoleOnlyLine(line);
     RunLog::Instance().Line(line);
+    if (g_lineObserver)
+        g_lineObserver(line);
 }
+
+void SetConsoleLineObserver(ConsoleLineObserver observer) { g_lineObserver = observer; }
 
 void WriteErrorText(const std::string& text)
 {
@@ -28,7 +39,7 @@ int ShowBox(const std::string& text, const char* caption, UINT style)
 {
     RunLog& log = RunLog::Instance();
     log.Box(caption ? caption : "", text);
-    int answer = MessageBoxA(nullptr, text.c_str(), caption, style);
+    int answer = MessageBoxA(MessageBoxOwner(), text.c_str(), caption, style);
     if ((style & MB_TYPEMASK) != MB_OK)
         log.BoxAnswer(answer);
     return answer;

@@ -11,8 +11,14 @@
 #include <string>
 
 void WriteLine(const std::string& line);
+
+// Told every line WriteLine writes, after it is written; none by default.
+using ConsoleLineObserver = void (*)(const std::string& line);
+void SetConsoleLineObserver(ConsoleLineObserver observer);
+
 void WriteErrorText(const std::string& text);  // standard error, written as given
-// MessageBoxA without an owner window; returns its answer.
+// MessageBoxA owned by MessageBoxOwner() (no window unless the progress
+// window is open); returns its answer.
 int ShowBox(const std::string& text, const char* caption, UINT style);
 // Standard output only, not logged: the lines about the log itself.
 void WriteConsoleOnlyLine(const std::string& line);

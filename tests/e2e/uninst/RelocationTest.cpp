@@ -7,6 +7,7 @@
 #include "ZeDezOva/WinErrorText.h"
 #include "installer/common/Product.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestRegistry.h"
 
 #include <algorithm>
 
@@ -144,6 +145,30 @@ TEST_F(UninstRelocation, StartedFromElsewhereItWorksInPlaceAndReturnsTheResult)
     EXPECT_EQ(0u, channel.WaitForResult(0));
     EXPECT_EQ(RemovalLines({"a.cfg"}), SplitLines(result.out));
     EXPECT_TRUE(NewTemporaryCopies().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// "-execNow" commands run before anything else, unattended with " -unat"
+// appended; one that cannot start or that fails keeps nothing from happening.
+TEST_F(UninstRelocation, ExecNowCommandsRunFirstAndTheirFailuresAreIgnored)
+{
+    InstallSite({"a.cfg"});
+    const std::string prepare = std::string(UninstScratch) + "\\prepare.exe";
+    ASSERT_TRUE(CopyFileA(BuildPath("OstraneDouble.exe").c_str(), prepare.c_str(), FALSE));
+    WriteWholeFile(std::string(UninstScratch) + "\\prepare.exitcodes", "unat=5\n");
+    const std::string other = std::string(UninstScratch) + "\\other-uninst.exe";
+    ASSERT_TRUE(CopyFileA(BuildPath("uninst.exe").c_str(), other.c_str(), FALSE));
+    SetEntryValue("UninstallParam", "-execNow=" + std::string(UninstScratch) + "\\missing.exe -execNow=" + prepare +
+                                        ReadRegistryString(HKEY_LOCAL_MACHINE, EntryKey(), "UninstallParam"));
+
+    ProcessOutput result = RunCapture(Quoted(other) + " " + UninstSite + " -unat");
+
+    EXPECT_EQ(0u, result.exitCode) << result.out;
+    EXPECT_EQ(RemovalLines({"a.cfg"}), SplitLines(result.out));
+    EXPECT_EQ(prepare + " -unat\r\n", ReadWholeFile(std::string(UninstScratch) + "\\prepare.cmdline"));
 }
 
 }  // namespace

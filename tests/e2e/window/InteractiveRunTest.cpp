@@ -1,9 +1,11 @@
 // Interactive runs of the real installer under Wine: the window shows the
 // sites registered on the machine, Cancel and the close box end with 202
-// having changed nothing, Install runs the installation with its question
-// boxes and starts the control panel, and the folder browser's answer
-// reaches the location box.
+// having changed nothing, a location the run would refuse is refused over
+// the window, Install runs the installation with its progress window and
+// question boxes and starts the control panel, and the folder browser's
+// answer reaches the location box.
 #include "tests/e2e/window/InstallerSession.h"
+#include "tests/e2e/window/ProgressWatcher.h"
 
 #include "actions/RebootDelete.h"
 #include "installer/common/UninstallEntry.h"
@@ -22,6 +24,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -210,6 +213,22 @@ TEST_F(InteractiveRunTest, TheWindowShowsTheSitesOfTheMachineAndCancelChangesNot
         EXPECT_EQ(ListFiles(Root), std::vector<std::string>{});
         EXPECT_FALSE(FileExists(PanelLog()));
     }
+}
+
+// Escape, pressed in the location field as a user would, leaves the window
+// the way Cancel does: 202, no line written, nothing installed.
+TEST_F(InteractiveRunTest, EscapeLeavesWith202AndWritesNothing)
+{
+    InstallerSession run;
+    ASSERT_NE(run.Window(), nullptr);
+
+    PostMessageA(run.Item(Location), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageA(run.Item(Location), WM_KEYUP, VK_ESCAPE, 0xC0010001);
+
+    EXPECT_EQ(run.WaitForExit(), 202u);
+    EXPECT_EQ(run.Output(), "");
+    EXPECT_EQ(run.Errors(), "");
+    EXPECT_EQ(ListFiles(Root), std::vector<std::string>{});
 }
 
 TEST_F(InteractiveRunTest, InstallRunsTheInstallationAndStartsTheControlPanel)
@@ -463,6 +482,210 @@ TEST_F(InteractiveRunTest, TheFolderBrowserOpensAtTheLocationAndItsAnswerIsTheLo
         Sleep(20);
     EXPECT_EQ(run.Text(Location), Root);
     EXPECT_TRUE(run.Checked(NewDefault));
+
+    PostMessageA(run.Item(IDCANCEL), BM_CLICK, 0, 0);
+    EXPECT_EQ(run.WaitForExit(), 202u);
+}
+
+// The package with many small files more, named bulk-0000.dat and on: its
+// files take long enough to be watched at several points.
+constexpr int BulkFiles = 1500;
+
+std::string BulkName(int index)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "bulk-%04d.dat", index);
+    return name;
+}
+
+void UseLargePackage(InstallerVariant& variant)
+{
+    Packer::Bytes stream;
+    for (const auto& name : ListFiles(BuildPath("package-stage")))
+        Packer::AppendFile(stream, name, BytesOf(BuildPath("package-stage\\" + name)));
+    Packer::Bytes bulk(4096);
+    for (int i = 0; i < BulkFiles; ++i) {
+        bulk[0] = static_cast<uint8_t>(i);
+        Packer::AppendFile(stream, BulkName(i), bulk);
+    }
+    variant.ReplaceResource("BINARY", 130, Packer::CompressLzmaAlone(stream, 1u << 20));
+}
+
+bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
+
+TEST_F(InteractiveRunTest, TheProgressWindowFollowsTheFilesUpToTheCompletionBox)
+{
+    InstallerVariant variant("OstraneLargePackage.exe");
+    UseLargePackage(variant);
+    const std::string target = InstalledDirectories()[1];
+    InstallerSession run(variant.Path());
+    ASSERT_NE(run.Window(), nullptr);
+    ProgressWatcher watcher(run.ProcessId(), IDOK);
+
+    InstallTo(run, target);
+
+    EXPECT_EQ(run.WaitForExit(), 0u) << run.Output();
+    watcher.Stop();
+    const std::vector<ProgressWatcher::Sample>& samples = watcher.Samples();
+    ASSERT_FALSE(samples.empty());
+    int inside = 0;
+    bool fileNamed = false;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        SCOPED_TRACE(samples[i].step);
+        if (i > 0) {
+            EXPECT_GE(samples[i].position, samples[i - 1].position);
+        }
+        if (samples[i].position > 0 && samples[i].position < 900)
+            ++inside;
+        fileNamed = fileNamed || StartsWith(samples[i].step, "Installing " + target + "\\bulk-");
+    }
+    std::string seen;
+    for (const auto& sample : samples)
+        seen += std::to_string(sample.position) + " " + sample.step + "\n";
+    // Seen at several points while the files were written, not only at the ends.
+    EXPECT_GE(inside, 2) << seen;
+    EXPECT_TRUE(fileNamed);
+    // The completion box sits on the window, whose bar stands at its end.
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    const ProgressWatcher::Box& completion = watcher.Boxes()[0];
+    EXPECT_EQ(completion.caption, "Installation Completed");
+    EXPECT_EQ(completion.position, 1000);
+    EXPECT_TRUE(completion.ownedByProgress);
+    EXPECT_TRUE(completion.progressDisabled);
+    EXPECT_TRUE(FileExists(target + "\\" + BulkName(BulkFiles - 1)));
+    // The window is gone with the run; the console kept every line.
+    EXPECT_EQ(SplitLines(run.Output()).back(), "Tessaro Ostrane 4.26 installation completed.");
+    CloseStartedPanel(true);
+}
+
+TEST_F(InteractiveRunTest, AQuestionOfTheRunStaysOnTopOfTheProgressWindowAndNoRollsBack)
+{
+    InstallerVariant variant("OstraneLargePackage.exe");
+    UseLargePackage(variant);
+    const std::string target = InstalledDirectories()[1];
+    // The bulk files come after the package's own: the question comes
+    // while the bar is on its way.
+    const std::string kept = target + "\\" + BulkName(BulkFiles / 2);
+    ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr));
+    WriteWholeFile(kept, std::string("an administrator's own file"));
+    InstallerSession run(variant.Path());
+    ASSERT_NE(run.Window(), nullptr);
+    ProgressWatcher watcher(run.ProcessId(), IDNO);
+
+    InstallTo(run, target);
+
+    EXPECT_EQ(run.WaitForExit(), 104u) << run.Output();
+    watcher.Stop();
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    const ProgressWatcher::Box& question = watcher.Boxes()[0];
+    EXPECT_EQ(question.caption, "Target File Exists");
+    EXPECT_TRUE(question.ownedByProgress);
+    EXPECT_TRUE(question.progressDisabled);
+    EXPECT_GT(question.position, 0);
+    EXPECT_LT(question.position, 900);
+    // A full rollback: only the administrator's file is left.
+    EXPECT_EQ(ListFiles(target), std::vector<std::string>{BulkName(BulkFiles / 2)});
+    EXPECT_EQ(ReadWholeFile(kept), "an administrator's own file");
+    EXPECT_FALSE(SiteEntryExists("Ostrane-WinLab"));
+    const std::vector<std::string> lines = SplitLines(run.Output());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Installation canceled by user (file already exists)"),
+              lines.end())
+        << run.Output();
+    EXPECT_FALSE(FileExists(PanelLog()));
+}
+
+TEST_F(InteractiveRunTest, AnUnattendedRunShowsNoProgressWindow)
+{
+    InstallerVariant variant("OstraneLargePackage.exe");
+    UseLargePackage(variant);
+    const std::string target = InstalledDirectories()[1];
+    ProgressWatcher watcher(0, IDOK);
+    ProcessOutput run = RunCapture(Quoted(variant.Path()) + " -installDir=\"" + target + "\" -acceptEULA");
+    watcher.Stop();
+    EXPECT_EQ(run.exitCode, 0u) << run.out;
+    EXPECT_FALSE(watcher.WindowSeen());
+    EXPECT_TRUE(FileExists(target + "\\" + BulkName(BulkFiles - 1)));
+}
+
+TEST_F(InteractiveRunTest, ALocationTheRunWouldRefuseIsRefusedOverTheWindowWhichStays)
+{
+    InstallerSession run;
+    ASSERT_NE(run.Window(), nullptr);
+    run.Click(Accept);
+    run.Click(RunPanel);  // a choice that must survive the refusals
+    const struct {
+        const char* what;
+        std::wstring typed;  // key by key
+        const char* caption;
+        std::string textStart;
+    } cases[] = {
+        {"a drive root", L"C:\\", "Invalid Target Directory",
+         "Unable to create target directory 'C:\\': The specified target path is the root of a drive or of a "
+         "network share, or a device."},
+        {"a device", L"C:\\con", "Invalid Target Directory",
+         "Unable to create target directory '\\\\.\\con': The specified target path is the root of a drive or of "
+         "a network share, or a device."},
+        // The ANSI box makes a "?" of it, which no name may hold.
+        {"a character outside the code page", L"C:\\OstraneWindowE2E\\\u8868\\Ostrane", "Directory Creation Failed",
+         "Unable to create target directory 'C:\\OstraneWindowE2E\\?': Windows error 123: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SendMessageA(run.Item(Location), EM_SETSEL, 0, -1);
+        for (wchar_t key : c.typed)
+            SendMessageW(run.Item(Location), WM_CHAR, key, 1);
+        const std::string shown = run.Text(Location);
+        ASSERT_TRUE(run.Enabled(IDOK)) << shown;
+        PostMessageA(run.Item(IDOK), BM_CLICK, 0, 0);
+        HWND box = WaitForWindow(run.ProcessId(), "#32770", c.caption, 20000);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(GetWindow(box, GW_OWNER), run.Window());
+        EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)).find(c.textStart), 0u) << WindowText(GetDlgItem(box, 0xFFFF));
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        ASSERT_TRUE(WaitUntilGone(box, 10000));
+        // The window stays as it was.
+        EXPECT_TRUE(IsWindowVisible(run.Window()));
+        EXPECT_EQ(run.Text(Location), shown);
+        EXPECT_TRUE(run.Checked(Accept));
+        EXPECT_FALSE(run.Checked(RunPanel));
+        EXPECT_EQ(run.WaitForExit(0), static_cast<DWORD>(STILL_ACTIVE));
+    }
+    // Nothing was written: not even the maker's key, the run's first write.
+    EXPECT_EQ(ListFiles(Root), std::vector<std::string>{});
+    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, ProductKey));
+
+    // A location the run takes, after all that, installs.
+    BoxAnswerer boxes(IDOK, run.ProcessId());
+    const std::string target = InstalledDirectories()[1];
+    run.Type(Location, target);
+    PostMessageA(run.Item(IDOK), BM_CLICK, 0, 0);
+    EXPECT_EQ(run.WaitForExit(), 0u) << run.Output();
+    EXPECT_EQ(SiteValue("Ostrane-WinLab", UninstallEntry::InstallDir), target);
+}
+
+TEST_F(InteractiveRunTest, TheFolderBrowserSelectsTheNearestFolderThatExists)
+{
+    InstallerSession run;
+    ASSERT_NE(run.Window(), nullptr);
+    // Neither folder exists yet, as the default location on a new machine.
+    run.Type(Location, Root + "\\Not Yet\\Ostrane");
+    run.ClickLink(LocationLink);
+    HWND browser = WaitForBrowser(run.ProcessId());
+    ASSERT_NE(browser, nullptr);
+    // OK takes the selected folder.
+    PostMessageA(GetDlgItem(browser, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntilGone(browser, 10000));
+    for (int i = 0; i < 100 && run.Text(Location) != Root; ++i)
+        Sleep(20);
+    EXPECT_EQ(run.Text(Location), Root);
+
+    // Enter on the focused link opens the browser too.
+    SendMessageA(run.Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(run.Item(LocationLink)), TRUE);
+    PostMessageA(run.Item(LocationLink), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    browser = WaitForBrowser(run.ProcessId());
+    ASSERT_NE(browser, nullptr);
+    PostMessageA(GetDlgItem(browser, IDCANCEL), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntilGone(browser, 10000));
 
     PostMessageA(run.Item(IDCANCEL), BM_CLICK, 0, 0);
     EXPECT_EQ(run.WaitForExit(), 202u);

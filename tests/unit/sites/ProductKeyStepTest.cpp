@@ -9,7 +9,9 @@
 #include "installer/sites/ProductKeyStep.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/StdoutCapture.h"
+#include "rudaz/WindowsInfo.h"
 #include "tests/support/TestRegistry.h"
+#include "tests/unit/environment/WineVersionCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +189,27 @@ TEST_F(ProductKeyStep, ExistingKeyTakesTheAccessListOfSoftware)
     g_productKeyApiHook = nullptr;
     EXPECT_EQ(Run(lines), -1);
     EXPECT_EQ(DaclOf(ProductKey), DaclOf("SOFTWARE"));
+}
+
+// The Windows 95 family keeps no access lists: an existing key is only
+// opened, and no security call is made (run as Windows 98 by the test below).
+TEST_F(ProductKeyStep, OnTheWindows95FamilyAnExistingKeyIsOnlyOpened)
+{
+    if (WindowsInfo::Instance().IsPlatformNT())
+        GTEST_SKIP() << "runs as Windows 98 from ProductKeyStepAsWindows98";
+    GiveReadOnlyList(ProductKey);
+    const std::string before = DaclOf(ProductKey);
+
+    Lines lines;
+    EXPECT_EQ(Run(lines), -1);
+    EXPECT_EQ(lines, Lines{ProgressLine});
+    EXPECT_EQ(g_faults.securityCalls, 0);
+    EXPECT_EQ(DaclOf(ProductKey), before);
+}
+
+TEST(ProductKeyStepAsWindows98, ExistingKeyIsOnlyOpened)
+{
+    wine_version::ExpectTestsPassAs("win98", "ProductKeyStep.OnTheWindows95FamilyAnExistingKeyIsOnlyOpened");
 }
 
 TEST_F(ProductKeyStep, UnattendedFailureLinesNameTheAdviceAndOnlyAdministratorsMayForce)

@@ -252,9 +252,12 @@ TEST_F(LinkTest, ACommandLinkSendsWhatAButtonClickSends)
 
     SendMessageA(m_link, WM_KEYDOWN, VK_SPACE, 0);
     EXPECT_EQ(m_commands, (std::vector<WPARAM>{click, click}));
-    // Nothing else is read as an activation.
     SendMessageA(m_link, WM_KEYDOWN, VK_RETURN, 0);
-    EXPECT_EQ(m_commands.size(), 2u);
+    EXPECT_EQ(m_commands, (std::vector<WPARAM>{click, click, click}));
+    // Nothing else is read as an activation.
+    SendMessageA(m_link, WM_KEYDOWN, VK_TAB, 0);
+    SendMessageA(m_link, WM_KEYDOWN, 'A', 0);
+    EXPECT_EQ(m_commands.size(), 3u);
 }
 
 TEST_F(LinkTest, TheHandShowsOverTheTextOnly)

@@ -9,6 +9,8 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
+
 namespace {
 
 enum Id {
@@ -282,11 +284,12 @@ TEST_F(InstallerWindowTest, InstallHandsBackTheChoicesAndCancelOrCloseNothing)
         WindowDriver w({}, ProgramFiles);
         w.Click(Accept);
         w.Click(RunPanel);
-        w.TypeOver(Location, "D:\\Srv\\Ostrane-Lab");
+        // On a drive that exists: the window refuses a location on one that does not.
+        w.TypeOver(Location, "C:\\Srv\\Ostrane-Lab");
         w.Click(IDOK);
         EXPECT_EQ(w.WaitForEnd(), 1);
         EXPECT_TRUE(w.acceptEULA);
-        EXPECT_EQ(w.installDir, "D:\\Srv\\Ostrane-Lab");
+        EXPECT_EQ(w.installDir, "C:\\Srv\\Ostrane-Lab");
         EXPECT_FALSE(w.runControlPanel);
     }
     {
@@ -366,6 +369,33 @@ TEST_F(InstallerWindowTest, ThePackageLinkOpensOneWindowAtATime)
     SendMessageA(w.Item(PackageLink), WM_KEYDOWN, VK_SPACE, 0);
     std::vector<HWND> reopened = packageWindows();
     ASSERT_EQ(reopened.size(), 1u);
+}
+
+POINT Centre(HWND window)
+{
+    RECT frame = {};
+    GetWindowRect(window, &frame);
+    return {(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+}
+
+TEST_F(InstallerWindowTest, EnterOnTheFocusedLinkOpensThePackageWindowCentredOnTheInstallerWindow)
+{
+    WindowDriver w({}, ProgramFiles);
+    // The pointer far from the installer window, where the package window
+    // would otherwise open.
+    SetCursorPos(2, 2);
+    SendMessageA(w.Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(w.Item(PackageLink)), TRUE);
+    ASSERT_EQ(w.Focus(), w.Item(PackageLink));
+    // Posted, as a key arrives: the dialog's own loop decides who gets Enter.
+    PostMessageA(w.Item(PackageLink), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    std::vector<HWND> open;
+    for (int i = 0; i < 100 && open.empty(); ++i, Sleep(20))
+        open = OwnedWindows(w.Window());
+    ASSERT_EQ(open.size(), 1u);
+    const POINT installer = Centre(w.Window());
+    const POINT package = Centre(open[0]);
+    EXPECT_LE(std::abs(package.x - installer.x), 1) << package.x << " " << installer.x;
+    EXPECT_LE(std::abs(package.y - installer.y), 1) << package.y << " " << installer.y;
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+// The progress of an interactive installation shown in its progress window:
+// the console's lines become the step text, the package writer's decoded
+// bytes and the steps after the files move the bar. Updates while the files
+// are written are throttled, so the window costs the writer next to nothing.
+// An unattended run has no window and is not touched.
+#pragma once
+
+#include "ui/ProgressWindow.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class ProgressPosition;
+class UpdateThrottle;
+
+// Contract: one at a time. In interactive mode the constructor opens the
+// window and makes it the owner of the message boxes; the destructor closes
+// it and gives the boxes back their lack of an owner. In unattended mode
+// both do nothing.
+class InstallProgress {
+public:
+    InstallProgress();
+    ~InstallProgress();
+    InstallProgress(const InstallProgress&) = delete;
+    InstallProgress& operator=(const InstallProgress&) = delete;
+
+    // For the package writer (PayloadProgressHook).
+    static void PackageDecoded(uint64_t decoded, uint64_t declared);
+    // Fills the bar, before the completion box.
+    static void Finish();
+
+private:
+    static void LineWritten(const std::string& line);
+    void Update(bool force);
+
+    std::unique_ptr<ProgressWindow> m_window;
+    std::unique_ptr<ProgressPosition> m_position;
+    std::unique_ptr<UpdateThrottle> m_throttle;
+    std::string m_line;  // the last console line, as written
+};

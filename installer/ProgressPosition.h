@@ -1,0 +1,45 @@
+// Where the progress bar of an interactive installation stands, apart from
+// any window: the package's files take the bar as far as FilesShare in
+// proportion to the decoded bytes against the size the package declares,
+// the steps after the files share the rest, and only the end fills it. The
+// position never goes back.
+#pragma once
+
+#include <cstdint>
+
+class ProgressPosition {
+public:
+    static constexpr int Range = 1000;
+    // The files' part of the bar; a ninth of the declared size again is left
+    // for the registrations and the server's own set-up after them.
+    static constexpr int FilesShare = 900;
+    // Each step after the files takes this much, up to the last one short of the end.
+    static constexpr int LaterStepShare = (Range - FilesShare) / 8;
+
+    void PackageDecoded(uint64_t decoded, uint64_t declared);
+    // Counts only once the files are written.
+    void StepDone();
+    void Finish();
+
+    int Position() const { return m_position; }
+    bool FilesWritten() const { return m_filesWritten; }
+
+private:
+    void Advance(int position);
+
+    int m_position = 0;
+    bool m_filesWritten = false;
+};
+
+// Whether a throttled update is due at `now` (milliseconds, wrapping like
+// GetTickCount): the first one is, later ones only interval after the last.
+class UpdateThrottle {
+public:
+    explicit UpdateThrottle(uint32_t intervalMs) : m_interval(intervalMs) {}
+    bool Due(uint32_t now);
+
+private:
+    uint32_t m_interval;
+    uint32_t m_last = 0;
+    bool m_started = false;
+};
