@@ -9,6 +9,7 @@
 namespace {
 
 constexpr DWORD EndingChildGraceMs = 1000;
+constexpr DWORD LateEventMs = 100;
 
 }  // namespace
 
@@ -54,5 +55,11 @@ DWORD WaitForExitCode(HANDLE process)
 DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool detached)
 {
     StartedProcess child = StartProcess(commandLine, inheritHandles, detached ? DETACHED_PROCESS : 0);
-    return WaitForExitCode(child.process.get());
+    DWORD exitCode = WaitForExitCode(child.process.get());
+    // A console event reaches every program of the console, each on a thread
+    // of its own: the child may have ended of it a moment before our own
+    // handler has run, and its result would pass for an ordinary one.
+    if (!detached)
+        ConsoleInterruption::AwaitLateEvent(LateEventMs);
+    return exitCode;
 }

@@ -16,6 +16,13 @@ void LoadRichEditLibrary()
     static DllLoader richEdit(true, "RICHED20.DLL");
 }
 
+void LoadControlDrawingLibrary()
+{
+    // Windows' narrowed search would keep a planted file out of the themed
+    // controls' own by-name load, but not every system narrows it.
+    static DllLoader drawing(true, "msimg32.dll", true);
+}
+
 Advapi32Loader::Advapi32Loader() : DllLoader(true, "Advapi32.dll") {}
 
 BOOL Advapi32Loader::GetSecurityDescriptorControl(PSECURITY_DESCRIPTOR descriptor,

@@ -16,6 +16,14 @@ namespace RIDez {
 // Throws DllLoader::Err when the library cannot be loaded.
 void LoadRichEditLibrary();
 
+// Loads "msimg32.dll" from the system directory, if the system has it
+// (Windows NT 4.0 has not), and keeps it loaded until the process ends. The
+// themed controls load it by bare name when they first paint; one that is
+// already loaded is what such a load gets, instead of a file of that name
+// in the folder the program was started from. Call it before the first
+// window opens.
+void LoadControlDrawingLibrary();
+
 // "Advapi32.dll" from the system directory, failure not allowed.
 class Advapi32Loader : public DllLoader {
 public:

@@ -672,6 +672,7 @@ INT_PTR CALLBACK InstallerWindowProc(HWND window, UINT message, WPARAM wParam, L
 int OpenInstallerWindow(InstallerWindowParams& params)
 {
     RIDez::LoadRichEditLibrary();
+    RIDez::LoadControlDrawingLibrary();
     InitCommonControls();
     INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_INSTALLER_WINDOW), nullptr,
                                      InstallerWindowProc, reinterpret_cast<LPARAM>(&params));

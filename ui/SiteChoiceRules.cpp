@@ -1,13 +1,12 @@
 #include "ui/SiteChoiceRules.h"
 
+#include "installer/SiteName.h"
 #include "installer/common/Product.h"
 #include "rudaz/Paths.h"
 
 #include <cstring>
 
 namespace {
-
-char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 constexpr char NamedSitePrefix[] = "Ostrane-";
 
@@ -24,15 +23,9 @@ SplitLocation SplitAtLastFolder(std::string location)
     return {location.substr(0, slash), location.substr(slash + 1)};
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Fold(a[i]) != Fold(b[i]))
-            return false;
-    return true;
-}
+// Folding a trail byte would make two double-byte characters one; only
+// single-byte letters fold, as for site names everywhere else.
+bool EqualNoCase(const std::string& a, const std::string& b) { return SameSiteName(a, b); }
 
 bool StartsWithNoCase(const std::string& text, const char* prefix)
 {

@@ -276,7 +276,9 @@ void CommandExecution::DeleteMainFile(const std::string& path)
 void CommandExecution::DeleteRegistryValue(const std::string& argument)
 {
     const std::string prefix = UninstText::Prefix(UninstText::DeletingRegistryValue, argument);
-    std::string::size_type slash = argument.rfind('\\');
+    // By characters: a value's name may end in a double-byte character
+    // whose second byte is 0x5C.
+    std::string::size_type slash = LastBackslash(argument);
     std::string keyText = slash == std::string::npos ? std::string() : argument.substr(0, slash);
     std::string valueName = slash == std::string::npos ? argument : argument.substr(slash + 1);
     RIDez::RegKey key(keyText, RIDez::ErrorMode::Recording);

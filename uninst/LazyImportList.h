@@ -1,9 +1,42 @@
 // The functions the uninstaller binds on first use instead of importing
 // (uninst/LazyImports.cpp says why), in the form of
 // installer/LazyImportList.h. The import tests read it too.
+LAZY_LIBRARY(user32, "user32.dll", SystemDirectory)
 LAZY_LIBRARY(comctl32, "comctl32.dll", SideBySide)
+LAZY_LIBRARY(shell32, "shell32.dll", SystemDirectory)
+LAZY_LIBRARY(ole32, "ole32.dll", SystemDirectory)
+
+LAZY_IMPORT(user32, BeginDeferWindowPos, 4)
+LAZY_IMPORT(user32, DeferWindowPos, 32)
+LAZY_IMPORT(user32, DialogBoxParamA, 20)
+LAZY_IMPORT(user32, EnableWindow, 8)
+LAZY_IMPORT(user32, EndDeferWindowPos, 4)
+LAZY_IMPORT(user32, EndDialog, 8)
+LAZY_IMPORT(user32, GetClientRect, 8)
+LAZY_IMPORT(user32, GetDlgItem, 8)
+LAZY_IMPORT(user32, GetSystemMetrics, 4)
+LAZY_IMPORT(user32, GetWindowLongA, 8)
+LAZY_IMPORT(user32, GetWindowRect, 8)
+LAZY_IMPORT(user32, InvalidateRect, 12)
+LAZY_IMPORT(user32, KillTimer, 8)
+LAZY_IMPORT(user32, LoadIconA, 8)
+LAZY_IMPORT(user32, LoadImageA, 24)
+LAZY_IMPORT(user32, MapWindowPoints, 16)
+LAZY_IMPORT(user32, MessageBoxA, 16)
+LAZY_IMPORT(user32, SendMessageA, 16)
+LAZY_IMPORT(user32, SetDlgItemTextA, 12)
+LAZY_IMPORT(user32, SetFocus, 4)
+LAZY_IMPORT(user32, SetTimer, 16)
+LAZY_IMPORT(user32, SetWindowLongA, 12)
+LAZY_IMPORT(user32, SetWindowTextA, 8)
+LAZY_IMPORT(user32, ShowWindow, 8)
 
 LAZY_IMPORT(comctl32, ImageList_Create, 20)
 LAZY_IMPORT(comctl32, ImageList_Destroy, 4)
 LAZY_IMPORT(comctl32, ImageList_ReplaceIcon, 12)
 LAZY_IMPORT(comctl32, InitCommonControls, 0)
+
+LAZY_IMPORT(shell32, SHChangeNotify, 16)
+
+LAZY_IMPORT(ole32, OleInitialize, 4)
+LAZY_IMPORT(ole32, OleUninitialize, 0)

@@ -49,6 +49,12 @@ bool ProcessIsEnding() { return InterlockedCompareExchange(&g_ending, 0, 0) != 0
 
 HANDLE RequestedEvent() { return g_requested; }
 
+void AwaitLateEvent(DWORD ms)
+{
+    if (g_requested && !Requested())
+        WaitForSingleObject(g_requested, ms);
+}
+
 void StopIfRequested()
 {
     if (!Requested() || InterlockedCompareExchange(&g_policy, 0, 0) != static_cast<LONG>(Policy::StopAtSafePoint))

@@ -34,6 +34,10 @@ bool ProcessIsEnding();
 // Signalled when an event arrives, for waits that must end early.
 HANDLE RequestedEvent();
 
+// Waits up to ms for an event that is on its way (none is recorded yet and
+// the handler is installed); returns at once otherwise.
+void AwaitLateEvent(DWORD ms);
+
 // A safe point: with the StopAtSafePoint policy and an event recorded, writes
 // "Installation canceled by user (interrupted), rolling back" once and throws
 // SilentExit(ExitCode::Interrupted). Does nothing otherwise.

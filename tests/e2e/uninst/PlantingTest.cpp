@@ -2,7 +2,9 @@
 // and, relocated, from the temporary directory: no library planted in either
 // place, nor in a folder made under the copy's folder name beforehand, is
 // loaded, with or without its window. The planted common controls would be
-// found first by a program that imported them or loaded them by name.
+// found first by a program that imported them or loaded them by name, the
+// version library by the system libraries that a program imports, whose own
+// imports are looked for beside the program before its main function runs.
 #include "tests/e2e/uninst/UninstFixture.h"
 
 #include "installer/common/Product.h"
@@ -13,20 +15,25 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 const char kCaption[] = "Tessaro Ostrane-UnE2E 4.26 (remove only)";
-const char kLibrary[] = "comctl32.dll";
+const char* const kLibraries[] = {"comctl32.dll", "version.dll"};
+const std::vector<std::string> kOverrides = {"comctl32", "version"};
 
 class UninstPlanting : public UninstFixture {
 protected:
     void TearDown() override
     {
         UninstFixture::TearDown();
-        for (const std::string& folder : {TemporaryDirectory(), TakenFolder()}) {
-            DeleteFileA((folder + "\\" + kLibrary + ".loaded").c_str());
-            DeleteFileA((folder + "\\" + kLibrary).c_str());
-        }
+        for (const std::string& folder : {TemporaryDirectory(), TakenFolder()})
+            for (const char* library : kLibraries) {
+                DeleteFileA((folder + "\\" + library + ".loaded").c_str());
+                DeleteFileA((folder + "\\" + library).c_str());
+            }
         if (m_madeTakenFolder)
             RemoveDirectoryA(TakenFolder().c_str());
     }
@@ -40,14 +47,17 @@ protected:
     {
         m_madeTakenFolder = CreateDirectoryA(TakenFolder().c_str(), nullptr) != FALSE;
         for (const std::string& folder : {SiteDir(), TemporaryDirectory(), TakenFolder()})
-            PlantLibrary(folder, kLibrary);
-        ASSERT_TRUE(ProbeLoadsPlantedLibrary(SiteDir(), kLibrary)) << "the planting itself does not work";
+            for (const char* library : kLibraries)
+                PlantLibrary(folder, library);
+        for (const char* library : kLibraries)
+            ASSERT_TRUE(ProbeLoadsPlantedLibrary(SiteDir(), library)) << library << ": the planting itself does not work";
     }
 
     void ExpectNoneLoaded()
     {
         for (const std::string& folder : {SiteDir(), TemporaryDirectory(), TakenFolder()})
-            EXPECT_FALSE(PlantedLibraryWasLoaded(folder, kLibrary)) << folder;
+            for (const char* library : kLibraries)
+                EXPECT_FALSE(PlantedLibraryWasLoaded(folder, library)) << folder << "\\" << library;
     }
 
     bool m_madeTakenFolder = false;
@@ -56,7 +66,7 @@ protected:
 TEST_F(UninstPlanting, UnattendedRemovalLoadsNoPlantedLibrary)
 {
     InstallSite({"a.cfg"});
-    LibraryOverrides overrides({"uninst.exe"}, {"comctl32"});
+    LibraryOverrides overrides({"uninst.exe"}, kOverrides);
     PlantEverywhere();
     ResultChannel channel;
 
@@ -72,7 +82,7 @@ TEST_F(UninstPlanting, TheRelocatedWindowLoadsNoPlantedLibrary)
     if (!CanShowWindows())
         GTEST_SKIP() << "no display: run the suite with DISPLAY set to an X server (Xvfb)";
     InstallSite({"a.cfg"});
-    LibraryOverrides overrides({"uninst.exe"}, {"comctl32"});
+    LibraryOverrides overrides({"uninst.exe"}, kOverrides);
     PlantEverywhere();
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;

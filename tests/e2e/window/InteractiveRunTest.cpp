@@ -16,6 +16,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
 #include "tests/support/TestRegistry.h"
+#include "tests/support/TestWindows.h"
 
 #include "tools/packer/PayloadWriter.h"
 
@@ -294,6 +295,36 @@ TEST_F(InteractiveRunTest, AnOpenWindowHoldsNoLockAndInstallClaimsIt)
     EXPECT_EQ(ListFiles(Root), std::vector<std::string>{});
     EXPECT_FALSE(SiteEntryExists("Ostrane-WinLab"));
     EXPECT_FALSE(FileExists(PanelLog()));
+}
+
+TEST_F(InteractiveRunTest, OfTwoOpenWindowsTheSecondInstallIsRefusedWhileTheFirstRuns)
+{
+    // The first run stops at its question about a file it found, well
+    // inside its installation and holding the lock.
+    const std::string target = InstalledDirectories()[1];
+    ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr));
+    WriteWholeFile(target + "\\ostrstgs.exe", std::string("an administrator's own file"));
+    InstallerSession first;
+    ASSERT_NE(first.Window(), nullptr);
+    InstallerSession second;
+    ASSERT_NE(second.Window(), nullptr);
+    InstallTo(first, target);
+    ASSERT_NE(WaitForWindow(first.ProcessId(), "#32770", "Target File Exists", 20000), nullptr);
+
+    {
+        BoxAnswerer boxes(IDOK, second.ProcessId());
+        InstallTo(second, Root + "\\Ostrane-WinTest");
+        EXPECT_EQ(second.WaitForExit(), 150u) << second.Output();
+        std::vector<BoxAnswerer::Box> shown = boxes.Boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].caption, "Another Installation Running");
+    }
+    EXPECT_EQ(GetFileAttributesA((Root + "\\Ostrane-WinTest").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(SiteEntryExists("Ostrane-WinTest"));
+
+    BoxAnswerer answer(IDNO, first.ProcessId());
+    EXPECT_EQ(first.WaitForExit(), 104u) << first.Output();
+    EXPECT_EQ(ListFiles(target), std::vector<std::string>{"ostrstgs.exe"});
 }
 
 TEST_F(InteractiveRunTest, AClearedControlPanelBoxStartsNoPanel)

@@ -1,7 +1,9 @@
 // An installer started from a folder that anybody may write to (a downloads
 // folder) loads no library planted there: the rich-edit library and the
 // common controls its window needs come from the system directory and from
-// its manifest's side-by-side common controls.
+// its manifest's side-by-side common controls, and the drawing library that
+// the system's themed controls load by name on their own, when they first
+// paint, is one already loaded from the system directory.
 #include "tests/e2e/window/InstallerSession.h"
 
 #include "tests/support/BoxAnswerer.h"
@@ -23,10 +25,10 @@ TEST(InstallerPlanting, TheWindowLoadsNoLibraryPlantedBesideTheInstaller)
     ASSERT_TRUE(CreateDirectoryA(Downloads.c_str(), nullptr));
     const std::string installer = Downloads + "\\OstraneInstaller.exe";
     ASSERT_TRUE(CopyFileA(BuildPath("OstraneInstaller.exe").c_str(), installer.c_str(), FALSE));
-    const std::vector<std::string> libraries = {"riched20.dll", "comctl32.dll"};
+    const std::vector<std::string> libraries = {"riched20.dll", "comctl32.dll", "msimg32.dll"};
     for (const std::string& library : libraries)
         PlantLibrary(Downloads, library);
-    LibraryOverrides overrides({"OstraneInstaller.exe"}, {"riched20", "comctl32"});
+    LibraryOverrides overrides({"OstraneInstaller.exe"}, {"riched20", "comctl32", "msimg32"});
     for (const std::string& library : libraries)
         ASSERT_TRUE(ProbeLoadsPlantedLibrary(Downloads, library)) << library << ": the planting itself does not work";
 

@@ -62,6 +62,15 @@ TEST_F(DoubleByte, SiteNamesFoldOnlySingleByteLetters)
 {
     EXPECT_TRUE(SameSiteName("OSTRANE-" + KatakanaA, "ostrane-" + KatakanaA));
     EXPECT_FALSE(SameSiteName("Ostrane-" + KatakanaA, "Ostrane-" + KatakanaSmallYa));
+    // The window's rules read sites the same way.
+    EXPECT_TRUE(EqualNoCase("C:\\J2\\OSTRANE-" + KatakanaA, "c:\\j2\\ostrane-" + KatakanaA));
+    EXPECT_FALSE(EqualNoCase("Ostrane-" + KatakanaA, "Ostrane-" + KatakanaSmallYa));
+    std::vector<InstalledSite> sites(1);
+    sites[0].name = "Ostrane-" + KatakanaA;
+    sites[0].installDir = "C:\\j2\\Ostrane-" + KatakanaA;
+    int firstDefault = 0;
+    EXPECT_EQ(MatchingSite(sites, "C:\\other\\ostrane-" + KatakanaA, &firstDefault), 0);
+    EXPECT_EQ(MatchingSite(sites, "C:\\j2\\Ostrane-" + KatakanaSmallYa, &firstDefault), -1);
 }
 
 TEST_F(DoubleByte, QuotingAndNameChecksTakeTheCharacterWhole)

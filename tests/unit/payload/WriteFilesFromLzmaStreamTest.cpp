@@ -109,6 +109,37 @@ TEST_F(PayloadWriterTest, EndMarkerRightAtTheDeclaredSizeIsAccepted)
     EXPECT_EQ(ReadFileBytes(m_dir.File("last.txt")), small);
 }
 
+TEST_F(PayloadWriterTest, EndMarkerAfterAnEmptyLastFileIsAccepted)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;  // the last one empty, the others not
+    };
+    const Case cases[] = {
+        {"after a file with data", {"a.txt", "z.log"}},
+        {"the only file", {"z.log"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory dir(std::string("payload-marker-") + std::to_string(c.names.size()));
+        Bytes stream;
+        for (std::size_t i = 0; i + 1 < c.names.size(); ++i)
+            Packer::AppendFile(stream, c.names[i], Text(c.names[i]));
+        Packer::AppendFile(stream, c.names.back(), {});
+        const Bytes payload = Compress(stream, true);
+
+        StdoutCapture capture;
+        {
+            WriteFilesFromLzmaStream writer;
+            writer.WriteFiles(payload.data(), payload.size(), dir.Path());
+            writer.Commit();
+        }
+        EXPECT_EQ(capture.Lines().size(), c.names.size());
+        EXPECT_TRUE(PathExists(dir.File(c.names.back())));
+        EXPECT_EQ(ReadFileBytes(dir.File(c.names.back())), Bytes{});
+    }
+}
+
 TEST_F(PayloadWriterTest, EmptyFilePackedLastIsWritten)
 {
     // The packer orders files by name, so an empty one may well come last.
@@ -303,6 +334,7 @@ std::string OutsideText(const std::string& name)
 
 const char* const NoName = "WriteFilesFromLzmaStream::ProcessData() - file to write has no name";
 const char* const EndsInsideFile = "WriteFilesFromLzmaStream: the package ends inside a file";
+const char* const RanDry = "LzmaDecode() failed: error 6";
 const char* const MoreThanDeclared = "WriteFilesFromLzmaStream: the package holds more data than its declared size";
 
 // "first.txt" with 300000 bytes, then "last.bin" (a name of 8 bytes) with 5000.
@@ -323,6 +355,11 @@ Bytes DeclaringFewerBytes(const Bytes& stream, uint64_t shortBy, bool endMarker 
     for (int i = 0; i < 8; ++i)
         p[5 + i] = static_cast<uint8_t>(declared >> (8 * i));
     return p;
+}
+
+Bytes DeclaringMoreBytes(const Bytes& stream, uint64_t longBy, bool endMarker)
+{
+    return DeclaringFewerBytes(stream, 0 - longBy, endMarker);
 }
 
 const DamagedCase DamagedCases[] = {
@@ -390,7 +427,7 @@ const DamagedCase DamagedCases[] = {
          p.resize(p.size() / 2);
          return p;
      },
-     "LzmaDecode() failed: error 6"},
+     RanDry},
     // the declared size stops 1000 bytes inside the last file, and inside a
     // header's body or length: the package ends inside a file
     {"size short inside data", [] { return DeclaringFewerBytes(TwoFiles(), 1000); }, EndsInsideFile},
@@ -411,6 +448,11 @@ const DamagedCase DamagedCases[] = {
      MoreThanDeclared},
     {"end marker after a file beyond the size", [] { return DeclaringFewerBytes(TwoFiles(), 5000 + 5 + 8 + 5, true); },
      MoreThanDeclared},
+    // a marker where the stream ends, but a header declaring more: the
+    // marker must not pass for the end of the declared size
+    {"end marker before a size one byte larger", [] { return DeclaringMoreBytes(TwoFiles(), 1, true); }, RanDry},
+    {"end marker before a size one file larger", [] { return DeclaringMoreBytes(TwoFiles(), 5000 + 5 + 8 + 5, true); },
+     RanDry},
     // the range coder's first byte must be zero
     {"corrupt data",
      [] {
