@@ -108,6 +108,19 @@ bool CancelOnNT(const std::string& path)
     return true;
 }
 
+bool QueuedOnNT(const std::string& path)
+{
+    std::vector<std::string> pending;
+    RIDez::RegKey sessionManager(HKEY_LOCAL_MACHINE, kSessionManagerKey, RIDez::ErrorMode::Recording);
+    std::string shortPath;
+    if (!sessionManager.QueryMultiString(kPendingRenamesValue, pending) || !ShortPath(path, shortPath))
+        return false;
+    for (size_t i = 0; i + 1 < pending.size(); i += 2)
+        if (pending[i + 1].empty() && SourceMatches(pending[i], shortPath))
+            return true;
+    return false;
+}
+
 // ---- Windows 9x: "NUL=" entries in the "Rename" section of WININIT.INI ----
 
 // The section as one block of zero-terminated entries, ended by an empty
@@ -152,7 +165,7 @@ bool WriteRenameSection(const char* block)
     return WritePrivateProfileSectionA(kRenameSection, block, kWininit) != FALSE;
 }
 
-bool ScheduleOn9x(const std::string& path)
+bool QueuedOn9x(const std::string& path)
 {
     std::string shortPath;
     if (!ShortPath(path, shortPath))
@@ -162,8 +175,19 @@ bool ScheduleOn9x(const std::string& path)
     ReadRenameSection(section);
     bool queued = false;
     ForEachEntry(section, [&](const char* entry, DWORD) { queued = queued || SameText(entry, line.c_str()); });
-    if (queued)
+    return queued;
+}
+
+bool ScheduleOn9x(const std::string& path)
+{
+    std::string shortPath;
+    if (!ShortPath(path, shortPath))
+        return false;
+    if (QueuedOn9x(path))
         return true;
+    const std::string line = "NUL=" + shortPath;
+    RenameSection section;
+    ReadRenameSection(section);
     if (section.used + line.size() + 1 >= kSectionBufferSize) {
         SetLastError(ERROR_BUFFER_OVERFLOW);
         return false;
@@ -204,12 +228,35 @@ bool ScheduleDeleteOnReboot(const std::string& path)
     return WindowsInfo::Instance().IsPlatformNT() ? ScheduleOnNT(path) : ScheduleOn9x(path);
 }
 
+namespace {
+
+bool& CancelledInThisProcess()
+{
+    static bool cancelled = false;
+    return cancelled;
+}
+
+}  // namespace
+
 bool CancelDeleteOnReboot(const std::string& path)
 {
     // Callers cancel on their way to writing a path and ignore the outcome:
     // a list that cannot be read or rewritten simply stays as it was.
     try {
-        return WindowsInfo::Instance().IsPlatformNT() ? CancelOnNT(path) : CancelOn9x(path);
+        const bool removed = WindowsInfo::Instance().IsPlatformNT() ? CancelOnNT(path) : CancelOn9x(path);
+        CancelledInThisProcess() = CancelledInThisProcess() || removed;
+        return removed;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool AnyDeleteOnRebootCancelled() { return CancelledInThisProcess(); }
+
+bool IsQueuedForDeleteOnReboot(const std::string& path)
+{
+    try {
+        return WindowsInfo::Instance().IsPlatformNT() ? QueuedOnNT(path) : QueuedOn9x(path);
     } catch (const std::exception&) {
         return false;
     }

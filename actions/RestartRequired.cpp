@@ -1,5 +1,6 @@
 #include "actions/RestartRequired.h"
 
+#include "actions/RebootDelete.h"
 #include "rudaz/Handles.h"
 
 #include <vector>
@@ -26,10 +27,40 @@ std::string RestartRequiredLine(const std::string& site)
            (site.empty() ? std::string("the files left behind") : site) + ".";
 }
 
+namespace {
+
+// A later run that writes the site again takes back the deletions an
+// earlier one queued; the site's value, which names the first of them, is
+// then stale and goes, so that the registry never claims a restart that
+// nothing waits for.
+void ForgetRestartNoLongerOwed(const std::string& site)
+{
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, RestartRequiredKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &opened) !=
+        ERROR_SUCCESS)
+        return;
+    RIDez::UniqueRegKey key(opened);
+    const std::string name = RestartRequiredValueName(site);
+    char path[MAX_PATH + 1] = {};
+    DWORD type = 0;
+    DWORD size = MAX_PATH;
+    if (RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(path), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_SZ)
+        return;
+    if (!IsQueuedForDeleteOnReboot(path))
+        RegDeleteValueA(key.get(), name.c_str());
+}
+
+}  // namespace
+
 std::string SignalRestartRequired(const std::string& site)
 {
-    if (!RestartRequired())
+    if (!RestartRequired()) {
+        if (AnyDeleteOnRebootCancelled())
+            ForgetRestartNoLongerOwed(site);
         return std::string();
+    }
     HKEY opened = nullptr;
     DWORD disposition = 0;
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, RestartRequiredKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_SET_VALUE,

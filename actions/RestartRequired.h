@@ -25,7 +25,9 @@ std::string RestartRequiredValueName(const std::string& site);
 
 // When the run queued something: sets the site's value under the volatile
 // key (a failure there is ignored: the line and the exit code still tell)
-// and returns the line to show; otherwise returns empty and changes nothing.
+// and returns the line to show; otherwise returns empty, and when this run
+// took back queued deletions, drops the site's value if the path it names
+// is no longer queued (the run wrote it again).
 std::string SignalRestartRequired(const std::string& site);
 
 // The exit code of a run that needs a restart, with -restartExitCode, in

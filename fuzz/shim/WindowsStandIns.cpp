@@ -196,3 +196,14 @@ HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG, LONG, LPCSTR)
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
 }
+
+LONG RegCloseKey(HKEY) { NotModelled("RegCloseKey"); }
+LONG RegCreateKeyExA(HKEY, LPCSTR, DWORD, LPSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES, PHKEY, LPDWORD)
+{
+    NotModelled("RegCreateKeyExA");
+}
+LONG RegOpenKeyExA(HKEY, LPCSTR, DWORD, REGSAM, PHKEY) { NotModelled("RegOpenKeyExA"); }
+LONG RegSetValueExA(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD) { NotModelled("RegSetValueExA"); }
+LONG RegQueryValueExA(HKEY, LPCSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD) { NotModelled("RegQueryValueExA"); }
+LONG RegDeleteValueA(HKEY, LPCSTR) { NotModelled("RegDeleteValueA"); }
+LONG RegFlushKey(HKEY) { NotModelled("RegFlushKey"); }

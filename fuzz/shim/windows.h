@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cwchar>
+#include <string.h>  // windows.h brings the C string functions along
 
 #define WINAPI
 #define TRUE 1
@@ -150,6 +151,27 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, size_t stack, LPTHREAD_START
                     DWORD flags, LPDWORD id);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 LONG InterlockedExchange(volatile LONG* target, LONG value);
+
+// The registry, for the installation journal, which records nothing until a
+// run begins it (no fuzzed unit does).
+typedef DWORD REGSAM;
+typedef HKEY* PHKEY;
+typedef BYTE* LPBYTE;
+#define HKEY_LOCAL_MACHINE (reinterpret_cast<HKEY>(static_cast<intptr_t>(static_cast<LONG>(0x80000002))))
+#define KEY_QUERY_VALUE 0x0001
+#define KEY_SET_VALUE 0x0002
+#define REG_OPTION_NON_VOLATILE 0x00000000L
+#define REG_SZ 1
+#define ERROR_SUCCESS 0L
+#define ERROR_FILE_NOT_FOUND 2L
+#define ERROR_UNSUPPORTED_TYPE 1630L
+LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR cls, DWORD options, REGSAM access,
+                     LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);
+LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);
+LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
+LONG RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size);
+LONG RegDeleteValueA(HKEY key, LPCSTR name);
+LONG RegFlushKey(HKEY key);
 
 // The runtime library's case-blind comparison, as in the "C" locale.
 int _wcsicmp(const wchar_t* a, const wchar_t* b);

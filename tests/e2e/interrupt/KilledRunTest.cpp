@@ -215,8 +215,9 @@ TEST_F(KilledRun, SameCommandAgainCleansUpThenInstalls)
         ASSERT_NE(installing, lines.end());
         for (auto line = lines.begin() + 2; line != installing; ++line)
             EXPECT_EQ(line->rfind("Rollback: ", 0), 0u) << *line;
-        if (!c.cleanup.empty())
+        if (!c.cleanup.empty()) {
             EXPECT_EQ(Lines(lines.begin() + 2, installing), c.cleanup);
+        }
         // (The double's record keeps the directory of the killed run, which
         // the cleanup therefore queues for the restart, so a restart line
         // may follow.)

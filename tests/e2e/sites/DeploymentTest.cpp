@@ -74,6 +74,10 @@ TEST_F(SitesFixture, QuietUninstallCommandFromTheEntryRemovesTheSiteBeforeItRetu
     EXPECT_FALSE(ServiceExists(service));
     EXPECT_FALSE(MachineKeyExists(ServerClassKey()));
     EXPECT_FALSE(FileExists(lab.directory + "\\Ostrane.exe"));
+    // The server's configuration keeps the directory: it waits for the restart.
+    const std::string restartValue =
+        "C:\\windows\\syswow64\\reg.exe query HKLM\\SOFTWARE\\Tessaro\\RestartRequired /v " + lab.name;
+    EXPECT_EQ(0u, RunCapture(restartValue).exitCode);
 
     // The next installation finds no site to remove first (only the
     // server's own configuration, which an uninstallation leaves).
@@ -83,6 +87,9 @@ TEST_F(SitesFixture, QuietUninstallCommandFromTheEntryRemovesTheSiteBeforeItRetu
     EXPECT_EQ(CompletedRunLines(lab).size(), lines.size()) << again.out;
     EXPECT_FALSE(Contains(lines, "Uninstalling the existing " + lab.name + " 4.26 installation")) << again.out;
     EXPECT_EQ("Tessaro Ostrane 4.26 installation completed.", lines.back());
+    // Writing the directory again took its deletion back: no restart is
+    // owed for the site any more, and the registry no longer says so.
+    EXPECT_NE(0u, RunCapture(restartValue).exitCode);
 }
 
 TEST_F(SitesFixture, EveryInstallerRunLeavesALogEndingWithItsExitCode)
