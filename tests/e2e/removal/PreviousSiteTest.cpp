@@ -10,6 +10,7 @@
 #include "installer/common/InstallationJournal.h"
 #include "package/ServiceName.h"
 #include "rudaz/Handles.h"
+#include "rudaz/Registry.h"
 #include "tests/support/HoldingFolders.h"
 #include "tests/support/InstallerVariant.h"
 #include "tests/support/PendingDeletions.h"
@@ -465,6 +466,56 @@ TEST_F(PreviousSiteTest, KilledReplacementIsGivenBackByTheNextRunAlone)
         DeleteFileA(InDir("Ostrane.cmdline").c_str());
         ExpectSameSite(before, SiteState::Read());
         EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(kDir));
+        EXPECT_FALSE(JournalExists());
+        EXPECT_FALSE(MachineKeyExists(RecordKey()));
+        for (const std::string& folder : HoldingFolderNames("Srv"))
+            EXPECT_FALSE(DirectoryExists(folder)) << folder;
+        Clean();
+        ASSERT_TRUE(CreateDirectoryA(kRoot, nullptr));
+    }
+}
+
+// What a run ended outright leaves when it was still keeping the old site
+// aside (a held link it had not recorded yet, nothing removed), or when it
+// had committed and was deleting what it kept (its journal then undoes
+// nothing): the next run deletes what was kept, without a line, and goes on.
+TEST_F(PreviousSiteTest, KeptSiteOfARunKilledBeforeTheRemovalOrAfterTheCommitIsOnlyDeleted)
+{
+    const struct {
+        const char* what;
+        bool committed;
+    } cases[] = {
+        {"killed while keeping the old site aside", false},
+        {"killed after the commit", true},
+    };
+    const std::string held = std::string(kHolding) + "\\";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProcessOutput first = Install();
+        ASSERT_EQ(0u, first.exitCode) << first.out;
+        ASSERT_TRUE(CreateDirectoryA(kHolding, nullptr));
+        ASSERT_TRUE(CopyFileA(InDir("Ostrane.exe").c_str(), (held + "1").c_str(), TRUE));
+        ASSERT_TRUE(CopyFileA(InDir("ostrstgs.exe").c_str(), (held + "2").c_str(), TRUE));
+        RIDez::RegKey record(HKEY_LOCAL_MACHINE, RecordKey());
+        record.SetString("Version", "4.26", false);
+        record.SetString("Holding folder", kHolding, false);
+        record.SetMultiString("Files", {InDir("Ostrane.exe"), held + "1"});
+        if (c.committed) {
+            const DWORD one = 1;
+            ASSERT_TRUE(record.CreateKey(KEY_SET_VALUE));
+            ASSERT_TRUE(record.SetValue("Dropping", REG_DWORD, &one, sizeof one));
+            RIDez::RegKey journal(HKEY_LOCAL_MACHINE, InstallationJournal::KeyPath);
+            journal.SetString(kSite, " \"-delFile=" + InDir("ostrstgs.exe") + "\"", false);
+        }
+
+        ProcessOutput run = Install();
+
+        EXPECT_EQ(0u, run.exitCode) << run.out;
+        const std::vector<std::string> lines = SplitLines(run.out);
+        ASSERT_GE(lines.size(), 2u) << run.out;
+        EXPECT_EQ("Uninstalling the existing Ostrane 4.26 installation", lines[1]);
+        for (const std::string& line : lines)
+            EXPECT_EQ(std::string::npos, line.find("Rollback: ")) << line;
         EXPECT_FALSE(JournalExists());
         EXPECT_FALSE(MachineKeyExists(RecordKey()));
         for (const std::string& folder : HoldingFolderNames("Srv"))
