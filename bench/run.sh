@@ -70,7 +70,11 @@ fi
 LIST=$OUT/files.txt
 PAYLOAD=$OUT/payload-${MIB}MiB.lzma
 {
-    find "$STAGE" -maxdepth 1 -type f -printf '%p %s %T@\n' | LC_ALL=C sort
+    # Every build copies the staged package anew: its files are keyed by
+    # their content, not their times, so that a build does not cost a repack.
+    find "$STAGE" -maxdepth 1 -type f -printf '%p %s\n' | LC_ALL=C sort | while read -r path size; do
+        echo "$path $size $(md5sum < "$path" | cut -c1-32)"
+    done
     find "$SOURCE" -maxdepth 1 -type f -printf '%p %s %T@\n' | LC_ALL=C sort
 } | awk -v limit=$((MIB * 1048576)) 'total < limit { print; total += $2 }' > "$LIST.new"
 if [ ! -f "$PAYLOAD" ] || ! cmp -s "$LIST.new" "$LIST"; then
