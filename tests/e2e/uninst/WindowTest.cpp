@@ -5,12 +5,16 @@
 // in place against the window's edges.
 #include "tests/e2e/uninst/UninstFixture.h"
 
+#include "installer/common/InstallationJournal.h"
+#include "rudaz/Handles.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/ListViewReader.h"
 #include "tests/support/TestWindows.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -141,6 +145,82 @@ TEST_F(UninstWindow, RemoveWorksOffTheListAndThenOffersClose)
     GetExitCodeProcess(first.get(), &exitCode);
     EXPECT_EQ(0u, exitCode);
     held.reset();
+}
+
+// As Wine's reg.exe, an independent reader, finds it.
+bool JournalLeft()
+{
+    return RunCapture("C:\\windows\\syswow64\\reg.exe query \"HKLM\\" + std::string(InstallationJournal::KeyPath) +
+                      "\" /v " + UninstSite)
+               .exitCode == 0;
+}
+
+// The window cleans up after a killed installation of the site before it
+// asks anything: the cleanup's lines are rows of its list and lines of the
+// run's log, as the unattended uninstaller prints them.
+TEST_F(UninstWindow, KilledInstallationIsCleanedUpInTheList)
+{
+    const std::string leftover = SiteFile("killed.cfg");
+    const std::string log = std::string(UninstScratch) + "\\window.log";
+    const std::string cleaning = std::string("Cleaning up an interrupted installation of ") + UninstSite;
+    const std::string deleted = "Rollback: Deleting file '" + leftover + "' succeeded.";
+    const std::string unreadable =
+        std::string("The journal of an interrupted installation of ") + UninstSite + " cannot be read (";
+    const struct {
+        const char* what;
+        DWORD type;
+        std::string journal;
+        std::vector<std::string> rows;  // the last one cut off before its reason where leftAlone
+        int image;                      // of every row
+        bool leftAlone;
+        const char* caption;  // the display name's once the entry is read, else the default one
+        bool removeOffered;
+        DWORD exitCode;
+    } cases[] = {
+        {"the killed run's file", REG_SZ, " \"-delFile=" + leftover + "\"",
+         {cleaning, deleted, "Installation information loaded succesfully.",
+          "Press Remove button to start the uninstallation process."},
+         0, false, kCaption, true, 0},
+        // A site that the killed run had registered is gone with it.
+        {"the killed run's entry too", REG_SZ,
+         " \"-delFile=" + leftover + "\" \"-delRegKey=" + EntryKeyText() + "\"",
+         {cleaning, "Rollback: Deleting registry key '" + EntryKeyText() + "' succeeded.", deleted,
+          "Uninstall completed."},
+         0, false, "Tessaro Uninstaller", false, 0},
+        // Left as it is, and nothing else done.
+        {"a journal that cannot be read", REG_BINARY, "\x01\x02", {unreadable}, 2, true, "Tessaro Uninstaller", false, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallSite({"a.cfg"});
+        WriteWholeFile(leftover, "from the killed run");
+        PlantJournal(c.type, c.journal);
+        {
+            WindowedUninstall run(UninstallString() + " \"-log=" + log + "\"", c.caption);
+            ASSERT_NE(nullptr, run.Window());
+            std::vector<ListViewRow> rows = ReadListViewRows(run.Item(1003));
+            std::vector<std::string> texts = Texts(rows);
+            if (c.leftAlone && !texts.empty())
+                texts.back() = texts.back().substr(0, c.rows.back().size());
+            EXPECT_EQ(c.rows, texts);
+            for (const ListViewRow& row : rows)
+                EXPECT_EQ(c.image, row.image) << row.text;
+            EXPECT_EQ(c.removeOffered, IsWindowVisible(run.Item(IDOK)) != FALSE);
+            EXPECT_EQ(!c.leftAlone, !FileExists(leftover));
+            EXPECT_EQ(c.leftAlone, JournalLeft());
+            EXPECT_EQ(std::make_pair(c.exitCode, c.exitCode), run.CloseAndWait());
+
+            const std::vector<std::string> logLines = SplitLines(ReadWholeFile(log));
+            for (const ListViewRow& row : rows) {
+                const std::string line = (row.image == 2 ? "ERROR: " : "") + row.text;
+                EXPECT_NE(logLines.end(), std::find(logLines.begin(), logLines.end(), line)) << line;
+            }
+        }
+        DeleteFileA(log.c_str());
+        DeleteJournal();
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, EntryKey().c_str());
+        RemoveTree(SiteDir());
+    }
 }
 
 }  // namespace
