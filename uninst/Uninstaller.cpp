@@ -59,10 +59,23 @@ void Uninstaller::RunExecNow() { RunExecNowCommands(m_commands, m_options.unatte
 
 bool Uninstaller::Prepare()
 {
-    // A killed installation of this site is cleaned up before anything else.
-    const JournalCleanup journal = CleanUpInterruptedInstallation(m_options.productName, m_log);
+    // A killed installation of this site is cleaned up before anything else;
+    // an installation that starts the uninstaller has done it already, and
+    // what it keeps of the site meanwhile is its own. (A relocated window's
+    // copy has a result channel too, but from its own starter.)
+    const bool partOfInstallation = (m_options.resultBlock || m_options.doneEvent) && !m_options.takeLock;
+    const JournalCleanup journal = partOfInstallation
+                                       ? JournalCleanup::None
+                                       : CleanUpInterruptedInstallation(m_options.productName, m_log);
     if (journal == JournalCleanup::Unreadable || journal == JournalCleanup::Stopped) {
         m_result = UninstJournalNotCleanedUp;
+        return false;
+    }
+    // The site is back as it was before the killed run: removing it as well
+    // is a decision of its own.
+    if (journal == JournalCleanup::Restored) {
+        m_log.Write(UninstText::PreviousInstallationRestored(m_options.productName), Severity::Information);
+        m_result = UninstPreviousSiteRestored;
         return false;
     }
     // What the killed run had registered, its entry too, is gone with it.
