@@ -166,17 +166,25 @@ TEST_F(UninstWindow, WhileTheRemovalRunsNothingEndsTheWindowAndTheTimerEnablesCl
         CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
     RIDez::UniqueHandle first(info.hProcess);
     CloseHandle(info.hThread);
-    // Whatever fails below, the held command ends, and with it the removal.
+    // Whatever fails below, the held command ends, and so does a window
+    // left open, which would hold the test's output for ever.
+    RIDez::UniqueHandle copy;
     struct Release {
         HANDLE proceed;
-        ~Release() { SetEvent(proceed); }
-    } release{proceed.get()};
+        const RIDez::UniqueHandle& copy;
+        ~Release()
+        {
+            SetEvent(proceed);
+            if (copy && WaitForSingleObject(copy.get(), 5000) == WAIT_TIMEOUT)
+                TerminateProcess(copy.get(), 9);
+        }
+    } release{proceed.get(), copy};
 
     HWND window = WaitForWindow(0, "#32770", kCaption, 20000);
     ASSERT_NE(nullptr, window);
     DWORD copyId = 0;
     GetWindowThreadProcessId(window, &copyId);
-    RIDez::UniqueHandle copy(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, copyId));
+    copy.reset(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, copyId));
     ASSERT_TRUE(copy);
     HWND close = GetDlgItem(window, IDCANCEL);
     PostMessageA(GetDlgItem(window, IDOK), BM_CLICK, 0, 0);
