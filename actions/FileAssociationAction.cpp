@@ -71,6 +71,15 @@ FileAssociationAction::FileAssociationAction(const std::string& progId, const st
     else
         WriteLine(RegistrationTexts::RegisteringAssociation(consoleExtension));
 
+    // The undo of the step for the journal before the extension changes: a
+    // run killed from here on leaves the next one what it needs to give the
+    // extension back. The commands that the step and its caller append take
+    // their places.
+    if (m_previousProgId.empty())
+        RecordUndoAhead("delRegKey", m_extensionKey);
+    else if (lstrcmpiA(m_previousProgId.c_str(), progId.c_str()) != 0)
+        RecordUndoAhead("prevFileAssoc", m_extension + ":" + m_previousProgId);
+
     try {
         Register(progId, description, icon, verbs);
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "actions/ActionTexts.h"
+#include "actions/DirectoryAclUndo.h"
 #include "actions/ProtectedDirectoryAcl.h"
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FailurePolicy.h"
@@ -11,7 +12,6 @@
 #include "rudaz/Handles.h"
 #include "rudaz/Paths.h"
 #include "rudaz/WinSecurity.h"
-#include "rudaz/WindowsInfo.h"
 
 #include <aclapi.h>
 
@@ -136,6 +136,10 @@ void InstallDirectory::SecureExisting()
     }
     if (!apply)
         return;
+    // A run killed from here on leaves the next one what it needs to give
+    // the list back.
+    if (previousRead)
+        DirectoryAclUndo::RecordAhead(path, previous);
     try {
         RIDez::Acl acl;
         FillProtectedDirectoryAcl(acl);
@@ -153,12 +157,7 @@ void InstallDirectory::SecureExisting()
 void InstallDirectory::RestorePreviousDacl() noexcept
 {
     try {
-        SECURITY_INFORMATION information = DACL_SECURITY_INFORMATION;
-        // Before Windows 2000 a list has no protection to give back.
-        if (WindowsInfo::Instance().AtLeast(Windows2000))
-            information |= (m_previousDacl.control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                                        : UNPROTECTED_DACL_SECURITY_INFORMATION;
-        RIDez::WriteFileDacl(g_settings.installDir, information, m_previousDacl.dacl);
+        DirectoryAclUndo::Restore(g_settings.installDir, m_previousDacl);
     } catch (const std::exception& e) {
         WriteLine(ActionTexts::RollbackAclError(ToConsoleText(g_settings.installDir), ToConsoleText(e.what())));
     } catch (...) {

@@ -6,11 +6,13 @@
 #include "uninst/EntryValues.h"
 #include "installer/common/UninstallEntry.h"
 
+#include "actions/DirectoryAclUndo.h"
 #include "actions/RebootDelete.h"
 #include "actions/RestartRequired.h"
 #include "actions/ServerRegistrationAction.h"
 #include "actions/RunProcess.h"
 #include "installer/common/ConsoleInterruption.h"
+#include "rudaz/DescriptorText.h"
 #include "rudaz/Handles.h"
 #include "rudaz/Paths.h"
 #include "rudaz/Registry.h"
@@ -151,6 +153,9 @@ void CommandExecution::Execute(const UninstCommand& command)
         break;
     case Reassociate:
         GiveBackExtension(argument);
+        break;
+    case RstDirAcl:
+        GiveBackDirectoryAcl(argument);
         break;
     default:
         // "-execNow" ran at the start; "-rstFileAssoc" is for a sibling's
@@ -366,6 +371,21 @@ void CommandExecution::GiveBackToEarlierOwner(const std::string& argument)
                       owner.put()) != ERROR_SUCCESS)
         return;
     GiveBackExtension(argument);
+}
+
+void CommandExecution::GiveBackDirectoryAcl(const std::string& argument)
+{
+    std::string directory;
+    std::string descriptorText;
+    if (!DirectoryAclUndo::SplitArgument(argument, directory, descriptorText))
+        return;
+    const std::string prefix = UninstText::Prefix(UninstText::RestoringDirectoryAcl, directory);
+    try {
+        DirectoryAclUndo::Restore(directory, RIDez::FileDaclFromText(descriptorText));
+        m_log.Write(UninstText::Succeeded(prefix), Severity::Information);
+    } catch (const std::exception& error) {
+        m_log.Write(UninstText::Failed(prefix, error.what()), Severity::Error);
+    }
 }
 
 void RunExecNowCommands(UninstParam& commands, bool unattended)

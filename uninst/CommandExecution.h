@@ -59,6 +59,7 @@ private:
     void ScheduleOnReboot(const char* verb, const std::string& path);
     void GiveBackExtension(const std::string& argument);
     void GiveBackToEarlierOwner(const std::string& argument);
+    void GiveBackDirectoryAcl(const std::string& argument);
 
     UninstParam& m_commands;
     const UninstLog& m_log;

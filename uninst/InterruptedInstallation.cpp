@@ -5,6 +5,7 @@
 #include "uninst/UninstParam.h"
 #include "uninst/UninstTexts.h"
 
+#include "actions/DirectoryAclUndo.h"
 #include "installer/common/InstallationJournal.h"
 #include "rudaz/Registry.h"
 
@@ -44,6 +45,43 @@ bool ValueExists(const std::string& argument)
                ERROR_SUCCESS;
 }
 
+const char* const ClassesKey = "HKEY_LOCAL_MACHINE\\Software\\Classes\\";
+
+bool SplitAssociation(const std::string& argument, std::string& extension, std::string& progId)
+{
+    const std::string::size_type colon = argument.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == argument.size())
+        return false;
+    extension = argument.substr(0, colon);
+    progId = argument.substr(colon + 1);
+    return true;
+}
+
+// The extension's earlier owner is still registered and the extension does
+// not name it now, or the cleanup is about to delete the extension's key.
+bool ExtensionToGiveBack(const std::string& argument, const UninstParam& undone)
+{
+    std::string extension;
+    std::string progId;
+    if (!SplitAssociation(argument, extension, progId) || !KeyExists(ClassesKey + progId))
+        return false;
+    const std::string extensionKey = ClassesKey + extension;
+    for (const UninstCommand& command : undone.Entries()) {
+        if (command.kind == DelRegKey && lstrcmpiA(command.argument.c_str(), extensionKey.c_str()) == 0)
+            return true;
+    }
+    std::string owner;
+    RIDez::RegKey key(extensionKey, RIDez::ErrorMode::Recording);
+    return !(key.QueryString("", true, owner) && lstrcmpiA(owner.c_str(), progId.c_str()) == 0);
+}
+
+bool DirectoryAclToGiveBack(const std::string& argument)
+{
+    std::string directory;
+    std::string descriptorText;
+    return DirectoryAclUndo::SplitArgument(argument, directory, descriptorText) && DirectoryExists(directory);
+}
+
 // What of the journal is still there to undo. The killed run may have got
 // no further than recording a step, and the machine may have been cleaned
 // by hand since: a command for what is gone would only say so.
@@ -61,6 +99,8 @@ bool StillThere(const UninstCommand& command)
         return KeyExists(command.argument);
     case DelRegValue:
         return ValueExists(command.argument);
+    case RstDirAcl:
+        return DirectoryAclToGiveBack(command.argument);
     default:
         return false;
     }
@@ -71,6 +111,11 @@ UninstParam WhatIsStillThere(const UninstParam& journal)
     UninstParam existing;
     for (const UninstCommand& command : journal.Entries()) {
         if (StillThere(command))
+            existing.Append(command.kind, command.argument);
+    }
+    // Decided once the rest is known: whether the extension's key goes.
+    for (const UninstCommand& command : journal.Entries()) {
+        if (command.kind == PrevFileAssoc && ExtensionToGiveBack(command.argument, existing))
             existing.Append(command.kind, command.argument);
     }
     if (existing.Empty())

@@ -16,7 +16,7 @@ const KindName kKindNames[] = {
     {L"-unregSvr", UnregSvr},       {L"-delMainFile", DelMainFile},   {L"-delRegValue", DelRegValue},
     {L"-delRegKey", DelRegKey},     {L"-delFile", DelFile},           {L"-delDir", DelDir},
     {L"-schdlDelFile", SchdlDelFile}, {L"-schdlDelDir", SchdlDelDir}, {L"-rstFileAssoc", RstFileAssoc},
-    {L"-prevFileAssoc", PrevFileAssoc},
+    {L"-prevFileAssoc", PrevFileAssoc}, {L"-rstDirAcl", RstDirAcl},
 };
 
 }  // namespace

@@ -25,6 +25,10 @@ enum CommandKind : DWORD {
     // The extension's owner before the installation: given back after the
     // product's own keys are gone.
     PrevFileAssoc = 13,
+    // Only in the journal of a running installation, never in an Uninstall
+    // entry: the access list an existing directory had before the run gave
+    // it the product's own.
+    RstDirAcl = 14,
     // Never in a string: added while a sibling's list is read, to give an
     // extension back to the sibling's ProgID.
     Reassociate = 100,

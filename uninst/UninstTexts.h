@@ -35,6 +35,7 @@ const char* const DeletingFile = "Deleting file '";
 const char* const RemovingDirectory = "Removing directory '";
 const char* const SchedulingDeleteFile = "Scheduling delete file '";
 const char* const SchedulingRemoveDirectory = "Scheduling remove directory '";
+const char* const RestoringDirectoryAcl = "Restoring access list of directory '";
 
 // No Uninstall entry for the site named on the command line.
 std::string NotInstalled(const std::string& site);

@@ -36,12 +36,12 @@ const std::string CleaningUp = std::string("Cleaning up an interrupted installat
 
 std::string InstallArgs() { return " -installDir=" + Dir + " -acceptEULA"; }
 
-bool JournalExists()
+bool JournalExists(const char* site = Site)
 {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, InstallationJournal::KeyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return false;
-    bool exists = RegQueryValueExA(key, Site, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    bool exists = RegQueryValueExA(key, site, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
     RegCloseKey(key);
     return exists;
 }
@@ -56,13 +56,37 @@ void WriteJournal(DWORD type, const std::string& data)
     RegCloseKey(key);
 }
 
-void DeleteJournal()
+void DeleteJournal(const char* site = Site)
 {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, InstallationJournal::KeyPath, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
         return;
-    RegDeleteValueA(key, Site);
+    RegDeleteValueA(key, site);
     RegCloseKey(key);
+}
+
+// The default site, which alone owns the settings-file association.
+const std::string DefaultDir = std::string(Root) + "\\Kill-Default";
+constexpr char DefaultSite[] = "Ostrane";
+constexpr char OtherProgId[] = "Other.Editor.Document.1";
+
+// Wine's cmd's answer, ".osf=<ProgID>"; empty when it knows none.
+std::string Assoc()
+{
+    const Lines lines = SplitLines(RunCapture("C:\\windows\\syswow64\\cmd.exe /c assoc .osf").out);
+    return lines.empty() ? std::string() : lines[0];
+}
+
+// The directory's access list as GetFileSecurityA gives it, the descriptor's
+// bytes (empty when it cannot be read).
+std::string DaclOf(const std::string& path)
+{
+    DWORD size = 0;
+    GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    std::string bytes(size, '\0');
+    if (size == 0 || !GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, &bytes[0], size, &size))
+        return std::string();
+    return bytes;
 }
 
 Lines OwnLines(const std::string& out)
@@ -123,9 +147,13 @@ protected:
     static void Clean()
     {
         RemoveSiteRegistrations(Dir, Site);
+        RemoveSiteRegistrations(DefaultDir, DefaultSite);
+        DeleteMachineTree(std::string("SOFTWARE\\Classes\\") + OtherProgId);
         RemoveTree(Root);
         CancelDeleteOnReboot(Dir);
+        CancelDeleteOnReboot(DefaultDir);
         DeleteJournal();
+        DeleteJournal(DefaultSite);
     }
 
     // An event that holds the double in one of its modes while it is reset.
@@ -144,19 +172,22 @@ protected:
         SetEvent(s_service->event.get());
         SetEvent(s_setUp->event.get());
     }
-    static std::string Command() { return Quoted(s_variant->Path()) + InstallArgs(); }
+    static std::string Command(const std::string& dir = Dir)
+    {
+        return Quoted(s_variant->Path()) + " -installDir=" + dir + " -acceptEULA";
+    }
 
-    // Runs the package, holding the double in held (none: nullptr), and ends
-    // the run outright once its output holds text or the double has recorded
-    // its held run.
-    void RunAndKill(Held* held, const std::string& text)
+    // Runs the package into dir, holding the double in held (none: nullptr),
+    // and ends the run outright once its output holds text or the double has
+    // recorded its held run.
+    void RunAndKill(Held* held, const std::string& text, const std::string& dir = Dir, const char* site = Site)
     {
         if (held)
             ResetEvent(held->event.get());
-        WatchedRun run(Command());
+        WatchedRun run(Command(dir));
         bool reached = false;
         for (int waited = 0; waited < 1200 && !reached; ++waited) {
-            reached = held ? ReadWholeFile(Dir + "\\Ostrane.cmdline").find(" -" + held->mode) != std::string::npos
+            reached = held ? ReadWholeFile(dir + "\\Ostrane.cmdline").find(" -" + held->mode) != std::string::npos
                            : run.Output().find(text) != std::string::npos;
             if (!reached)
                 Sleep(50);
@@ -167,7 +198,7 @@ protected:
         // A held double of the killed run goes on and ends.
         LetAllGo();
         run.Wait(30000);
-        EXPECT_TRUE(JournalExists()) << "the killed run left no journal";
+        EXPECT_TRUE(JournalExists(site)) << "the killed run left no journal";
     }
 
     static Held* s_service;
@@ -256,6 +287,80 @@ TEST_F(KilledRun, UninstallerCleansUpAKilledInstallationAndIsDone)
     EXPECT_FALSE(MachineKeyExists(UninstallEntry::KeyPath(Site)));
     EXPECT_FALSE(MachineKeyExists(ServerClassKey()));
     EXPECT_FALSE(DirectoryExists(StartMenuFolderOf(Site)));
+}
+
+// What the run found and changed, and its own rollback would give back from
+// memory: the access list of a directory that was there already, and the
+// settings-file extension that another program held. A run killed after the
+// association is cleaned up by the uninstaller or by the same command again,
+// and both are given back; Wine's cmd tells whose the extension is. (Wine
+// keeps no access list on a file and answers with one made from the Unix
+// mode, so there the list compared is the same either way; on Windows it is
+// the list the test read before the run.)
+TEST_F(KilledRun, ExistingDirectoryAndAnotherProgramsExtensionAreGivenBack)
+{
+    const std::string cleaningUp = std::string("Cleaning up an interrupted installation of ") + DefaultSite;
+    const std::string aclRestored = "Rollback: Restoring access list of directory '" + DefaultDir + "' succeeded.";
+    const std::string reassociated = "Rollback: Reassociating extension '.osf'.";
+    const std::string otherAssoc = std::string(".osf=") + OtherProgId;
+    const std::string ownAssoc = std::string(".osf=") + SettingsProgId;
+    const std::string uninstaller = Quoted(BuildPath("uninst.exe")) + " " + DefaultSite + " -unat";
+    for (bool sameCommand : {false, true}) {
+        SCOPED_TRACE(sameCommand ? "the same command again" : "the uninstaller");
+        ASSERT_TRUE(CreateDirectoryA(DefaultDir.c_str(), nullptr));
+        ASSERT_EQ(RunCapture(std::string("C:\\windows\\syswow64\\reg.exe add HKLM\\SOFTWARE\\Classes\\") +
+                             OtherProgId + " /ve /d \"Other editor document\" /f")
+                      .exitCode,
+                  0u);
+        ASSERT_EQ(RunCapture(std::string("C:\\windows\\syswow64\\reg.exe add HKLM\\SOFTWARE\\Classes\\.osf /ve /d ") +
+                             OtherProgId + " /f")
+                      .exitCode,
+                  0u);
+        const std::string before = DaclOf(DefaultDir);
+        ASSERT_FALSE(before.empty());
+
+        RunAndKill(s_service, "", DefaultDir, DefaultSite);
+        ASSERT_EQ(Assoc(), ownAssoc) << "killed before the association";
+
+        ProcessOutput next = RunCapture(sameCommand ? Command(DefaultDir) : uninstaller);
+        EXPECT_EQ(next.exitCode, 0u) << next.out;
+        const Lines lines = sameCommand ? SplitLines(next.out) : OwnLines(next.out);
+        const auto cleanup = std::find(lines.begin(), lines.end(), cleaningUp);
+        ASSERT_NE(cleanup, lines.end()) << next.out;
+        // Followed by the installation's first line, or by the uninstaller's
+        // last: it finds no entry left to remove.
+        const auto cleanupEnd = std::find(cleanup, lines.end(),
+                                          sameCommand ? "Installing " + DefaultDir + "\\Ostrane.exe"
+                                                      : std::string("Uninstall completed."));
+        ASSERT_NE(cleanupEnd, lines.end()) << next.out;
+        if (!sameCommand) {
+            EXPECT_EQ(cleanupEnd + 1, lines.end()) << next.out;
+        }
+        const Lines undone(cleanup + 1, cleanupEnd);
+        for (const std::string& line : undone)
+            EXPECT_EQ(line.rfind("Rollback: ", 0), 0u) << line;
+        // The directory's list goes back after its files are gone; the
+        // extension's key goes with the product's keys, then it is given back.
+        ASSERT_GE(undone.size(), 2u) << next.out;
+        EXPECT_EQ(undone[undone.size() - 2], reassociated) << next.out;
+        EXPECT_EQ(undone.back(), aclRestored) << next.out;
+        EXPECT_FALSE(JournalExists(DefaultSite));
+
+        if (sameCommand) {
+            // Installed as if alone; its removal gives the extension back
+            // to the other program as its entry says.
+            EXPECT_EQ(Assoc(), ownAssoc);
+            ProcessOutput removal = RunCapture(uninstaller);
+            EXPECT_EQ(removal.exitCode, 0u) << removal.out;
+        } else {
+            EXPECT_EQ(DaclOf(DefaultDir), before);
+            EXPECT_TRUE(DirectoryExists(DefaultDir));
+        }
+        EXPECT_EQ(Assoc(), otherAssoc);
+        EXPECT_FALSE(MachineKeyExists(UninstallEntry::KeyPath(DefaultSite)));
+        Clean();
+        ASSERT_TRUE(CreateDirectoryA(Root, nullptr));
+    }
 }
 
 TEST_F(KilledRun, JournalOfWhatIsGoneIsDroppedQuietly)
