@@ -9,7 +9,6 @@
 namespace {
 
 constexpr DWORD EndingChildGraceMs = 1000;
-constexpr DWORD LateEventMs = 100;
 
 }  // namespace
 
@@ -57,10 +56,8 @@ DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool detac
 {
     StartedProcess child = StartProcess(commandLine, inheritHandles, detached ? DETACHED_PROCESS : 0);
     DWORD exitCode = WaitForExitCode(child.process.get());
-    // A console event reaches every program of the console, each on a thread
-    // of its own: the child may have ended of it a moment before our own
-    // handler has run, and its result would pass for an ordinary one.
+    // A console event that ended the child may still be on its way to us.
     if (!detached)
-        ConsoleInterruption::AwaitLateEvent(LateEventMs);
+        ConsoleInterruption::ChildEnded(exitCode != 0);
     return exitCode;
 }

@@ -193,6 +193,10 @@ registrations() {  # what
     echo "  $1 registered: ${found[*]}"
 }
 
+# Other work on the machine, as the load average shows it before the first
+# round and after the last, decides which a/n target applies: a run beside
+# other work is held to the loaded machine's.
+LOAD_BEFORE=$(cut -d' ' -f1 /proc/loadavg)
 : > "$OUT/results.txt"
 for round in $(seq 1 "$ROUNDS"); do
     round_start=$(wc -l < "$OUT/results.txt")
@@ -230,6 +234,8 @@ for round in $(seq 1 "$ROUNDS"); do
     echo "round $round: $(awk -v from="$round_start" 'NR > from { printf "%s %ss  ", $1, $2 }' "$OUT/results.txt")"
 done
 
+LOAD_AFTER=$(cut -d' ' -f1 /proc/loadavg)
+
 median() {  # name column
     awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$OUT/results.txt" | sort -g |
         awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
@@ -239,7 +245,8 @@ awk -v rounds="$ROUNDS" \
     -v w="$(median w 2)" -v t="$(median t 2)" -v v="$(median v 2)" -v r="$(median r 2)" -v q="$(median q 2)" \
     -v ra="$(median a 3)" -v rn="$(median n 3)" -v pa="$(median a 4)" -v pn="$(median n 4)" \
     -v rt="$(median t 3)" -v rv="$(median v 3)" -v pt="$(median t 4)" -v pv="$(median v 4)" \
-    -v f="$([ -z "$BASELINE_VARIANT" ] || median f 2)" 'BEGIN {
+    -v f="$([ -z "$BASELINE_VARIANT" ] || median f 2)" \
+    -v loadBefore="$LOAD_BEFORE" -v loadAfter="$LOAD_AFTER" -v cores="$(nproc)" 'BEGIN {
     printf "medians of %d rounds:\n", rounds
     printf "  (a) our unattended installation under Wine  %7.3f s\n", a
     printf "  (n) NSIS silent installation under Wine     %7.3f s\n", n
@@ -259,9 +266,15 @@ awk -v rounds="$ROUNDS" \
     printf "start and end without work:\n"
     printf "  trivial program          %6.3f s  %8d KiB resident  %8d KiB private\n", t, rt, pt
     printf "  our installer, no work   %6.3f s  %8d KiB resident  %8d KiB private\n", v, rv, pv
+    # The benchmark itself keeps one or two cores busy.
+    quiet = loadBefore < 1 && loadAfter < 3
+    printf "machine: %s (load average %.2f before the rounds, %.2f after, %d cores)\n",
+        quiet ? "quiet" : "loaded", loadBefore, loadAfter, cores
     printf "targets:\n"
-    verdict("a/n, quiet machine", a / n, "<= 0.50", a / n <= 0.50)
-    verdict("a/n, loaded machine", a / n, "<= 0.55", a / n <= 0.55)
+    if (quiet)
+        verdict("a/n, quiet machine", a / n, "<= 0.50", a / n <= 0.50)
+    else
+        verdict("a/n, loaded machine", a / n, "<= 0.55", a / n <= 0.55)
     verdict("a/b", a / b, "<= 1.30", a / b <= 1.30)
     verdict("private a/n", pa / pn, "<= 1", pa <= pn)
     verdict("resident a - n (MiB)", (ra - rn) / 1024, "<= 5", ra <= rn + 5 * 1024)

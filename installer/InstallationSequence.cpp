@@ -191,6 +191,11 @@ void RunInstallationSteps(const std::string& settingsFile)
     // Step 23.
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 
+    // A child that ended well may have ended of a console event that has
+    // not reached us yet: this is the last moment to stop.
+    ConsoleInterruption::AwaitLateEvent();
+    ConsoleInterruption::StopIfRequested();
+
     // Step 24.
     ReportCompletion();
 

@@ -17,13 +17,22 @@ const char* const ShellFoldersKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersio
 const char* const UserShellFoldersKey =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 
+// The shell's first load brings up the window system and costs far more
+// than a query, and a run asks for several folders: once loaded, the library
+// stays until the process ends. A load that fails is tried again next time.
+const Shell32Loader& Shell32()
+{
+    static const Shell32Loader* const shell32 = new Shell32Loader;
+    return *shell32;
+}
+
 // The shell knows best, but only from Internet Explorer 4.71 on does it
 // offer the function; a shell32 without it, an older shell or a false answer
 // all leave the question to the registry.
 bool ShellFolder(int csidl, std::string& folder)
 {
     try {
-        Shell32Loader shell32;
+        const Shell32Loader& shell32 = Shell32();
         if (WindowsInfo::Instance().IEVersion() < IE4_71_1712)
             return false;
         using ShellFolderPathFn = BOOL(WINAPI*)(HWND, LPSTR, int, BOOL);

@@ -2,11 +2,11 @@
 
 #include "uninst/UninstTexts.h"
 
+#include "installer/common/Console.h"
 #include "installer/common/RunLog.h"
 
 #include <commctrl.h>
 
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -21,9 +21,10 @@ void UninstLog::Write(const std::string& text, Severity severity) const
 {
     const char* prefix = severity == Severity::Warning ? "Warning: " : severity == Severity::Error ? "ERROR: " : "";
     if (m_unattended) {
-        RunLog::Instance().Line(m_linePrefix + prefix + text);
-        std::printf("%s%s%s\n", m_linePrefix.c_str(), prefix, text.c_str());
-        std::fflush(stdout);
+        // The installer's own console path, which logs the line too: the
+        // installer cleans up after a killed run with this log, and its
+        // progress window shows the console's lines.
+        WriteLine(m_linePrefix + prefix + text);
         return;
     }
     if (m_listView) {

@@ -1,8 +1,9 @@
 // The uninstaller's log: every step it reports goes through here, to one of
-// three places. Unattended, a line on standard output (the installer that
-// started it reads them); with the window open, a row of its list view;
-// otherwise a message box with the caption text. Each goes into the run's
-// log (RunLog) as well.
+// three places. Unattended, a line on standard output, written the way the
+// installer writes its console lines (the installer that started it reads
+// them; the installer's own cleanup of a killed run writes with this log);
+// with the window open, a row of its list view; otherwise a message box with
+// the caption text. Each goes into the run's log (RunLog) as well.
 #pragma once
 
 #include <windows.h>

@@ -20,7 +20,9 @@ const struct {
     {"unregSvr", UnregSvr},         {"delMainFile", DelMainFile},   {"delRegValue", DelRegValue},
     {"delRegKey", DelRegKey},       {"delFile", DelFile},           {"delDir", DelDir},
     {"schdlDelFile", SchdlDelFile}, {"schdlDelDir", SchdlDelDir},   {"rstFileAssoc", RstFileAssoc},
+    {"prevFileAssoc", PrevFileAssoc}, {"rstDirAcl", RstDirAcl},
 };
+constexpr size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 
 }  // namespace
 
@@ -32,14 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!any.ParseParams(text))
         FUZZ_CHECK(any.Empty());
 
-    // The same bytes as a list of commands: each byte below 12 starts the
-    // command of that kind, the bytes after it up to the next such byte are
-    // its value. The writer's contract: no double quote and no NUL in a value.
+    // The same bytes as a list of commands: each byte below the number of
+    // commands starts the command it indexes, the bytes after it up to the
+    // next such byte are its value. The writer's contract: no double quote
+    // and no NUL in a value.
     std::vector<UninstCommand> written;
     std::vector<const char*> names;
     g_settings = InstallSettings();
     for (size_t i = 0; i < size; ++i) {
-        if (data[i] < 12) {
+        if (data[i] < kCommandCount) {
             written.push_back(UninstCommand{kCommands[data[i]].kind, std::string(), false});
             names.push_back(kCommands[data[i]].name);
         } else if (!written.empty() && data[i] != '"') {

@@ -34,9 +34,17 @@ bool ProcessIsEnding();
 // Signalled when an event arrives, for waits that must end early.
 HANDLE RequestedEvent();
 
-// Waits up to ms for an event that is on its way (none is recorded yet and
-// the handler is installed); returns at once otherwise.
-void AwaitLateEvent(DWORD ms);
+// A child that shared our console has just ended. The event reaches every
+// program of the console, each on a thread of its own, so the child may have
+// ended of it a moment before our own handler has run. A child that failed
+// is given that moment at once, so that our stop is not reported as its
+// failure; a child that succeeded only leaves the moment open, for
+// AwaitLateEvent to wait out before the run commits. Does nothing without the
+// handler.
+void ChildEnded(bool failed);
+// Waits for what is left of the moment after the last child ended, unless an
+// event is recorded already; returns at once when no child ended lately.
+void AwaitLateEvent();
 
 // A safe point: with the StopAtSafePoint policy and an event recorded, writes
 // "Installation canceled by user (interrupted), rolling back" once and throws
