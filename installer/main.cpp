@@ -9,7 +9,7 @@ namespace {
 bool CleanUpWithTheUninstallersExecutor(const std::string& site)
 {
     JournalCleanup result = CleanUpInterruptedInstallation(site);
-    return result == JournalCleanup::None || result == JournalCleanup::CleanedUp;
+    return result == JournalCleanup::None || result == JournalCleanup::CleanedUp || result == JournalCleanup::Restored;
 }
 
 }  // namespace

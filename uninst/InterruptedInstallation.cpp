@@ -7,6 +7,7 @@
 
 #include "actions/DirectoryAclUndo.h"
 #include "installer/common/InstallationJournal.h"
+#include "installer/removal/PreviousSite.h"
 #include "rudaz/Registry.h"
 
 #include <windows.h>
@@ -138,26 +139,44 @@ JournalCleanup CleanUpInterruptedInstallation(const std::string& site)
     UninstLog log(true);
     std::string text;
     UninstParam journal;
+    bool journalFound = false;
+    PreviousSite previous;
+    PreviousSite::Recorded kept = PreviousSite::Recorded::Nothing;
     try {
-        if (!InstallationJournal::Read(site, text))
-            return JournalCleanup::None;
-        if (!journal.ParseParams(text))
+        journalFound = InstallationJournal::Read(site, text);
+        if (journalFound && !journal.ParseParams(text))
             throw std::runtime_error(UninstText::JournalDoesNotParse);
+        kept = previous.TakeOver(site);
     } catch (const std::exception& error) {
         log.Write(UninstText::JournalUnreadable(site, error.what()), Severity::Error);
         return JournalCleanup::Unreadable;
     }
+    if (!journalFound && kept == PreviousSite::Recorded::Nothing)
+        return JournalCleanup::None;
+    // The run committed and was ended while it deleted what it had kept:
+    // its installation stands, and only the deleting is left.
+    if (kept == PreviousSite::Recorded::ToDrop) {
+        InstallationJournal::Delete(site);
+        previous.Drop();
+        return JournalCleanup::CleanedUp;
+    }
     UninstParam existing = WhatIsStillThere(journal);
-    if (!existing.Empty()) {
+    const bool restoring = kept == PreviousSite::Recorded::ToGiveBack && previous.AnythingRemoved();
+    if (!existing.Empty() || restoring)
         log.Write(UninstText::CleaningUpInterrupted(site), Severity::Information);
+    if (!existing.Empty()) {
         log.SetLinePrefix(UninstText::RollbackPrefix);
         CommandExecution execution(existing, log, site, false);
         if (execution.Run() != UninstCompleted) {
             log.SetLinePrefix(std::string());
             log.Write(UninstText::JournalKept(site), Severity::Error);
+            previous.LeaveForLater();
             return JournalCleanup::Stopped;
         }
     }
     InstallationJournal::Delete(site);
-    return JournalCleanup::CleanedUp;
+    // The site that the killed run replaced, after that run's own work is
+    // undone: its lines begin with the rollback prefix of their own.
+    previous.GiveBack();
+    return restoring ? JournalCleanup::Restored : JournalCleanup::CleanedUp;
 }

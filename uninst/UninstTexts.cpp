@@ -147,6 +147,12 @@ std::string JournalUnreadable(const std::string& site, const std::string& reason
            "); it is left as it is, aborting";
 }
 
+std::string PreviousInstallationRestored(const std::string& site)
+{
+    return "The interrupted installation of " + site +
+           " replaced an earlier one, which is restored; run the uninstaller again to remove it.";
+}
+
 std::string JournalKept(const std::string& site)
 {
     return "The interrupted installation of " + site + " cannot be cleaned up completely; its journal is kept, aborting";

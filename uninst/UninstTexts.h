@@ -74,6 +74,8 @@ const char* const JournalDoesNotParse = "the journal does not parse";
 std::string CleaningUpInterrupted(const std::string& site);
 std::string JournalUnreadable(const std::string& site, const std::string& reason);
 std::string JournalKept(const std::string& site);
+// The cleanup gave back the site that the killed installation replaced.
+std::string PreviousInstallationRestored(const std::string& site);
 }  // namespace UninstText
 
 // Process exit codes and the value written to the "-result=" block.
@@ -89,4 +91,7 @@ enum UninstResult : DWORD {
     // The journal of an interrupted installation of the site cannot be read
     // or undone; it is left as it is and nothing else was done.
     UninstJournalNotCleanedUp = 15,
+    // The cleanup of a killed replacement of the site gave back the site it
+    // replaced; nothing else was done.
+    UninstPreviousSiteRestored = 16,
 };

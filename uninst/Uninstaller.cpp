@@ -146,11 +146,21 @@ DWORD RunUninstallerProgram(const UninstOptions& options, const std::string& own
     if (relocate && !partOfInstallation && UninstallThroughWaitedCopy(ownPath, options, copyResult))
         return copyResult;
 
-    // A killed installation of this site is cleaned up before anything else.
-    const JournalCleanup journal = CleanUpInterruptedInstallation(options.productName);
+    // A killed installation of this site is cleaned up before anything else;
+    // an installation that starts the uninstaller has done it already, and
+    // what it keeps of the site meanwhile is its own.
+    const JournalCleanup journal =
+        partOfInstallation ? JournalCleanup::None : CleanUpInterruptedInstallation(options.productName);
     if (journal == JournalCleanup::Unreadable || journal == JournalCleanup::Stopped) {
         PublishResult(options.resultBlock, options.doneEvent, UninstJournalNotCleanedUp);
         return UninstJournalNotCleanedUp;
+    }
+    // The site is back as it was before the killed run: removing it as well
+    // is a decision of its own.
+    if (journal == JournalCleanup::Restored) {
+        uninstaller.Log().Write(UninstText::PreviousInstallationRestored(options.productName), Severity::Information);
+        PublishResult(options.resultBlock, options.doneEvent, UninstPreviousSiteRestored);
+        return UninstPreviousSiteRestored;
     }
     // What the killed run had registered, its entry too, is gone with it.
     if (journal == JournalCleanup::CleanedUp && !uninstaller.Load()) {

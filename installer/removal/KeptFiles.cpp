@@ -5,6 +5,7 @@
 #include "actions/PathUtil.h"
 #include "actions/RebootDelete.h"
 #include "installer/common/Console.h"
+#include "rudaz/Handles.h"
 #include "rudaz/Paths.h"
 #include "installer/removal/PreviousSiteTexts.h"
 
@@ -17,28 +18,43 @@ const int HoldingFolderAttempts = 10;
 
 }  // namespace
 
-KeptFiles::KeptFiles(const std::string& holdingFolder)
+std::string KeptFiles::FreeHoldingFolder(const std::string& holdingFolder)
 {
     // Something of that name may be the only copy of a site that an earlier
     // run kept and never gave back, or a link still held open and queued
     // for the restart: it is not ours to reuse or delete, so the next name
     // is taken.
-    for (int attempt = 1; m_folder.empty(); ++attempt) {
+    for (int attempt = 1; attempt <= HoldingFolderAttempts; ++attempt) {
         const std::string candidate = attempt == 1 ? holdingFolder : holdingFolder + "." + std::to_string(attempt);
-        if (PathExists(candidate)) {
-            if (attempt == HoldingFolderAttempts)
-                throw AException(PreviousSiteText::FolderTaken(holdingFolder));
-            continue;
-        }
-        if (!CreateDirectoryA(candidate.c_str(), nullptr))
-            throw AException(FailedCallText("CreateDirectoryA()", GetLastError()));
-        m_folder = candidate;
+        if (!PathExists(candidate))
+            return candidate;
     }
+    throw AException(PreviousSiteText::FolderTaken(holdingFolder));
+}
+
+KeptFiles::KeptFiles(const std::string& folder) : m_folder(folder)
+{
+    // Fails for a name taken since it was found free: the folder must be
+    // ours alone, since Drop deletes whatever it holds.
+    if (!CreateDirectoryA(m_folder.c_str(), nullptr))
+        throw AException(FailedCallText("CreateDirectoryA()", GetLastError()));
     m_folderExists = true;
     // Hard links came with Windows 2000.
     m_kernel.Load("kernel32.dll", true);
     if (m_kernel.Handle())
         m_createHardLink = m_kernel.ProcAs<CreateHardLinkFunction>("CreateHardLinkA", true);
+}
+
+KeptFiles::KeptFiles(const std::string& folder, const std::vector<Kept>& files,
+                     const std::vector<std::string>& directories)
+    : m_folder(folder), m_files(files), m_directories(directories)
+{
+    // Whatever the folder holds is deleted with it, so only a name this
+    // class gives is taken for one: an empty or damaged record sweeps
+    // nothing.
+    const size_t slash = LastBackslash(folder);
+    const std::string leaf = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    m_folderExists = leaf.size() > 1 && leaf[0] == '~' && leaf.find(".kept") != std::string::npos;
 }
 
 void KeptFiles::KeepFile(const std::string& path)
@@ -79,23 +95,21 @@ void KeptFiles::RestoreDirectories() noexcept
     }
 }
 
-void KeptFiles::RestoreFile(const Kept& file) noexcept
+bool KeptFiles::RestoreFile(const Kept& file) noexcept
 {
-    // A file the removal could not delete is still the site's own.
-    if (PathExists(file.original)) {
-        DeleteOrQueue(file.held, false);
-        return;
-    }
+    // A file the removal could not delete is still the site's own; its
+    // held copy goes with the folder.
+    if (PathExists(file.original))
+        return true;
     WriteLine(PreviousSiteText::RestoringFile(ToConsoleText(file.original)));
     if (MoveFileA(file.held.c_str(), file.original.c_str()))
-        return;
+        return true;
     DWORD error = GetLastError();
-    if (CopyFileA(file.held.c_str(), file.original.c_str(), TRUE)) {
-        DeleteOrQueue(file.held, false);
-        return;
-    }
+    if (CopyFileA(file.held.c_str(), file.original.c_str(), TRUE))
+        return true;
     WriteLine(PreviousSiteText::RestoreFailed(ToConsoleText(file.original),
                                               ToConsoleText(FailedCallText("MoveFileA()", error))));
+    return false;
 }
 
 bool KeptFiles::AnythingMissing() const noexcept
@@ -111,10 +125,12 @@ bool KeptFiles::AnythingMissing() const noexcept
 
 void KeptFiles::Restore() noexcept
 {
+    std::vector<std::string> stillNeeded;
     try {
         RestoreDirectories();
         for (const Kept& file : m_files)
-            RestoreFile(file);
+            if (!RestoreFile(file))
+                stillNeeded.push_back(file.held);
         // What the removal queued for the restart would take the site away
         // again: files before the directories that hold them.
         for (const Kept& file : m_files)
@@ -124,28 +140,43 @@ void KeptFiles::Restore() noexcept
     } catch (...) {
         // Runs while the driver unwinds: nothing may escape.
     }
-    m_files.clear();
-    m_directories.clear();
-    Drop();
+    DeleteFolder(stillNeeded);
 }
 
-void KeptFiles::Drop() noexcept
+void KeptFiles::Drop() noexcept { DeleteFolder(std::vector<std::string>()); }
+
+void KeptFiles::DeleteFolder(const std::vector<std::string>& stillNeeded) noexcept
 {
     try {
-        for (const Kept& file : m_files)
-            DeleteOrQueue(file.held, false);
-        m_files.clear();
-        m_directories.clear();
-        if (m_folderExists)
+        // Every file in it, not only those the list names: a run ended
+        // outright while it kept the site may have linked more than it
+        // recorded, and nothing had been removed yet.
+        if (m_folderExists) {
+            WIN32_FIND_DATAA data;
+            RIDez::UniqueFind find(FindFirstFileA(JoinPath(m_folder, "*").c_str(), &data));
+            for (bool more = static_cast<bool>(find); more; more = FindNextFileA(find.get(), &data) != FALSE) {
+                if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    continue;
+                const std::string held = JoinPath(m_folder, data.cFileName);
+                bool needed = false;
+                for (const std::string& name : stillNeeded)
+                    needed = needed || lstrcmpiA(name.c_str(), held.c_str()) == 0;
+                if (!needed)
+                    DeleteOrQueue(held, false);
+            }
+            find.reset();
             DeleteOrQueue(m_folder, true);
-        m_folderExists = false;
+        }
     } catch (...) {
     }
+    m_files.clear();
+    m_directories.clear();
+    m_folderExists = false;
 }
 
 void KeptFiles::DeleteOrQueue(const std::string& path, bool directory) noexcept
 {
     BOOL removed = directory ? RemoveDirectoryA(path.c_str()) : DeleteFileA(path.c_str());
-    if (!removed && GetLastError() != ERROR_FILE_NOT_FOUND)
+    if (!removed && GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND)
         ScheduleDeleteOnReboot(path);
 }

@@ -13,18 +13,30 @@
 #include <string>
 #include <vector>
 
-// Contract: the constructor creates the holding folder, or when that name is
-// taken the first free one of name + ".2" to ".10", and throws AException
-// (the reason, for the warning line) when all are taken or it cannot be
-// created; KeepFile throws the same way. Restore brings back what is missing
-// (directories first), cancels the deletions the removal queued for the
-// restart, and writes a rollback line per object; Drop deletes the holding
-// folder, at the next restart for what is locked. Both never throw, and
-// after either of them the object holds nothing. The destructor does
-// neither: the owner decides.
+// Contract: the constructor creates the holding folder and throws AException
+// (the reason, for the warning line) when it cannot, a name taken meanwhile
+// included; KeepFile throws the same way. The taking-over constructor makes
+// nothing: it adopts the folder and what a record of an earlier run says it
+// holds. Restore brings back what is missing (directories first), cancels
+// the deletions the removal queued for the restart, writes a rollback line
+// per object, and deletes the holding folder with all it holds except the
+// only copies of what could not be put back; Drop deletes the folder with
+// everything in it. Both delete at the next restart what is locked, never
+// throw, and leave the object holding nothing. The destructor does neither:
+// the owner decides.
 class KeptFiles {
 public:
-    explicit KeptFiles(const std::string& holdingFolder);
+    struct Kept {
+        std::string original;
+        std::string held;
+    };
+
+    // The first of holdingFolder and holdingFolder + ".2" to ".10" that does
+    // not exist; throws AException when all do.
+    static std::string FreeHoldingFolder(const std::string& holdingFolder);
+
+    explicit KeptFiles(const std::string& folder);
+    KeptFiles(const std::string& folder, const std::vector<Kept>& files, const std::vector<std::string>& directories);
     KeptFiles(const KeptFiles&) = delete;
     KeptFiles& operator=(const KeptFiles&) = delete;
 
@@ -39,16 +51,17 @@ public:
     void Drop() noexcept;
 
     const std::string& HoldingFolder() const { return m_folder; }
+    const std::vector<Kept>& Files() const { return m_files; }
+    const std::vector<std::string>& Directories() const { return m_directories; }
 
 private:
-    struct Kept {
-        std::string original;
-        std::string held;
-    };
     using CreateHardLinkFunction = BOOL(WINAPI*)(LPCSTR, LPCSTR, LPSECURITY_ATTRIBUTES);
 
     void RestoreDirectories() noexcept;
-    void RestoreFile(const Kept& file) noexcept;
+    // False when the file is missing and its held copy could not be put back.
+    bool RestoreFile(const Kept& file) noexcept;
+    // Deletes the holding folder and every file in it but those named.
+    void DeleteFolder(const std::vector<std::string>& stillNeeded) noexcept;
     static void DeleteOrQueue(const std::string& path, bool directory) noexcept;
 
     std::string m_folder;

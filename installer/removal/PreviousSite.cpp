@@ -10,6 +10,7 @@
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FailurePolicy.h"
 #include "installer/common/InstallSettings.h"
+#include "installer/common/InstallationJournal.h"
 #include "rudaz/Paths.h"
 #include "installer/common/UninstallEntry.h"
 #include "installer/removal/PreviousSiteTexts.h"
@@ -60,9 +61,9 @@ PreviousSite::~PreviousSite()
     if (!m_files)
         return;
     if (g_settings.noRollback)
-        m_files->Drop();
+        Drop();
     else
-        Restore();
+        GiveBack();
 }
 
 void PreviousSite::Keep(const std::string& site, const std::string& version)
@@ -76,6 +77,7 @@ void PreviousSite::Keep(const std::string& site, const std::string& version)
         if (m_files)
             m_files->Drop();
         m_files.reset();
+        KeptSiteRecord::Delete(site);
         m_keys.clear();
         m_services.clear();
         m_servers.clear();
@@ -90,7 +92,9 @@ void PreviousSite::KeepFromParameters(const std::string& site)
     UninstParam commands;
     if (!commands.ParseParams(ReadUninstallValue(site, UninstallEntry::UninstallParam)))
         return;
-    m_files.reset(new KeptFiles(HoldingFolderFor(OldSiteDirectory(site))));
+    const std::string folder = KeptFiles::FreeHoldingFolder(HoldingFolderFor(OldSiteDirectory(site)));
+    KeptSiteRecord::Begin(site, m_version, folder);
+    m_files.reset(new KeptFiles(folder));
     // The entry first: an old version's parameters need not name it.
     m_keys.emplace_back("HKEY_LOCAL_MACHINE\\" + UninstallEntry::KeyPath(site));
     for (const UninstCommand& command : commands.Entries()) {
@@ -98,9 +102,9 @@ void PreviousSite::KeepFromParameters(const std::string& site)
         case UnregSvc: {
             KeptService service;
             service.executable = command.argument;
-            service.name = SiteService::FindServiceOf(command.argument);
-            service.running = !service.name.empty() && SiteService::IsRunning(service.name);
-            service.startTypeKnown = !service.name.empty() && SiteService::StartTypeOf(service.name, service.startType);
+            const std::string name = SiteService::FindServiceOf(command.argument);
+            service.running = !name.empty() && SiteService::IsRunning(name);
+            service.startTypeKnown = !name.empty() && SiteService::StartTypeOf(name, service.startType);
             m_services.push_back(service);
             break;
         }
@@ -129,7 +133,63 @@ void PreviousSite::KeepFromParameters(const std::string& site)
             break;
         }
     }
+    Record();
 }
+
+// All at once, after the last of it was kept: until the removal begins,
+// nothing is missing that the record would have to name.
+void PreviousSite::Record()
+{
+    KeptSite kept;
+    kept.files = m_files->Files();
+    kept.directories = m_files->Directories();
+    for (const KeptRegistryKey& key : m_keys) {
+        if (key.Exists() && key.HoldIn(KeptSiteRecord::HeldKeyText(m_site, kept.keys.size() + 1)))
+            kept.keys.push_back(key.KeyText());
+    }
+    kept.services = m_services;
+    kept.servers = m_servers;
+    KeptSiteRecord::Complete(m_site, kept);
+}
+
+PreviousSite::Recorded PreviousSite::TakeOver(const std::string& site)
+{
+    KeptSite kept;
+    if (!KeptSiteRecord::Read(site, kept))
+        return Recorded::Nothing;
+    std::vector<KeptRegistryKey> keys;
+    for (size_t n = 1; n <= kept.keys.size(); ++n)
+        keys.push_back(KeptRegistryKey::FromHeld(kept.keys[n - 1], KeptSiteRecord::HeldKeyText(site, n)));
+    m_site = site;
+    m_version = kept.version;
+    m_files.reset(new KeptFiles(kept.holdingFolder, kept.files, kept.directories));
+    m_keys = keys;
+    m_services = kept.services;
+    m_servers = kept.servers;
+    return kept.dropping ? Recorded::ToDrop : Recorded::ToGiveBack;
+}
+
+void PreviousSite::GiveBack() noexcept
+{
+    if (!m_files)
+        return;
+    Restore();
+    KeptSiteRecord::Delete(m_site);
+}
+
+void PreviousSite::Drop() noexcept
+{
+    if (!m_files)
+        return;
+    // Marked first: a run ended while it deletes must not have the next one
+    // put back what this run chose to give up.
+    KeptSiteRecord::MarkDropping(m_site);
+    m_files->Drop();
+    m_files.reset();
+    KeptSiteRecord::Delete(m_site);
+}
+
+void PreviousSite::LeaveForLater() noexcept { m_files.reset(); }
 
 void PreviousSite::ReportNotKept(const std::string& reason)
 {
@@ -149,8 +209,13 @@ void PreviousSite::Commit(const std::string& newMainExePath) noexcept
 {
     if (!m_files)
         return;
+    // The mark commits the replacement: the journal may go only after it,
+    // and the record only after the journal.
+    KeptSiteRecord::MarkDropping(m_site);
+    InstallationJournal::End();
     m_files->Drop();
     m_files.reset();
+    KeptSiteRecord::Delete(m_site);
     bool wasRunning = false;
     for (const KeptService& service : m_services)
         wasRunning = wasRunning || service.running;

@@ -4,11 +4,15 @@
 // parameters name and its Uninstall entry are read (KeptRegistryKey), and
 // whether the service of its server executable was running is noted. A new
 // installation that fails gives the old site back; one that commits drops
-// what was kept and starts the service again that ran before.
+// what was kept and starts the service again that ran before. All of it is
+// also recorded (KeptSiteRecord) before the removal begins, so that the
+// cleanup after a run that was ended outright gives the old site back the
+// same way.
 #pragma once
 
 #include "installer/removal/KeptFiles.h"
 #include "installer/removal/KeptRegistryKey.h"
+#include "installer/removal/KeptSiteRecord.h"
 
 #include <memory>
 #include <string>
@@ -24,9 +28,23 @@
 // (files, entry and keys, then the registrations through the old site's own
 // programs, then the service's start), line by line and without throwing;
 // with -noRollback it only drops what was kept. It must therefore be
-// destroyed after every install action of the new installation.
+// destroyed after every install action of the new installation, and after
+// the run's journal is deleted. Commit deletes the journal itself, between
+// marking the record and deleting it.
+//
+// For the cleanup after a run that was ended outright, TakeOver adopts what
+// the record of a site says (and throws std::exception when it cannot be
+// read); GiveBack then restores as the destructor would, Drop finishes a
+// commit that was cut short, and LeaveForLater leaves the record for the
+// next run. Each of them deletes the record but LeaveForLater.
 class PreviousSite {
 public:
+    enum class Recorded {
+        Nothing,     // no record of the site
+        ToGiveBack,  // the run that kept it did not commit
+        ToDrop,      // it committed; its journal undoes nothing
+    };
+
     PreviousSite() = default;
     ~PreviousSite();
     PreviousSite(const PreviousSite&) = delete;
@@ -37,21 +55,17 @@ public:
 
     bool IsKept() const { return m_files != nullptr; }
 
-private:
-    struct KeptService {
-        std::string executable;
-        std::string name;  // empty when no service named it
-        bool running = false;
-        // An administrator may have made it start with Windows; its own
-        // registration would make it start on demand again.
-        bool startTypeKnown = false;
-        DWORD startType = 0;
-    };
-
-    void KeepFromParameters(const std::string& site);
+    Recorded TakeOver(const std::string& site);
     // Whether the removal took anything: a removal that stopped before its
     // first step leaves nothing to restore, and no line says otherwise.
     bool AnythingRemoved() const;
+    void GiveBack() noexcept;
+    void Drop() noexcept;
+    void LeaveForLater() noexcept;
+
+private:
+    void KeepFromParameters(const std::string& site);
+    void Record();
     void Restore() noexcept;
     void RestoreRegistrations() noexcept;
     void ReportNotKept(const std::string& reason);

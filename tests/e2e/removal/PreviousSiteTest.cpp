@@ -3,17 +3,23 @@
 // entry (Wine's list of installed programs shows it), its links, its
 // association and class, and its service, registered and running as it
 // was. A replacement that succeeds leaves a service that ran running again.
+// A replacement ended outright after the removal leaves the old site to the
+// next run, which gives it back before anything else.
 // Every state is read through Wine's own reg.exe, sc.exe and uninstaller.
 #include "ZeDezOva/WinErrorText.h"
+#include "installer/common/InstallationJournal.h"
 #include "package/ServiceName.h"
 #include "rudaz/Handles.h"
+#include "rudaz/Registry.h"
 #include "tests/support/HoldingFolders.h"
 #include "tests/support/InstallerVariant.h"
 #include "tests/support/PendingDeletions.h"
 #include "tests/support/QuietDesktop.h"
+#include "tests/support/RegistrationLines.h"
 #include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/WatchedRun.h"
 #include "tools/packer/PayloadWriter.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +57,29 @@ std::string ServiceKey()
 bool Contains(const std::vector<std::string>& lines, const std::string& line)
 {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The site's journal value and the record of what its replacement kept.
+std::string RecordKey() { return std::string(InstallationJournal::KeyPath) + "\\" + kSite; }
+
+bool JournalExists()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, InstallationJournal::KeyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    const bool exists = RegQueryValueExA(key, kSite, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return exists;
+}
+
+void DeleteJournal()
+{
+    DeleteMachineTree(RecordKey());
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, InstallationJournal::KeyPath, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return;
+    RegDeleteValueA(key, kSite);
+    RegCloseKey(key);
 }
 
 // The bytes of every file below a folder, by relative path.
@@ -124,6 +153,7 @@ protected:
         RemoveSiteRegistrations(kDir, kSite);
         RemoveTree(kRoot);
         RemoveHoldingFolders("Srv");
+        DeleteJournal();
     }
     static ProcessOutput Install(const std::string& extra = "", const std::string& installer = "")
     {
@@ -149,7 +179,63 @@ protected:
         ASSERT_TRUE(ServiceRunning()) << Sc("query");
     }
 
+    // Replaces the running site with a package whose server is the test
+    // double, held in its set-up run, and ends that run outright there:
+    // the old site is removed, the new one registered up to its entry.
+    static void ReplaceAndKill(const InstallerVariant& variant, HANDLE setUpHeld)
+    {
+        ResetEvent(setUpHeld);
+        {
+            WatchedRun run(Quoted(variant.Path()) + " -installDir=" + kDir + " -acceptEULA");
+            bool held = false;
+            for (int waited = 0; waited < 1200 && !held; ++waited) {
+                held = ReadWholeFile(InDir("Ostrane.cmdline")).find(" -install") != std::string::npos;
+                if (!held)
+                    Sleep(50);
+            }
+            ASSERT_TRUE(held) << run.Output();
+            ASSERT_TRUE(TerminateProcess(run.Process(), 1));
+            WaitForSingleObject(run.Process(), 30000);
+            SetEvent(setUpHeld);
+            run.Wait(30000);
+            ASSERT_NE(std::string::npos, run.Output().find("Uninstalling the existing Ostrane 4.26 installation"));
+            ASSERT_TRUE(JournalExists()) << run.Output();
+            ASSERT_TRUE(MachineKeyExists(RecordKey())) << run.Output();
+            ASSERT_FALSE(FileExists(InDir("ostrstgs.exe"))) << "the old site was not removed";
+        }
+        // The double's own record of its runs belongs to neither site.
+        DeleteFileA(InDir("Ostrane.cmdline").c_str());
+    }
+
     PendingDeletionsGuard m_pending;
+};
+
+// The replacing package: the test double as the server, held in its set-up
+// run by the event.
+class HeldReplacement {
+public:
+    HeldReplacement()
+        : m_event(CreateEventA(nullptr, TRUE, TRUE, ("OstraneKeptE2E-install-" + std::to_string(GetCurrentProcessId())).c_str()))
+    {
+        const std::string doubleProgram = ReadWholeFile(BuildPath("OstraneDouble.exe"));
+        const std::string server = ReadWholeFile(BuildPath("package-stage\\OstraneCfgManip.dll"));
+        EXPECT_FALSE(doubleProgram.empty());
+        EXPECT_FALSE(server.empty());
+        const std::string waitFor = "install=OstraneKeptE2E-install-" + std::to_string(GetCurrentProcessId());
+        Packer::Bytes stream;
+        Packer::AppendFile(stream, "Ostrane.exe", Packer::Bytes(doubleProgram.begin(), doubleProgram.end()));
+        Packer::AppendFile(stream, "Ostrane.waitfor", Packer::Bytes(waitFor.begin(), waitFor.end()));
+        Packer::AppendFile(stream, "OstraneCfgManip.dll", Packer::Bytes(server.begin(), server.end()));
+        m_variant.ReplaceResource("BINARY", 130, Packer::CompressLzmaAlone(stream, 1u << 20));
+    }
+    ~HeldReplacement() { SetEvent(m_event.get()); }
+
+    const InstallerVariant& Variant() const { return m_variant; }
+    HANDLE Event() const { return m_event.get(); }
+
+private:
+    RIDez::UniqueHandle m_event;
+    InstallerVariant m_variant{"OstraneKeptKillE2E.exe"};
 };
 
 // Three ways a replacement fails after the old site was removed: the new
@@ -296,6 +382,147 @@ TEST_F(PreviousSiteTest, SiteThatCannotBeKeptAsideIsReplacedAfterAWarning)
     EXPECT_FALSE(Contains(lines, "Rollback: restoring the previous installation of Ostrane 4.26"));
     EXPECT_FALSE(FileExists(InDir("Ostrane.exe")));
     EXPECT_EQ("someone else's", ReadWholeFile(kHolding));
+}
+
+// The same command again after the kill: the old site comes back first, as
+// a rollback, and is then replaced as it would have been.
+TEST_F(PreviousSiteTest, KilledReplacementGivesTheOldSiteBackToTheSameCommandAgain)
+{
+    InstallRunningSite();
+    HeldReplacement replacement;
+    ReplaceAndKill(replacement.Variant(), replacement.Event());
+    if (HasFatalFailure())
+        return;
+
+    ProcessOutput again = Install("", replacement.Variant().Path());
+
+    EXPECT_EQ(0u, again.exitCode) << again.out;
+    const std::vector<std::string> lines = SplitLines(again.out);
+    ASSERT_GE(lines.size(), 3u) << again.out;
+    EXPECT_EQ(ProductKeyLine, lines[0]);
+    EXPECT_EQ("Cleaning up an interrupted installation of Ostrane", lines[1]);
+    // Every line of the cleanup is a rollback line (but the old server's
+    // own report of the service it registers again); the old site is back
+    // before the replacement removes it again.
+    const auto uninstalling = std::find(lines.begin(), lines.end(), "Uninstalling the existing Ostrane 4.26 installation");
+    ASSERT_NE(lines.end(), uninstalling) << again.out;
+    for (auto line = lines.begin() + 2; line != uninstalling; ++line)
+        EXPECT_TRUE(line->rfind("Rollback: ", 0) == 0 || line->rfind("Ostrane: service ", 0) == 0) << *line;
+    const std::vector<std::string> cleanup(lines.begin() + 2, uninstalling);
+    EXPECT_TRUE(Contains(cleanup, "Rollback: restoring the previous installation of Ostrane 4.26")) << again.out;
+    EXPECT_TRUE(Contains(cleanup, "Rollback: restoring file " + InDir("ostrstgs.exe"))) << again.out;
+    EXPECT_TRUE(Contains(cleanup, "Rollback: starting service " + ServiceName() + " again")) << again.out;
+    EXPECT_TRUE(Contains(lines, "Tessaro Ostrane 4.26 installation completed.")) << again.out;
+    EXPECT_FALSE(JournalExists());
+    EXPECT_FALSE(MachineKeyExists(RecordKey()));
+    for (const std::string& folder : HoldingFolderNames("Srv"))
+        EXPECT_FALSE(DirectoryExists(folder)) << folder;
+}
+
+// Whatever follows the kill gives the old site back and leaves it so: the
+// uninstaller, whose cleanup is all it does then, or an installation that
+// fails after it replaced the old site once more.
+TEST_F(PreviousSiteTest, KilledReplacementIsGivenBackByTheNextRunAlone)
+{
+    struct Case {
+        const char* what;
+        std::string command;
+        DWORD exitCode;
+        size_t cleaningUpLine;  // where the cleanup's first line stands
+        std::string lastLine;   // empty: not compared
+    };
+    const Case cases[] = {
+        {"the uninstaller", Quoted(BuildPath("uninst.exe")) + " " + kSite + " -unat", 16, 0,
+         "The interrupted installation of Ostrane replaced an earlier one, which is restored; run the uninstaller "
+         "again to remove it."},
+        {"an installation that fails", Quoted(BuildPath("OstraneInstaller.exe")) + " -installDir=" + kDir +
+                                           " -acceptEULA -settings=C:\\OstraneKeptE2E\\missing.osf",
+         2, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallRunningSite();
+        const SiteState before = SiteState::Read();
+        ASSERT_TRUE(before.serviceRunning);
+        HeldReplacement replacement;
+        ReplaceAndKill(replacement.Variant(), replacement.Event());
+        if (HasFatalFailure())
+            return;
+
+        ProcessOutput next = RunCapture(c.command);
+        SplitOffLogFileLine(next);
+        if (!next.logFile.empty())
+            DeleteFileA(next.logFile.c_str());
+
+        EXPECT_EQ(c.exitCode, next.exitCode) << next.out;
+        const std::vector<std::string> lines = SplitLines(next.out);
+        ASSERT_GT(lines.size(), c.cleaningUpLine) << next.out;
+        EXPECT_EQ("Cleaning up an interrupted installation of Ostrane", lines[c.cleaningUpLine]);
+        EXPECT_TRUE(Contains(lines, "Rollback: restoring the previous installation of Ostrane 4.26")) << next.out;
+        if (!c.lastLine.empty()) {
+            EXPECT_EQ(c.lastLine, lines.back());
+        }
+        // The cleanup's executor started the killed run's double once more.
+        DeleteFileA(InDir("Ostrane.cmdline").c_str());
+        ExpectSameSite(before, SiteState::Read());
+        EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(kDir));
+        EXPECT_FALSE(JournalExists());
+        EXPECT_FALSE(MachineKeyExists(RecordKey()));
+        for (const std::string& folder : HoldingFolderNames("Srv"))
+            EXPECT_FALSE(DirectoryExists(folder)) << folder;
+        Clean();
+        ASSERT_TRUE(CreateDirectoryA(kRoot, nullptr));
+    }
+}
+
+// What a run ended outright leaves when it was still keeping the old site
+// aside (a held link it had not recorded yet, nothing removed), or when it
+// had committed and was deleting what it kept (its journal then undoes
+// nothing): the next run deletes what was kept, without a line, and goes on.
+TEST_F(PreviousSiteTest, KeptSiteOfARunKilledBeforeTheRemovalOrAfterTheCommitIsOnlyDeleted)
+{
+    const struct {
+        const char* what;
+        bool committed;
+    } cases[] = {
+        {"killed while keeping the old site aside", false},
+        {"killed after the commit", true},
+    };
+    const std::string held = std::string(kHolding) + "\\";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProcessOutput first = Install();
+        ASSERT_EQ(0u, first.exitCode) << first.out;
+        ASSERT_TRUE(CreateDirectoryA(kHolding, nullptr));
+        ASSERT_TRUE(CopyFileA(InDir("Ostrane.exe").c_str(), (held + "1").c_str(), TRUE));
+        ASSERT_TRUE(CopyFileA(InDir("ostrstgs.exe").c_str(), (held + "2").c_str(), TRUE));
+        RIDez::RegKey record(HKEY_LOCAL_MACHINE, RecordKey());
+        record.SetString("Version", "4.26", false);
+        record.SetString("Holding folder", kHolding, false);
+        record.SetMultiString("Files", {InDir("Ostrane.exe"), held + "1"});
+        if (c.committed) {
+            const DWORD one = 1;
+            ASSERT_TRUE(record.CreateKey(KEY_SET_VALUE));
+            ASSERT_TRUE(record.SetValue("Dropping", REG_DWORD, &one, sizeof one));
+            RIDez::RegKey journal(HKEY_LOCAL_MACHINE, InstallationJournal::KeyPath);
+            journal.SetString(kSite, " \"-delFile=" + InDir("ostrstgs.exe") + "\"", false);
+        }
+
+        ProcessOutput run = Install();
+
+        EXPECT_EQ(0u, run.exitCode) << run.out;
+        const std::vector<std::string> lines = SplitLines(run.out);
+        ASSERT_GE(lines.size(), 2u) << run.out;
+        EXPECT_EQ("Uninstalling the existing Ostrane 4.26 installation", lines[1]);
+        for (const std::string& line : lines)
+            EXPECT_EQ(std::string::npos, line.find("Rollback: ")) << line;
+        EXPECT_FALSE(JournalExists());
+        EXPECT_FALSE(MachineKeyExists(RecordKey()));
+        for (const std::string& folder : HoldingFolderNames("Srv"))
+            EXPECT_FALSE(DirectoryExists(folder)) << folder;
+        Clean();
+        ASSERT_TRUE(CreateDirectoryA(kRoot, nullptr));
+    }
 }
 
 }  // namespace
