@@ -222,6 +222,7 @@ TEST_F(UninstWindow, KilledInstallationIsCleanedUpInTheList)
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, EntryKey().c_str());
         RemoveTree(SiteDir());
     }
+}
 
 // While the commands run, leaving would cut them off half done: Cancel (the
 // button's own command, Escape too), Close and the window's close box do
