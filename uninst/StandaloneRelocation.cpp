@@ -120,8 +120,7 @@ bool UninstallThroughWaitedCopy(const std::string& ownPath, const UninstOptions&
             ScheduleDeleteOnReboot(copy);
             ScheduleDeleteOnReboot(directory);
         } else {
-            DeleteFileA(copy.c_str());
-            RemoveDirectoryA(directory.c_str());
+            DeleteUnstartedCopy(copy, directory);
         }
         return false;
     }

@@ -9,6 +9,7 @@
 #include "tests/support/ListViewReader.h"
 #include "tests/support/TestWindows.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,91 @@ TEST_F(UninstWindow, RemoveWorksOffTheListAndThenOffersClose)
     GetExitCodeProcess(first.get(), &exitCode);
     EXPECT_EQ(0u, exitCode);
     held.reset();
+}
+
+// While the commands run, leaving would cut them off half done: Cancel (the
+// button's own command, Escape too), Close and the window's close box do
+// nothing, and only the window's timer enables Close once the work is over.
+TEST_F(UninstWindow, WhileTheRemovalRunsNothingEndsTheWindowAndTheTimerEnablesClose)
+{
+    InstallSite({"a.cfg"});
+    // The service's unregistration holds the removal until the test lets it go.
+    const std::string held = std::string(UninstScratch) + "\\held.exe";
+    ASSERT_TRUE(CopyFileA(BuildPath("OstraneDouble.exe").c_str(), held.c_str(), FALSE));
+    const std::string eventName = "OstraneUninstWindow-" + std::to_string(GetCurrentProcessId());
+    RIDez::UniqueHandle proceed(CreateEventA(nullptr, TRUE, FALSE, eventName.c_str()));
+    WriteWholeFile(std::string(UninstScratch) + "\\held.waitfor", eventName);
+    SetEntryValue("UninstallParam", " \"-unregSvc=" + held + "\"" +
+                                        ReadRegistryString(HKEY_LOCAL_MACHINE, EntryKey(), "UninstallParam"));
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    std::string commandLine = UninstallString();
+    ASSERT_TRUE(
+        CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+    RIDez::UniqueHandle first(info.hProcess);
+    CloseHandle(info.hThread);
+    // Whatever fails below, the held command ends, and so does a window
+    // left open, which would hold the test's output for ever.
+    RIDez::UniqueHandle copy;
+    struct Release {
+        HANDLE proceed;
+        const RIDez::UniqueHandle& copy;
+        ~Release()
+        {
+            SetEvent(proceed);
+            if (copy && WaitForSingleObject(copy.get(), 5000) == WAIT_TIMEOUT)
+                TerminateProcess(copy.get(), 9);
+        }
+    } release{proceed.get(), copy};
+
+    HWND window = WaitForWindow(0, "#32770", kCaption, 20000);
+    ASSERT_NE(nullptr, window);
+    DWORD copyId = 0;
+    GetWindowThreadProcessId(window, &copyId);
+    copy.reset(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, copyId));
+    ASSERT_TRUE(copy);
+    HWND close = GetDlgItem(window, IDCANCEL);
+    PostMessageA(GetDlgItem(window, IDOK), BM_CLICK, 0, 0);
+    for (int i = 0; i < 200 && !FileExists(std::string(UninstScratch) + "\\held.cmdline"); ++i)
+        Sleep(100);
+    ASSERT_TRUE(FileExists(std::string(UninstScratch) + "\\held.cmdline")) << "the removal did not start";
+
+    const struct {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    } attempts[] = {
+        {"Cancel", WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(close)},
+        {"Close", WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0},
+        {"the close box", WM_SYSCOMMAND, SC_CLOSE, 0},
+        {"Escape", WM_KEYDOWN, VK_ESCAPE, 0x00010001},
+    };
+    for (const auto& attempt : attempts) {
+        SCOPED_TRACE(attempt.what);
+        PostMessageA(attempt.message == WM_KEYDOWN ? GetDlgItem(window, 1003) : window, attempt.message,
+                     attempt.wParam, attempt.lParam);
+        Sleep(500);
+        EXPECT_TRUE(IsWindow(window));
+        EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(copy.get(), 0));
+        EXPECT_EQ("Close", Label(close));
+        EXPECT_FALSE(IsWindowEnabled(close));
+    }
+
+    SetEvent(proceed.get());
+    bool enabled = false;
+    for (int i = 0; i < 100 && !(enabled = IsWindowEnabled(close) != FALSE); ++i)
+        Sleep(100);
+    ASSERT_TRUE(enabled);
+    EXPECT_EQ("Uninstall completed.", Texts(ReadListViewRows(GetDlgItem(window, 1003))).back());
+
+    PostMessageA(close, BM_CLICK, 0, 0);
+    ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(copy.get(), 20000));
+    DWORD exitCode = ~0u;
+    GetExitCodeProcess(copy.get(), &exitCode);
+    EXPECT_EQ(0u, exitCode);
+    EXPECT_FALSE(DirectoryExists(SiteDir()));
 }
 
 }  // namespace
