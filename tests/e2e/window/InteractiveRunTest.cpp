@@ -271,6 +271,31 @@ TEST_F(InteractiveRunTest, InstallRunsTheInstallationAndStartsTheControlPanel)
     CloseStartedPanel(true);
 }
 
+// The completion box says the installation is complete: a run ended outright
+// while it is up (a deployment tool's time-out, a power loss) must leave
+// nothing that would have the next run undo the site.
+TEST_F(InteractiveRunTest, ARunEndedDuringTheCompletionBoxStaysInstalled)
+{
+    const std::string target = InstalledDirectories()[1];
+    InstallerSession run;
+    ASSERT_NE(run.Window(), nullptr);
+
+    InstallTo(run, target);
+
+    HWND box = WaitForWindow(run.ProcessId(), "#32770", "Installation Completed", 120000);
+    ASSERT_NE(box, nullptr);
+    RIDez::UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, run.ProcessId()));
+    ASSERT_TRUE(process);
+    ASSERT_TRUE(TerminateProcess(process.get(), 9));
+    EXPECT_EQ(run.WaitForExit(), 9u);
+
+    const std::string journal = RegExe("query \"HKLM\\SOFTWARE\\Tessaro\\Installation journal\"");
+    EXPECT_EQ(journal.find("Ostrane-WinLab"), std::string::npos) << journal;
+    EXPECT_EQ(SiteValue("Ostrane-WinLab", UninstallEntry::InstallDir), target);
+    for (const auto& name : ListFiles(BuildPath("package-stage")))
+        EXPECT_TRUE(FileExists(target + "\\" + name)) << name;
+}
+
 TEST_F(InteractiveRunTest, AnOpenWindowHoldsNoLockAndInstallClaimsIt)
 {
     const std::string target = InstalledDirectories()[1];
