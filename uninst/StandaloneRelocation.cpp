@@ -76,7 +76,7 @@ std::string CopyCommandLine(const std::string& copy, const UninstOptions& option
     if (options.unattended)
         commandLine += " -unat";
     commandLine += " -done=" + HandleText(channel.done.get()) + " -result=" + HandleText(channel.block.get()) +
-                   " -delete";
+                   " -delete -standalone";
     if (takesLock)
         commandLine += " -takeLock";
     if (options.restartExitCode)

@@ -61,11 +61,12 @@ bool Uninstaller::Prepare()
 {
     // A killed installation of this site is cleaned up before anything else;
     // an installation that starts the uninstaller has done it already, and
-    // what it keeps of the site meanwhile is its own. (A relocated window's
-    // copy has a result channel too, but from its own starter.) Without a
-    // site there is no journal of one: an empty name would read the records'
-    // own key.
-    const bool partOfInstallation = (m_options.resultBlock || m_options.doneEvent) && !m_options.takeLock;
+    // what it keeps of the site meanwhile is its own. (The copy of a
+    // registered uninstaller started on its own has a result channel too,
+    // but from its own starter.) Without a site there is no journal of one:
+    // an empty name would read the records' own key.
+    const bool partOfInstallation =
+        (m_options.resultBlock || m_options.doneEvent) && !m_options.takeLock && !m_options.standalone;
     const JournalCleanup journal = partOfInstallation || m_options.productName.empty()
                                        ? JournalCleanup::None
                                        : CleanUpInterruptedInstallation(m_options.productName, m_log);
