@@ -52,6 +52,8 @@ void ForgetRestartNoLongerOwed(const std::string& site)
         RegDeleteValueA(key.get(), name.c_str());
 }
 
+const char MakerKey[] = "SOFTWARE\\Tessaro";
+
 }  // namespace
 
 std::string SignalRestartRequired(const std::string& site)
@@ -61,7 +63,15 @@ std::string SignalRestartRequired(const std::string& site)
             ForgetRestartNoLongerOwed(site);
         return std::string();
     }
+    // A volatile key made where the maker's key is missing would make that
+    // volatile too, and no lasting key (the journal of the next run) could be
+    // made below it until the restart: the maker's key is made lasting first,
+    // as the installation makes it.
     HKEY opened = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, MakerKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_QUERY_VALUE, nullptr,
+                        &opened, nullptr) == ERROR_SUCCESS)
+        RegCloseKey(opened);
+    opened = nullptr;
     DWORD disposition = 0;
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, RestartRequiredKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_SET_VALUE,
                         nullptr, &opened, &disposition) == ERROR_SUCCESS) {

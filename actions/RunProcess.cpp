@@ -30,6 +30,7 @@ StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles,
     StartedProcess started;
     started.process.reset(info.hProcess);
     started.thread.reset(info.hThread);
+    started.id = info.dwProcessId;
     return started;
 }
 

@@ -14,6 +14,7 @@
 struct StartedProcess {
     RIDez::UniqueHandle process;
     RIDez::UniqueHandle thread;
+    DWORD id = 0;
 };
 
 // Starts commandLine (program path first, quoted by the caller where

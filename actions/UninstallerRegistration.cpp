@@ -16,10 +16,14 @@
 
 namespace Texts = UninstallerRegistrationTexts;
 
+EntryValueWriteHook g_entryValueWriteHook = nullptr;
+
 namespace {
 
 void WriteValue(const std::string& keyPath, const char* name, const std::string& text)
 {
+    if (g_entryValueWriteHook)
+        g_entryValueWriteHook(name);
     WriteRegString(HKEY_LOCAL_MACHINE, keyPath, name, text, false);
 }
 

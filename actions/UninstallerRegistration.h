@@ -38,3 +38,9 @@ private:
     std::string m_keyPath;  // below HKEY_LOCAL_MACHINE
     bool m_done = false;
 };
+
+// Told the name of each string value just before it is written; null in the
+// product. A test makes the key refuse writes from a chosen value on, which
+// no single access list can do to a key the action has just written to.
+using EntryValueWriteHook = void (*)(const char* valueName);
+extern EntryValueWriteHook g_entryValueWriteHook;

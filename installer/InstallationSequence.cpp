@@ -196,6 +196,11 @@ void RunInstallationSteps(const std::string& settingsFile)
     ConsoleInterruption::AwaitLateEvent();
     ConsoleInterruption::StopIfRequested();
 
+    // Every step is done: a run ended outright from here on (during the
+    // completion box, say) is complete, and the next run must not undo it.
+    previousSite.MarkCommitted();
+    InstallationJournal::End();
+
     // Step 24.
     ReportCompletion();
 

@@ -109,8 +109,12 @@ void CommandExecution::ExecuteAll()
     }
 }
 
+CommandHook g_beforeCommandHook = nullptr;
+
 void CommandExecution::Execute(const UninstCommand& command)
 {
+    if (g_beforeCommandHook)
+        g_beforeCommandHook(command);
     const std::string& argument = command.argument;
     switch (command.kind) {
     case ShareResWith:

@@ -72,6 +72,12 @@ private:
     bool m_keepEntry = false;
 };
 
+// Told of each command just before it is carried out; null in the product.
+// A test makes one throw, as only exhausted memory would, to see the run end
+// as every failure that escapes a command ends it.
+using CommandHook = void (*)(const UninstCommand& command);
+extern CommandHook g_beforeCommandHook;
+
 // The "-execNow" commands, in list order, each started and waited for (with
 // " -unat" appended in unattended mode); their failures are ignored. They
 // leave the list.

@@ -136,7 +136,11 @@ UninstParam WhatIsStillThere(const UninstParam& journal)
 
 JournalCleanup CleanUpInterruptedInstallation(const std::string& site)
 {
-    UninstLog log(true);
+    return CleanUpInterruptedInstallation(site, UninstLog(true));
+}
+
+JournalCleanup CleanUpInterruptedInstallation(const std::string& site, UninstLog log)
+{
     std::string text;
     UninstParam journal;
     bool journalFound = false;

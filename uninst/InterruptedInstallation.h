@@ -7,6 +7,8 @@
 // the uninstaller both do this first, before they touch the site.
 #pragma once
 
+#include "uninst/UninstLog.h"
+
 #include <string>
 
 enum class JournalCleanup {
@@ -19,3 +21,6 @@ enum class JournalCleanup {
 
 // Lines go to standard output, as the unattended uninstaller writes them.
 JournalCleanup CleanUpInterruptedInstallation(const std::string& site);
+// The same with the lines going where log sends them (the uninstaller
+// window's list).
+JournalCleanup CleanUpInterruptedInstallation(const std::string& site, UninstLog log);

@@ -11,6 +11,7 @@
 #include "rudaz/Handles.h"
 #include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
+#include "ZeDezOva/TextConversion.h"
 
 #include <windows.h>
 
@@ -50,7 +51,24 @@ std::string CopyIntoDirectory(const std::string& ownPath, const std::string& dir
     return std::string();
 }
 
+// The wide "\\?\" form of a full path, which no length limit of the ANSI
+// calls applies to.
+std::wstring LongPathForm(const std::string& path)
+{
+    if (path.compare(0, 2, "\\\\") == 0)
+        return L"\\\\?\\UNC\\" + AnsiToWide(path.substr(2));
+    return L"\\\\?\\" + AnsiToWide(path);
+}
+
 }  // namespace
+
+void DeleteUnstartedCopy(const std::string& copy, const std::string& directory)
+{
+    if (!DeleteFileA(copy.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+        DeleteFileW(LongPathForm(copy).c_str());
+    if (!RemoveDirectoryA(directory.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+        RemoveDirectoryW(LongPathForm(directory).c_str());
+}
 
 std::string TemporaryCopyName(int attempt)
 {
@@ -114,7 +132,7 @@ bool RelocateToTemporaryCopy(const std::string& ownPath, const UninstOptions& op
     HANDLE self = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self, 0, TRUE,
                          DUPLICATE_SAME_ACCESS)) {
-        DeleteFileA(copy.c_str());
+        DeleteUnstartedCopy(copy, directory);
         return false;
     }
     RIDez::UniqueHandle selfForCopy(self);
@@ -137,8 +155,7 @@ bool RelocateToTemporaryCopy(const std::string& ownPath, const UninstOptions& op
     // the installation directory in use while it removes it.
     if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, directory.c_str(), &startup,
                         &info)) {
-        DeleteFileA(copy.c_str());
-        RemoveDirectoryA(directory.c_str());
+        DeleteUnstartedCopy(copy, directory);
         return false;
     }
     // The copy has its own file deleted at the next restart; its folder goes

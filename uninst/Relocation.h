@@ -23,6 +23,12 @@ bool RelocationNeeded(const std::string& productName, const std::string& ownPath
 // when any step failed; the caller then works in place.
 bool RelocateToTemporaryCopy(const std::string& ownPath, const UninstOptions& options);
 
+// Deletes a copy that was made but could not be started, and its folder.
+// The copy's path may be longer than the ANSI calls take (a deep temporary
+// directory, which is why it could not be started): it is then deleted in
+// the long-path form, as it could be written.
+void DeleteUnstartedCopy(const std::string& copy, const std::string& directory);
+
 // The copy's " \"-log=<file>\"": it appends to the log of the process that
 // started it. Empty for an empty path.
 std::string LogFileOption(const std::string& logPath);

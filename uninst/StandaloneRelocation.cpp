@@ -69,13 +69,16 @@ struct OwnChannel {
     DWORD Result() const { return *static_cast<const volatile DWORD*>(view.get()); }
 };
 
-std::string CopyCommandLine(const std::string& copy, const UninstOptions& options, const OwnChannel& channel)
+std::string CopyCommandLine(const std::string& copy, const UninstOptions& options, bool takesLock,
+                            const OwnChannel& channel)
 {
     std::string commandLine = "\"" + copy + "\" \"" + options.productName + "\"";
     if (options.unattended)
         commandLine += " -unat";
     commandLine += " -done=" + HandleText(channel.done.get()) + " -result=" + HandleText(channel.block.get()) +
-                   " -delete";
+                   " -delete -standalone";
+    if (takesLock)
+        commandLine += " -takeLock";
     if (options.restartExitCode)
         commandLine += " -restartExitCode";
     commandLine += LogFileOption(RunLog::Instance().Path());
@@ -84,7 +87,8 @@ std::string CopyCommandLine(const std::string& copy, const UninstOptions& option
 
 }  // namespace
 
-bool UninstallThroughWaitedCopy(const std::string& ownPath, const UninstOptions& options, DWORD& result)
+bool UninstallThroughWaitedCopy(const std::string& ownPath, const UninstOptions& options, bool copyTakesLock,
+                                DWORD& result)
 {
     OwnChannel channel;
     if (!channel.Create())
@@ -106,7 +110,7 @@ bool UninstallThroughWaitedCopy(const std::string& ownPath, const UninstOptions&
     // Neither this process nor the copy may keep the installation
     // directory in use while it is removed.
     SetCurrentDirectoryA(directory.c_str());
-    const std::string commandLine = CopyCommandLine(copy, options, channel);
+    const std::string commandLine = CopyCommandLine(copy, options, copyTakesLock, channel);
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back('\0');
     STARTUPINFOA startup = {};
@@ -120,8 +124,7 @@ bool UninstallThroughWaitedCopy(const std::string& ownPath, const UninstOptions&
             ScheduleDeleteOnReboot(copy);
             ScheduleDeleteOnReboot(directory);
         } else {
-            DeleteFileA(copy.c_str());
-            RemoveDirectoryA(directory.c_str());
+            DeleteUnstartedCopy(copy, directory);
         }
         return false;
     }

@@ -1,8 +1,8 @@
 // The registered uninstaller started on its own (from the list of installed
 // programs, a script, a deployment tool) must end with the result of the
 // whole uninstallation, so that whoever started it can trust its exit code,
-// and must keep the machine's lock until the site is gone, so that an
-// installation started right after it finds nothing of the site.
+// and, unattended, must keep the machine's lock until the site is gone, so
+// that an installation started right after it finds nothing of the site.
 //
 // So it does not hand over and end, as it does for an installer: it frees
 // its own file instead and waits. Windows keeps a running program's file
@@ -12,11 +12,15 @@
 // where it was (the site keeps an uninstaller that nothing runs, which the
 // uninstallation deletes like any other file), and starts the moved file
 // with a result channel of its own. That copy is part of this run, as it is
-// of an installation's: it neither takes nor tests the lock, works at once,
-// reports through the channel and has its file, then its folder, deleted at
-// the next restart.
-// This process holds the lock throughout, takes its current directory out of
-// the installation directory, and ends with the reported result.
+// of an installation's: it works at once, reports through the channel and
+// has its file, then its folder, deleted at the next restart. Unattended,
+// this process holds the lock throughout and the copy neither takes nor
+// tests it. The window's copy is given "-takeLock" instead and holds the lock
+// only while it changes something (UninstallerLock), so that its window,
+// waiting for the user, keeps no installation from running; this process
+// then holds nothing while it waits. Either way this process takes its
+// current directory out of the installation directory and ends with the
+// reported result.
 //
 // Where the file cannot be moved (the temporary directory is on another
 // volume, or Windows refuses), the copy is an ordinary copy instead and the
@@ -32,5 +36,7 @@
 
 // True when the copy ran; result is then what it reported (13 when it
 // ended without reporting). False when nothing could be started; the caller
-// then works in place.
-bool UninstallThroughWaitedCopy(const std::string& ownPath, const UninstOptions& options, DWORD& result);
+// then works in place. copyTakesLock adds "-takeLock" to the copy's command
+// line.
+bool UninstallThroughWaitedCopy(const std::string& ownPath, const UninstOptions& options, bool copyTakesLock,
+                                DWORD& result);

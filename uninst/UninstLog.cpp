@@ -27,17 +27,24 @@ void UninstLog::Write(const std::string& text, Severity severity) const
         WriteLine(m_linePrefix + prefix + text);
         return;
     }
+    // The row's icon tells the severity; the line prefix stays, since it
+    // says which run's work the line is (a cleaned-up killed installation's).
     if (m_listView) {
-        RunLog::Instance().Line(prefix + text);
-        AppendRow(text, severity);
+        RunLog::Instance().Line(m_linePrefix + prefix + text);
+        AppendRow(m_linePrefix + text, severity);
         return;
     }
+    ShowBox(nullptr, text, severity);
+}
+
+void UninstLog::ShowBox(HWND owner, const std::string& text, Severity severity) const
+{
     UINT icon = severity == Severity::Warning ? MB_ICONWARNING
                 : severity == Severity::Error ? MB_ICONERROR
                                               : MB_ICONINFORMATION;
     const std::string caption = m_caption.empty() ? UninstText::DefaultCaption : m_caption;
-    RunLog::Instance().Box(caption, text);
-    MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | icon);
+    RunLog::Instance().Box(caption, m_linePrefix + text);
+    MessageBoxA(owner, (m_linePrefix + text).c_str(), caption.c_str(), MB_OK | icon);
 }
 
 void UninstLog::AppendRow(const std::string& text, Severity severity) const

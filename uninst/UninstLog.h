@@ -19,6 +19,9 @@ public:
     // May be called from the worker thread while the window is open: the
     // row is added by the list view's own thread (SendMessage).
     void Write(const std::string& text, Severity severity) const;
+    // A message box owned by owner (null: none), whatever the mode: for what
+    // the user must answer before the window goes on.
+    void ShowBox(HWND owner, const std::string& text, Severity severity) const;
 
     bool Unattended() const { return m_unattended; }
     // Put before every line from now on ("Rollback: "); empty for none.

@@ -55,6 +55,8 @@ UninstOptions ParseUninstOptions(const std::wstring& commandLine)
         options.waitFor = nullptr;
     }
     options.deleteSelf = cmdLine.HasSwitch(std::string("delete"), true);
+    options.takeLock = cmdLine.HasSwitch(std::string("takeLock"), true);
+    options.standalone = cmdLine.HasSwitch(std::string("standalone"), true);
     cmdLine.GetParam(std::string("log"), options.logFile, true);
     options.restartExitCode = cmdLine.HasSwitch(std::string("restartExitCode"), true);
     return options;

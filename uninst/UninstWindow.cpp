@@ -24,7 +24,7 @@ struct AnchoredControl {
 
 class UninstWindow {
 public:
-    explicit UninstWindow(Uninstaller& uninstaller) : m_uninstaller(uninstaller) {}
+    UninstWindow(Uninstaller& uninstaller, UninstallerLock& lock) : m_uninstaller(uninstaller), m_lock(lock) {}
     ~UninstWindow()
     {
         // The worker has cleared the running flag, but may not have returned.
@@ -45,6 +45,7 @@ private:
     static DWORD WINAPI Worker(void* self);
 
     Uninstaller& m_uninstaller;
+    UninstallerLock& m_lock;
     HWND m_dialog = nullptr;
     HIMAGELIST m_images = nullptr;
     RIDez::UniqueHandle m_worker;
@@ -81,7 +82,6 @@ void UninstWindow::SetUpListView()
 void UninstWindow::OnInit(HWND dialog)
 {
     m_dialog = dialog;
-    SetWindowTextA(dialog, m_uninstaller.Log().Caption().c_str());
     HINSTANCE instance = GetModuleHandleA(nullptr);
     HICON big = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_UNINSTALLER), IMAGE_ICON,
                                               GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
@@ -103,7 +103,12 @@ void UninstWindow::OnInit(HWND dialog)
     }
 
     SetUpListView();
-    m_uninstaller.WriteStatusLines(true);
+    // Still hidden: the window appears with the cleanup's lines in its list.
+    const bool prepared = m_uninstaller.Prepare();
+    m_lock.LetGoUntilNextChange();
+    SetWindowTextA(dialog, m_uninstaller.Log().Caption().c_str());
+    if (prepared)
+        m_uninstaller.WriteStatusLines(true);
     if (!m_uninstaller.Loaded()) {
         ShowWindow(GetDlgItem(dialog, IDOK), SW_HIDE);
         SetDlgItemTextA(dialog, IDCANCEL, UninstText::CloseLabel);
@@ -115,6 +120,11 @@ void UninstWindow::OnRemove()
 {
     if (m_uninstaller.Running() || m_worker || !m_uninstaller.Loaded())
         return;
+    if (!m_lock.TakeForChange()) {
+        m_uninstaller.Log().ShowBox(m_dialog, UninstText::AnotherRunGoesOn, Severity::Error);
+        m_uninstaller.SetResult(UninstAnotherRunGoesOn);
+        return;
+    }
     HWND close = GetDlgItem(m_dialog, IDCANCEL);
     HWND remove = GetDlgItem(m_dialog, IDOK);
     SetFocus(close);
@@ -127,14 +137,14 @@ void UninstWindow::OnRemove()
     m_worker.reset(CreateThread(nullptr, 0, &UninstWindow::Worker, this, 0, &threadId));
     if (!m_worker) {
         // Without a worker nothing would ever clear the flag.
-        m_uninstaller.Execute();
+        m_uninstaller.Remove();
     }
     SetTimer(m_dialog, kPollTimer, kPollMilliseconds, nullptr);
 }
 
 DWORD WINAPI UninstWindow::Worker(void* self)
 {
-    static_cast<UninstWindow*>(self)->m_uninstaller.Execute();
+    static_cast<UninstWindow*>(self)->m_uninstaller.Remove();
     return 0;
 }
 
@@ -143,6 +153,7 @@ void UninstWindow::OnTimer()
     if (m_uninstaller.Running())
         return;
     KillTimer(m_dialog, kPollTimer);
+    m_lock.LetGoUntilNextChange();
     HWND close = GetDlgItem(m_dialog, IDCANCEL);
     EnableWindow(close, TRUE);
     SendMessageA(m_dialog, DM_SETDEFID, IDCANCEL, 0);
@@ -227,15 +238,16 @@ INT_PTR CALLBACK UninstWindow::DialogProc(HWND dialog, UINT message, WPARAM wPar
 
 }  // namespace
 
-void ShowUninstallerWindow(Uninstaller& uninstaller)
+void ShowUninstallerWindow(Uninstaller& uninstaller, UninstallerLock& lock)
 {
     // The plain form: the -Ex one is missing from the oldest shells.
     InitCommonControls();
-    UninstWindow window(uninstaller);
+    UninstWindow window(uninstaller, lock);
     INT_PTR shown = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_UNINSTALLER), nullptr,
                                     &UninstWindow::DialogProc, reinterpret_cast<LPARAM>(&window));
     uninstaller.Log().AttachListView(nullptr);
     if (shown == -1) {
+        uninstaller.Load();
         uninstaller.WriteStatusLines(false);
         uninstaller.Log().Write(UninstText::WindowFailed, Severity::Error);
         if (uninstaller.Result() == UninstCompleted)

@@ -4,8 +4,14 @@
 #pragma once
 
 #include "uninst/Uninstaller.h"
+#include "uninst/UninstallerLock.h"
 
-// Shows the window until the user closes it. When the window cannot be
-// opened, the status lines go to message boxes and the result becomes 13
-// (when nothing else had failed already): nothing could be removed.
-void ShowUninstallerWindow(Uninstaller& uninstaller);
+// Shows the window until the user closes it. The lock is held when it is
+// called: the window prepares the run (Uninstaller::Prepare) with its list
+// already showing the lines, then lets the lock go while it waits for the
+// user, and takes it again for the removal; Remove pressed while another run
+// holds it is refused with a box and the result 14, and can be pressed again.
+// When the window cannot be opened, nothing is changed: the status lines go
+// to message boxes and the result becomes 13 (when nothing else had failed
+// already).
+void ShowUninstallerWindow(Uninstaller& uninstaller, UninstallerLock& lock);

@@ -8,13 +8,13 @@
 #include "uninst/StandaloneRelocation.h"
 #include "uninst/UninstTexts.h"
 #include "uninst/UninstWindow.h"
+#include "uninst/UninstallerLock.h"
 #include "uninst/EntryValues.h"
 #include "installer/common/UninstallEntry.h"
 
 #include "actions/RebootDelete.h"
 #include "actions/RestartRequired.h"
 #include "installer/common/ConsoleInterruption.h"
-#include "installer/common/InstallationLock.h"
 #include "installer/common/RunLog.h"
 #include "rudaz/Handles.h"
 
@@ -57,6 +57,41 @@ bool Uninstaller::Load()
 
 void Uninstaller::RunExecNow() { RunExecNowCommands(m_commands, m_options.unattended); }
 
+bool Uninstaller::Prepare()
+{
+    // A killed installation of this site is cleaned up before anything else;
+    // an installation that starts the uninstaller has done it already, and
+    // what it keeps of the site meanwhile is its own. (The copy of a
+    // registered uninstaller started on its own has a result channel too,
+    // but from its own starter.) Without a site there is no journal of one:
+    // an empty name would read the records' own key.
+    const bool partOfInstallation =
+        (m_options.resultBlock || m_options.doneEvent) && !m_options.takeLock && !m_options.standalone;
+    const JournalCleanup journal = partOfInstallation || m_options.productName.empty()
+                                       ? JournalCleanup::None
+                                       : CleanUpInterruptedInstallation(m_options.productName, m_log);
+    if (journal == JournalCleanup::Unreadable || journal == JournalCleanup::Stopped) {
+        m_result = UninstJournalNotCleanedUp;
+        return false;
+    }
+    // The site is back as it was before the killed run: removing it as well
+    // is a decision of its own.
+    if (journal == JournalCleanup::Restored) {
+        m_log.Write(UninstText::PreviousInstallationRestored(m_options.productName), Severity::Information);
+        m_result = UninstPreviousSiteRestored;
+        return false;
+    }
+    // What the killed run had registered, its entry too, is gone with it.
+    if (journal == JournalCleanup::CleanedUp && !Load()) {
+        m_result = UninstCompleted;
+        m_log.Write(UninstText::Completed, Severity::Information);
+        return false;
+    }
+    Load();
+    RunExecNow();
+    return true;
+}
+
 void Uninstaller::WriteStatusLines(bool windowOpen)
 {
     if (m_loaded) {
@@ -65,12 +100,17 @@ void Uninstaller::WriteStatusLines(bool windowOpen)
             m_log.Write(UninstText::PressRemove, Severity::Information);
         return;
     }
+    WriteLoadFailure();
+    if (!m_options.unattended)
+        m_log.Write(UninstText::Usage, Severity::Information);
+}
+
+void Uninstaller::WriteLoadFailure()
+{
     if (m_notInstalled)
         m_log.Write(UninstText::NotInstalled(m_options.productName), Severity::Error);
     else
         m_log.Write(UninstText::InformationMissing, Severity::Error);
-    if (!m_options.unattended)
-        m_log.Write(UninstText::Usage, Severity::Information);
 }
 
 void Uninstaller::Execute()
@@ -86,6 +126,18 @@ void Uninstaller::Execute()
     if (!restartLine.empty())
         m_log.Write(restartLine, Severity::Information);
     m_result = ExitCodeWithRestart(result, m_options.restartExitCode);
+    InterlockedExchange(&m_running, 0);
+}
+
+void Uninstaller::Remove()
+{
+    m_loaded = false;
+    m_notInstalled = false;
+    if (Load()) {
+        Execute();
+        return;
+    }
+    WriteLoadFailure();
     InterlockedExchange(&m_running, 0);
 }
 
@@ -122,8 +174,8 @@ DWORD RunUninstallerProgram(const UninstOptions& options, const std::string& own
     // Started by an installation that replaces the site, the uninstaller is
     // part of that installation, which holds the lock and waits for it.
     const bool partOfInstallation = options.resultBlock || options.doneEvent;
-    InstallationLock lock;
-    if (!partOfInstallation && !options.waitFor && !lock.TryTake())
+    UninstallerLock lock(options);
+    if (!options.waitFor && !lock.TakeForChange())
         return RefuseWhileAnotherRunGoesOn(uninstaller);
     const bool relocate = !options.handleRefused && RelocationNeeded(options.productName, ownPath);
     if (options.waitFor) {
@@ -137,46 +189,30 @@ DWORD RunUninstallerProgram(const UninstOptions& options, const std::string& own
             Sleep(500);
         // A relocated copy takes the lock over from the process that has
         // just ended.
-        if (!partOfInstallation && !lock.TryTake())
+        if (!lock.TakeForChange())
             return RefuseWhileAnotherRunGoesOn(uninstaller);
     }
     if (relocate && partOfInstallation && RelocateToTemporaryCopy(ownPath, options))
         return UninstHandedToCopy;
-    DWORD copyResult = UninstStopped;
-    if (relocate && !partOfInstallation && UninstallThroughWaitedCopy(ownPath, options, copyResult))
-        return copyResult;
+    if (relocate && !partOfInstallation) {
+        // The window's copy takes the lock itself whenever it changes
+        // something; an unattended run keeps it for its copy.
+        lock.LetGoUntilNextChange();
+        DWORD copyResult = UninstStopped;
+        if (UninstallThroughWaitedCopy(ownPath, options, lock.CopyTakesItself(), copyResult))
+            return copyResult;
+        if (!lock.TakeForChange())
+            return RefuseWhileAnotherRunGoesOn(uninstaller);
+    }
 
-    // A killed installation of this site is cleaned up before anything else;
-    // an installation that starts the uninstaller has done it already, and
-    // what it keeps of the site meanwhile is its own.
-    const JournalCleanup journal =
-        partOfInstallation ? JournalCleanup::None : CleanUpInterruptedInstallation(options.productName);
-    if (journal == JournalCleanup::Unreadable || journal == JournalCleanup::Stopped) {
-        PublishResult(options.resultBlock, options.doneEvent, UninstJournalNotCleanedUp);
-        return UninstJournalNotCleanedUp;
+    if (!options.unattended) {
+        ShowUninstallerWindow(uninstaller, lock);
+        return uninstaller.Result();
     }
-    // The site is back as it was before the killed run: removing it as well
-    // is a decision of its own.
-    if (journal == JournalCleanup::Restored) {
-        uninstaller.Log().Write(UninstText::PreviousInstallationRestored(options.productName), Severity::Information);
-        PublishResult(options.resultBlock, options.doneEvent, UninstPreviousSiteRestored);
-        return UninstPreviousSiteRestored;
-    }
-    // What the killed run had registered, its entry too, is gone with it.
-    if (journal == JournalCleanup::CleanedUp && !uninstaller.Load()) {
-        uninstaller.SetResult(UninstCompleted);
-        uninstaller.Log().Write(UninstText::Completed, Severity::Information);
-        PublishResult(options.resultBlock, options.doneEvent, UninstCompleted);
-        return UninstCompleted;
-    }
-    uninstaller.Load();
-    uninstaller.RunExecNow();
-    if (options.unattended) {
+    if (uninstaller.Prepare()) {
         uninstaller.WriteStatusLines(false);
         if (uninstaller.Loaded())
             uninstaller.Execute();
-    } else {
-        ShowUninstallerWindow(uninstaller);
     }
     return uninstaller.Result();
 }

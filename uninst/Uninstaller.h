@@ -20,12 +20,24 @@ public:
     bool Load();
     // The "-execNow" commands of the loaded list.
     void RunExecNow();
+    // What is done before the user is asked anything, holding the machine's
+    // lock: a killed installation of the site cleaned up (its lines go to
+    // this run's log, the window's list included), the entry read, its
+    // "-execNow" commands run. False when the cleanup ended the run: the
+    // journal could not be undone (15), or the site's entry went with it
+    // (0, and the completion line).
+    bool Prepare();
     // What the user is told before anything runs (windowOpen adds the hint
     // to press Remove).
     void WriteStatusLines(bool windowOpen);
     // The whole command list; sets the result (0 or 13) and clears the
     // running flag at the end.
     void Execute();
+    // Remove pressed in the window, which waited for it without the lock:
+    // the entry is read again (another run may have changed the site
+    // meanwhile), then Execute. Clears the running flag also when the entry
+    // is gone (result 12, said so).
+    void Remove();
 
     bool Loaded() const { return m_loaded; }
     DWORD Result() const { return m_result; }
@@ -38,6 +50,8 @@ public:
     const UninstOptions& Options() const { return m_options; }
 
 private:
+    void WriteLoadFailure();
+
     UninstOptions m_options;
     UninstLog m_log;
     bool m_loaded = false;

@@ -18,10 +18,15 @@
 //   either.
 // - Started on its own (from the list of installed programs, or by hand):
 //   TryTake right after reading its command line; when that fails it is
-//   refused with its own text, changing nothing. A run that relocates itself
-//   holds the lock until its copy has reported and it ends; the copy, given
-//   that run's own result channel, is part of it and neither takes nor tests
-//   the lock.
+//   refused with its own text, changing nothing. Unattended, a run that
+//   relocates itself holds the lock until its copy has reported and it
+//   ends; the copy, given that run's own result channel, is part of it and
+//   neither takes nor tests the lock.
+// - Its window, like the installer's, holds the lock only while it changes
+//   something: while it prepares (the cleanup of a killed installation, the
+//   "-execNow" commands) and from Remove to the end of the removal. Its
+//   relocated copy ("-takeLock") takes the lock itself, and the process
+//   that started it lets it go.
 #pragma once
 
 #include "rudaz/Handles.h"

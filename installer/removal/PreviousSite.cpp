@@ -205,13 +205,19 @@ void PreviousSite::ReportNotKept(const std::string& reason)
     ApplyFailurePolicy(step, FailureTexts{text, ToConsoleText(text), ToConsoleText(text)});
 }
 
+void PreviousSite::MarkCommitted() noexcept
+{
+    if (m_files)
+        KeptSiteRecord::MarkDropping(m_site);
+}
+
 void PreviousSite::Commit(const std::string& newMainExePath) noexcept
 {
     if (!m_files)
         return;
     // The mark commits the replacement: the journal may go only after it,
     // and the record only after the journal.
-    KeptSiteRecord::MarkDropping(m_site);
+    MarkCommitted();
     InstallationJournal::End();
     m_files->Drop();
     m_files.reset();

@@ -52,6 +52,9 @@ public:
 
     void Keep(const std::string& site, const std::string& version);
     void Commit(const std::string& newMainExePath) noexcept;
+    // The durable half of Commit, for the moment the run has done every
+    // step: a run ended after it only has what was kept dropped by the next.
+    void MarkCommitted() noexcept;
 
     bool IsKept() const { return m_files != nullptr; }
 

@@ -28,9 +28,11 @@ FARPROC Kernel32Proc(const char* name)
 }
 
 // The number of open handles of object in the whole system; 0 when it
-// cannot be told.
+// cannot be told, as on the 95 family, which has no such count.
 ULONG HandleCountOf(HANDLE object)
 {
+    if (!WindowsInfo::Instance().IsPlatformNT())
+        return 0;
     HMODULE ntdll = GetModuleHandleA("ntdll.dll");
     auto query = reinterpret_cast<QueryObjectFunction>(
         reinterpret_cast<void*>(ntdll ? RIDez::DllLoader::GetProc(ntdll, "NtQueryObject", true) : nullptr));
@@ -53,8 +55,12 @@ ReporterWatch::ReporterWatch()
         m_job.reset(create(nullptr, nullptr));
 }
 
-void ReporterWatch::Adopt(HANDLE process)
+void ReporterWatch::Adopt(HANDLE process, DWORD processId)
 {
+    if (!WindowsInfo::Instance().IsPlatformNT()) {
+        m_family.reset(new ProcessFamily(processId));
+        return;
+    }
     if (!m_job)
         return;
     auto assign =
@@ -63,8 +69,10 @@ void ReporterWatch::Adopt(HANDLE process)
         m_job.reset();
 }
 
-bool ReporterWatch::SomeoneLeft(HANDLE done) const
+bool ReporterWatch::SomeoneLeft(HANDLE done)
 {
+    if (m_family)
+        return m_family->AnyDescendantAlive();
     if (m_job) {
         auto query =
             reinterpret_cast<QueryJobFunction>(reinterpret_cast<void*>(Kernel32Proc("QueryInformationJobObject")));

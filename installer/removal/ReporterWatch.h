@@ -6,12 +6,17 @@
 // job object, which every process it starts joins too, and an empty job
 // means nobody is left. Without jobs (NT 4.0, or a job that the system
 // refuses to nest) the handle count of the event says the same: a process
-// that holds no handle of it cannot signal it.
+// that holds no handle of it cannot signal it. The Windows 95 family can
+// count neither: there the started uninstaller's descendants are looked for
+// in the system's list of processes, and none left alive means nobody is left.
 #pragma once
 
+#include "installer/removal/ProcessFamily.h"
 #include "rudaz/Handles.h"
 
 #include <windows.h>
+
+#include <memory>
 
 class ReporterWatch {
 public:
@@ -19,14 +24,16 @@ public:
     ReporterWatch();
 
     // Puts a process that has not run yet into the job. When it cannot go
-    // there, the watch counts the event's handles instead.
-    void Adopt(HANDLE process);
+    // there, the watch counts the event's handles instead; on the 95 family
+    // it follows the process's descendants.
+    void Adopt(HANDLE process, DWORD processId);
 
     // True while some process other than this one may still signal done.
-    bool SomeoneLeft(HANDLE done) const;
+    bool SomeoneLeft(HANDLE done);
 
     bool UsesJob() const { return static_cast<bool>(m_job); }
 
 private:
     RIDez::UniqueHandle m_job;
+    std::unique_ptr<ProcessFamily> m_family;
 };

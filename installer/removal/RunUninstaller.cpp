@@ -34,7 +34,7 @@ DWORD RunUninstaller(const std::string& command)
     StartedProcess uninstaller = StartProcess(command + " -unat -result=" + HandleText(block.get()) + " -done=" +
                                                   HandleText(done.get()),
                                               true, CREATE_SUSPENDED);
-    watch.Adopt(uninstaller.process.get());
+    watch.Adopt(uninstaller.process.get(), uninstaller.id);
     ResumeThread(uninstaller.thread.get());
     DWORD exitCode = WaitForExitCode(uninstaller.process.get());
     // A console control event stops the uninstaller where it can stop too;

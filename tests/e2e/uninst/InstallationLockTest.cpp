@@ -1,15 +1,20 @@
 // One installation or uninstallation at a time: an uninstaller started on
 // its own is refused while another run holds the machine's lock, one started
 // by an installation (given the result channel) belongs to that run and goes
-// on, and one that relocates itself holds the lock until its copy is done.
+// on, an unattended one holds the lock until the site is gone, and the window
+// holds it only while it changes something.
 #include "tests/e2e/uninst/UninstFixture.h"
 
 #include "installer/common/InstallationLock.h"
 #include "tests/support/BoxAnswerer.h"
+#include "tests/support/LockHolder.h"
+#include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWindows.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -18,6 +23,18 @@ const char kRefusal[] =
     "has ended, then run this uninstaller again.";
 
 using UninstLock = UninstFixture;
+
+// A site that a test installs with the real installer, taken away again
+// however the test ends.
+struct OtherSite {
+    explicit OtherSite(const std::string& dir) : dir(dir) {}
+    ~OtherSite()
+    {
+        RemoveSiteRegistrations(dir, "Ostrane-UnOther");
+        RemoveTree(dir);
+    }
+    std::string dir;
+};
 
 TEST_F(UninstLock, StartedOnItsOwnWhileAnotherRunGoesOnItIsRefused)
 {
@@ -63,42 +80,64 @@ TEST_F(UninstLock, StartedOnItsOwnItHoldsTheLockUntilTheSiteIsGone)
     EXPECT_TRUE(next.TryTake());
 }
 
-TEST_F(UninstLock, RelocatingRunHoldsTheLockWhileItsCopyWorks)
+// The window waits for Remove without the lock: an installation of another
+// site and another uninstaller go ahead meanwhile, and Remove, which reads
+// the entry again, finds the site gone.
+TEST_F(UninstLock, AnOpenWindowKeepsNoOtherRunOut)
 {
     if (!CanShowWindows())
         GTEST_SKIP() << "no display: run the suite with DISPLAY set to an X server (Xvfb)";
     InstallSite({"a.cfg"});
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info = {};
-    std::string commandLine = UninstallString();
-    ASSERT_TRUE(
-        CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
-    RIDez::UniqueHandle first(info.hProcess);
-    CloseHandle(info.hThread);
-    // The copy's window waits for the administrator: the copy is at work,
-    // and the process that started it waits for its result.
-    HWND window = WaitForWindow(0, "#32770", "Tessaro Ostrane-UnE2E 4.26 (remove only)", 20000);
-    ASSERT_NE(nullptr, window);
-    DWORD copyId = 0;
-    GetWindowThreadProcessId(window, &copyId);
-    RIDez::UniqueHandle copy(OpenProcess(SYNCHRONIZE, FALSE, copyId));
-    ASSERT_TRUE(copy);
+    WindowedUninstall run(UninstallString());
+    ASSERT_NE(nullptr, run.Window());
 
-    // Neither a second uninstaller nor an installation gets in meanwhile.
+    const std::string other = std::string(UninstScratch) + "\\Ostrane-UnOther";
+    OtherSite guard(other);
+    ProcessOutput installation =
+        RunCapture(Quoted(BuildPath("OstraneInstaller.exe")) + " -installDir=" + other + " -acceptEULA");
+    EXPECT_EQ(0u, installation.exitCode) << installation.out;
+    EXPECT_TRUE(FileExists(other + "\\uninst.exe"));
+
     ProcessOutput second = RunCapture(Quoted(BuildPath("uninst.exe")) + " " + UninstSite + " -unat");
-    EXPECT_EQ(14u, second.exitCode);
-    EXPECT_EQ(std::vector<std::string>({kRefusal}), SplitLines(second.out));
-    InstallationLock installation;
-    EXPECT_FALSE(installation.TryTake());
+    EXPECT_EQ(0u, second.exitCode) << second.out;
+    EXPECT_FALSE(DirectoryExists(SiteDir()));
+
+    ASSERT_TRUE(run.RemoveAndWait());
+    EXPECT_EQ(std::vector<std::string>({"Installation information loaded succesfully.",
+                                        "Press Remove button to start the uninstallation process.",
+                                        std::string("The site ") + UninstSite + " is not installed on this computer."}),
+              run.Rows());
+    EXPECT_EQ(std::make_pair(DWORD{12}, DWORD{12}), run.CloseAndWait());
+}
+
+// Remove pressed while another run holds the lock: a box says so, nothing is
+// removed, and the window, left with Cancel, ends with 14.
+TEST_F(UninstLock, RemoveWhileAnotherRunGoesOnIsRefusedInABox)
+{
+    if (!CanShowWindows())
+        GTEST_SKIP() << "no display: run the suite with DISPLAY set to an X server (Xvfb)";
+    InstallSite({"a.cfg"});
+    WindowedUninstall run(UninstallString());
+    ASSERT_NE(nullptr, run.Window());
+    {
+        LockHolder otherRun;
+        BoxAnswerer boxes(IDOK, run.WindowProcessId());
+        PostMessageA(run.Item(IDOK), BM_CLICK, 0, 0);
+        std::vector<BoxAnswerer::Box> shown;
+        for (int i = 0; i < 100 && (shown = boxes.Boxes()).empty(); ++i)
+            Sleep(100);
+        ASSERT_EQ(1u, shown.size());
+        EXPECT_EQ(UninstWindowCaption, shown[0].caption);
+        EXPECT_EQ(std::string(kRefusal).substr(std::strlen("ERROR: ")), shown[0].text);
+    }
     EXPECT_TRUE(FileExists(SiteFile("a.cfg")));
-
-    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(first.get(), 0));
-
-    PostMessageA(GetDlgItem(window, IDCANCEL), BM_CLICK, 0, 0);
-    ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(copy.get(), 20000));
-    ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(first.get(), 20000));
-    EXPECT_TRUE(installation.TryTake());
+    EXPECT_EQ(0u, RunCapture("C:\\windows\\syswow64\\reg.exe query \"HKLM\\" + EntryKey() + "\"").exitCode);
+    EXPECT_EQ(std::vector<std::string>({"Installation information loaded succesfully.",
+                                        "Press Remove button to start the uninstallation process."}),
+              run.Rows());
+    // Remove stays on offer for when the other run has ended.
+    EXPECT_TRUE(IsWindowVisible(run.Item(IDOK)) && IsWindowEnabled(run.Item(IDOK)));
+    EXPECT_EQ(std::make_pair(DWORD{14}, DWORD{14}), run.CloseAndWait());
 }
 
 }  // namespace

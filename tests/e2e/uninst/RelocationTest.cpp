@@ -147,6 +147,74 @@ TEST_F(UninstRelocation, StartedFromElsewhereItWorksInPlaceAndReturnsTheResult)
     EXPECT_TRUE(NewTemporaryCopies().empty());
 }
 
+// A copy that cannot be started leaves the work to the registered
+// uninstaller itself, and the copy it made is not left behind. Here the
+// temporary directory is so deep that the copy's path is longer than a
+// program's path may be: the copy is made, but cannot be started.
+TEST_F(UninstRelocation, CopyThatCannotStartLeavesTheWorkInPlaceAndIsDeleted)
+{
+    InstallSite({"a.cfg"});
+    // 236 characters: the copy's folder still fits, the copy's path does not.
+    std::string temporary = UninstScratch;
+    while (temporary.size() < 236) {
+        temporary += "\\" + std::string(std::min<size_t>(40, 235 - temporary.size()), 't');
+        ASSERT_TRUE(CreateDirectoryA(temporary.c_str(), nullptr)) << temporary;
+    }
+    struct TemporaryDirectoryAs {
+        explicit TemporaryDirectoryAs(const std::string& path)
+        {
+            SetEnvironmentVariableA("TEMP", path.c_str());
+            SetEnvironmentVariableA("TMP", path.c_str());
+        }
+        ~TemporaryDirectoryAs()
+        {
+            SetEnvironmentVariableA("TEMP", original.c_str());
+            SetEnvironmentVariableA("TMP", original.c_str());
+        }
+        std::string original = UninstallerCopies::TemporaryDirectory();
+    } deep(temporary);
+    // A copy left behind is out of reach of the fixture's ANSI calls.
+    struct RemoveLeftCopy {
+        std::wstring folder;
+        ~RemoveLeftCopy()
+        {
+            DeleteFileW((folder + L"\\uninst.exe").c_str());
+            RemoveDirectoryW(folder.c_str());
+        }
+    } removeLeftCopy{L"\\\\?\\" + std::wstring(temporary.begin(), temporary.end()) + L"\\Tessaro Uninstall"};
+    ResultChannel channel;
+    // The log in the temporary directory could not be written either.
+    const std::string log = std::string(" \"-log=") + UninstScratch + "\\removal.log\"";
+
+    ProcessOutput result = RunCapture(UninstallString() + " -unat" + channel.Arguments() + log);
+
+    EXPECT_EQ(0u, result.exitCode) << result.out;
+    EXPECT_EQ(0u, channel.WaitForResult(0));
+    // In place, the uninstaller cannot delete its own file: it and the
+    // directory are left to the restart.
+    const std::string uninstaller = SiteFile("uninst.exe");
+    EXPECT_EQ(std::vector<std::string>({
+                  "Installation information loaded succesfully.",
+                  "Deleting main file '" + SiteFile("Ostrane.exe") + "' succeeded.",
+                  "Deleting file '" + SiteFile("a.cfg") + "' succeeded.",
+                  "Warning: Deleting file '" + uninstaller + "' failed: DeleteFileA() failed: Windows error: 5: " +
+                      WinErrorMessage(ERROR_ACCESS_DENIED),
+                  "Warning: Removing directory '" + SiteDir() +
+                      "' failed: RemoveDirectoryA() failed: Windows error: 145: " +
+                      WinErrorMessage(ERROR_DIR_NOT_EMPTY),
+                  "Scheduling delete file '" + uninstaller + "' on reboot succeeded.",
+                  "Scheduling remove directory '" + SiteDir() + "' on reboot succeeded.",
+                  "Deleting registry key '" + EntryKeyText() + "' succeeded.",
+                  "Uninstall completed.",
+                  "A restart of the computer is required to complete the removal of " + std::string(UninstSite) + ".",
+              }),
+              SplitLines(result.out));
+    EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(uninstaller));
+    // Nothing of the copy is left in the temporary directory.
+    EXPECT_EQ(std::vector<std::string>{}, ListFiles(temporary));
+    EXPECT_FALSE(DirectoryExists(temporary + "\\" + UninstallerFolderName));
+}
+
 }  // namespace
 
 namespace {

@@ -6,6 +6,7 @@
 // announced and, with -restartExitCode, ends the run with 3010.
 #include "tests/e2e/uninst/UninstFixture.h"
 
+#include "installer/common/InstallationJournal.h"
 #include "installer/common/InstallationLock.h"
 #include "tests/support/TestFiles.h"
 
@@ -65,6 +66,31 @@ TEST_F(StandaloneUninstall, ReturnsZeroOnlyWhenTheSiteIsGoneAndTheLockIsFree)
     std::vector<std::string> copies = NewTemporaryCopies();
     ASSERT_EQ(1u, copies.size());
     EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(copies[0])) << copies[0];
+}
+
+// The registered uninstaller hands its work to a copy it waits for, as an
+// installation's relocation does; the copy still cleans up after a killed
+// installation of the site first, as the program started on its own would.
+TEST_F(StandaloneUninstall, TheCopyCleansUpAfterAKilledInstallationFirst)
+{
+    InstallSite({"a.cfg"});
+    const std::string leftover = SiteFile("killed.cfg");
+    WriteWholeFile(leftover, "from the killed run");
+    PlantJournal(REG_SZ, " \"-delFile=" + leftover + "\"");
+
+    ProcessOutput run = RunCapture(UninstallString() + " -unat");
+
+    EXPECT_EQ(0u, run.exitCode) << run.out;
+    const std::vector<std::string> lines = SplitLines(run.out);
+    ASSERT_GE(lines.size(), 2u) << run.out;
+    EXPECT_EQ(std::string("Cleaning up an interrupted installation of ") + UninstSite, lines[0]);
+    EXPECT_EQ("Rollback: Deleting file '" + leftover + "' succeeded.", lines[1]);
+    EXPECT_FALSE(DirectoryExists(SiteDir()));
+    EXPECT_NE(0u, RunCapture("C:\\windows\\syswow64\\reg.exe query \"HKLM\\" +
+                                 std::string(InstallationJournal::KeyPath) + "\" /v " + UninstSite)
+                      .exitCode)
+        << "the journal is left";
+    DeleteJournal();
 }
 
 TEST_F(StandaloneUninstall, HeldMainFileReturns13AndTheSiteCanStillBeRemovedLater)

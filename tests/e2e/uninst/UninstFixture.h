@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 constexpr char UninstSite[] = "Ostrane-UnE2E";
@@ -32,6 +33,40 @@ private:
     RIDez::UniqueHandle m_done;
 };
 
+// The caption of the site's uninstaller window, from its display name.
+constexpr char UninstWindowCaption[] = "Tessaro Ostrane-UnE2E 4.26 (remove only)";
+
+// The uninstaller started without -unat, as the list of installed programs
+// starts it, and the window that appears (the relocated copy's, for the
+// registered path). Whatever of it still runs at the end is ended, so that a
+// failed test leaves no window behind.
+class WindowedUninstall {
+public:
+    explicit WindowedUninstall(const std::string& commandLine, const char* caption = UninstWindowCaption);
+    ~WindowedUninstall();
+    WindowedUninstall(const WindowedUninstall&) = delete;
+    WindowedUninstall& operator=(const WindowedUninstall&) = delete;
+
+    // Null when no window with the caption appeared within 20 s.
+    HWND Window() const { return m_window; }
+    HWND Item(int id) const { return GetDlgItem(m_window, id); }
+    DWORD WindowProcessId() const { return m_windowProcessId; }
+    // The list view's row texts.
+    std::vector<std::string> Rows() const;
+    // Clicks Remove and waits until Close is offered again; false when it
+    // is not within 20 s.
+    bool RemoveAndWait();
+    // Clicks Cancel or Close; the exit codes of the window's process and of
+    // the started one, ~0 for one that does not end within 20 s.
+    std::pair<DWORD, DWORD> CloseAndWait();
+
+private:
+    RIDez::UniqueHandle m_started;
+    RIDez::UniqueHandle m_windowProcess;
+    DWORD m_windowProcessId = 0;
+    HWND m_window = nullptr;
+};
+
 class UninstFixture : public ::testing::Test {
 public:
     static void SetUpTestSuite();
@@ -49,6 +84,11 @@ public:
     void InstallSite(const std::vector<std::string>& dataFiles);
     // One value of the site's entry; an empty text deletes it.
     static void SetEntryValue(const char* name, const std::string& text);
+    // The journal a killed installation of the site leaves (as the
+    // installation writes it: data with its terminating zero), and its
+    // deletion; SetUp and TearDown delete it too.
+    static void PlantJournal(DWORD type, const std::string& data);
+    static void DeleteJournal();
     // The registered UninstallString: the quoted uninstaller, the site, a blank.
     static std::string UninstallString();
 

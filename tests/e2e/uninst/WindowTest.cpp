@@ -5,12 +5,17 @@
 // in place against the window's edges.
 #include "tests/e2e/uninst/UninstFixture.h"
 
+#include "installer/common/InstallationJournal.h"
+#include "rudaz/Handles.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/ListViewReader.h"
 #include "tests/support/TestWindows.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestRegistry.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -141,6 +146,167 @@ TEST_F(UninstWindow, RemoveWorksOffTheListAndThenOffersClose)
     GetExitCodeProcess(first.get(), &exitCode);
     EXPECT_EQ(0u, exitCode);
     held.reset();
+}
+
+// As Wine's reg.exe, an independent reader, finds it.
+bool JournalLeft()
+{
+    return RunCapture("C:\\windows\\syswow64\\reg.exe query \"HKLM\\" + std::string(InstallationJournal::KeyPath) +
+                      "\" /v " + UninstSite)
+               .exitCode == 0;
+}
+
+// The window cleans up after a killed installation of the site before it
+// asks anything: the cleanup's lines are rows of its list and lines of the
+// run's log, as the unattended uninstaller prints them.
+TEST_F(UninstWindow, KilledInstallationIsCleanedUpInTheList)
+{
+    const std::string leftover = SiteFile("killed.cfg");
+    const std::string log = std::string(UninstScratch) + "\\window.log";
+    const std::string cleaning = std::string("Cleaning up an interrupted installation of ") + UninstSite;
+    const std::string deleted = "Rollback: Deleting file '" + leftover + "' succeeded.";
+    const std::string unreadable =
+        std::string("The journal of an interrupted installation of ") + UninstSite + " cannot be read (";
+    const struct {
+        const char* what;
+        DWORD type;
+        std::string journal;
+        std::vector<std::string> rows;  // the last one cut off before its reason where leftAlone
+        int image;                      // of every row
+        bool leftAlone;
+        const char* caption;  // the display name's once the entry is read, else the default one
+        bool removeOffered;
+        DWORD exitCode;
+    } cases[] = {
+        {"the killed run's file", REG_SZ, " \"-delFile=" + leftover + "\"",
+         {cleaning, deleted, "Installation information loaded succesfully.",
+          "Press Remove button to start the uninstallation process."},
+         0, false, kCaption, true, 0},
+        // A site that the killed run had registered is gone with it.
+        {"the killed run's entry too", REG_SZ,
+         " \"-delFile=" + leftover + "\" \"-delRegKey=" + EntryKeyText() + "\"",
+         {cleaning, "Rollback: Deleting registry key '" + EntryKeyText() + "' succeeded.", deleted,
+          "Uninstall completed."},
+         0, false, "Tessaro Uninstaller", false, 0},
+        // Left as it is, and nothing else done.
+        {"a journal that cannot be read", REG_BINARY, "\x01\x02", {unreadable}, 2, true, "Tessaro Uninstaller", false, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallSite({"a.cfg"});
+        WriteWholeFile(leftover, "from the killed run");
+        PlantJournal(c.type, c.journal);
+        {
+            WindowedUninstall run(UninstallString() + " \"-log=" + log + "\"", c.caption);
+            ASSERT_NE(nullptr, run.Window());
+            std::vector<ListViewRow> rows = ReadListViewRows(run.Item(1003));
+            std::vector<std::string> texts = Texts(rows);
+            if (c.leftAlone && !texts.empty())
+                texts.back() = texts.back().substr(0, c.rows.back().size());
+            EXPECT_EQ(c.rows, texts);
+            for (const ListViewRow& row : rows)
+                EXPECT_EQ(c.image, row.image) << row.text;
+            EXPECT_EQ(c.removeOffered, IsWindowVisible(run.Item(IDOK)) != FALSE);
+            EXPECT_EQ(!c.leftAlone, !FileExists(leftover));
+            EXPECT_EQ(c.leftAlone, JournalLeft());
+            EXPECT_EQ(std::make_pair(c.exitCode, c.exitCode), run.CloseAndWait());
+
+            const std::vector<std::string> logLines = SplitLines(ReadWholeFile(log));
+            for (const ListViewRow& row : rows) {
+                const std::string line = (row.image == 2 ? "ERROR: " : "") + row.text;
+                EXPECT_NE(logLines.end(), std::find(logLines.begin(), logLines.end(), line)) << line;
+            }
+        }
+        DeleteFileA(log.c_str());
+        DeleteJournal();
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, EntryKey().c_str());
+        RemoveTree(SiteDir());
+    }
+}
+
+// While the commands run, leaving would cut them off half done: Cancel (the
+// button's own command, Escape too), Close and the window's close box do
+// nothing, and only the window's timer enables Close once the work is over.
+TEST_F(UninstWindow, WhileTheRemovalRunsNothingEndsTheWindowAndTheTimerEnablesClose)
+{
+    InstallSite({"a.cfg"});
+    // The service's unregistration holds the removal until the test lets it go.
+    const std::string held = std::string(UninstScratch) + "\\held.exe";
+    ASSERT_TRUE(CopyFileA(BuildPath("OstraneDouble.exe").c_str(), held.c_str(), FALSE));
+    const std::string eventName = "OstraneUninstWindow-" + std::to_string(GetCurrentProcessId());
+    RIDez::UniqueHandle proceed(CreateEventA(nullptr, TRUE, FALSE, eventName.c_str()));
+    WriteWholeFile(std::string(UninstScratch) + "\\held.waitfor", eventName);
+    SetEntryValue("UninstallParam", " \"-unregSvc=" + held + "\"" +
+                                        ReadRegistryString(HKEY_LOCAL_MACHINE, EntryKey(), "UninstallParam"));
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    std::string commandLine = UninstallString();
+    ASSERT_TRUE(
+        CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+    RIDez::UniqueHandle first(info.hProcess);
+    CloseHandle(info.hThread);
+    // Whatever fails below, the held command ends, and so does a window
+    // left open, which would hold the test's output for ever.
+    RIDez::UniqueHandle copy;
+    struct Release {
+        HANDLE proceed;
+        const RIDez::UniqueHandle& copy;
+        ~Release()
+        {
+            SetEvent(proceed);
+            if (copy && WaitForSingleObject(copy.get(), 5000) == WAIT_TIMEOUT)
+                TerminateProcess(copy.get(), 9);
+        }
+    } release{proceed.get(), copy};
+
+    HWND window = WaitForWindow(0, "#32770", kCaption, 20000);
+    ASSERT_NE(nullptr, window);
+    DWORD copyId = 0;
+    GetWindowThreadProcessId(window, &copyId);
+    copy.reset(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, copyId));
+    ASSERT_TRUE(copy);
+    HWND close = GetDlgItem(window, IDCANCEL);
+    PostMessageA(GetDlgItem(window, IDOK), BM_CLICK, 0, 0);
+    for (int i = 0; i < 200 && !FileExists(std::string(UninstScratch) + "\\held.cmdline"); ++i)
+        Sleep(100);
+    ASSERT_TRUE(FileExists(std::string(UninstScratch) + "\\held.cmdline")) << "the removal did not start";
+
+    const struct {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    } attempts[] = {
+        {"Cancel", WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(close)},
+        {"Close", WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0},
+        {"the close box", WM_SYSCOMMAND, SC_CLOSE, 0},
+        {"Escape", WM_KEYDOWN, VK_ESCAPE, 0x00010001},
+    };
+    for (const auto& attempt : attempts) {
+        SCOPED_TRACE(attempt.what);
+        PostMessageA(attempt.message == WM_KEYDOWN ? GetDlgItem(window, 1003) : window, attempt.message,
+                     attempt.wParam, attempt.lParam);
+        Sleep(500);
+        EXPECT_TRUE(IsWindow(window));
+        EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(copy.get(), 0));
+        EXPECT_EQ("Close", Label(close));
+        EXPECT_FALSE(IsWindowEnabled(close));
+    }
+
+    SetEvent(proceed.get());
+    bool enabled = false;
+    for (int i = 0; i < 100 && !(enabled = IsWindowEnabled(close) != FALSE); ++i)
+        Sleep(100);
+    ASSERT_TRUE(enabled);
+    EXPECT_EQ("Uninstall completed.", Texts(ReadListViewRows(GetDlgItem(window, 1003))).back());
+
+    PostMessageA(close, BM_CLICK, 0, 0);
+    ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(copy.get(), 20000));
+    DWORD exitCode = ~0u;
+    GetExitCodeProcess(copy.get(), &exitCode);
+    EXPECT_EQ(0u, exitCode);
+    EXPECT_FALSE(DirectoryExists(SiteDir()));
 }
 
 }  // namespace

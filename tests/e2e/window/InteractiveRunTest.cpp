@@ -271,6 +271,31 @@ TEST_F(InteractiveRunTest, InstallRunsTheInstallationAndStartsTheControlPanel)
     CloseStartedPanel(true);
 }
 
+// The completion box says the installation is complete: a run ended outright
+// while it is up (a deployment tool's time-out, a power loss) must leave
+// nothing that would have the next run undo the site.
+TEST_F(InteractiveRunTest, ARunEndedDuringTheCompletionBoxStaysInstalled)
+{
+    const std::string target = InstalledDirectories()[1];
+    InstallerSession run;
+    ASSERT_NE(run.Window(), nullptr);
+
+    InstallTo(run, target);
+
+    HWND box = WaitForWindow(run.ProcessId(), "#32770", "Installation Completed", 120000);
+    ASSERT_NE(box, nullptr);
+    RIDez::UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, run.ProcessId()));
+    ASSERT_TRUE(process);
+    ASSERT_TRUE(TerminateProcess(process.get(), 9));
+    EXPECT_EQ(run.WaitForExit(), 9u);
+
+    const std::string journal = RegExe("query \"HKLM\\SOFTWARE\\Tessaro\\Installation journal\"");
+    EXPECT_EQ(journal.find("Ostrane-WinLab"), std::string::npos) << journal;
+    EXPECT_EQ(SiteValue("Ostrane-WinLab", UninstallEntry::InstallDir), target);
+    for (const auto& name : ListFiles(BuildPath("package-stage")))
+        EXPECT_TRUE(FileExists(target + "\\" + name)) << name;
+}
+
 TEST_F(InteractiveRunTest, AnOpenWindowHoldsNoLockAndInstallClaimsIt)
 {
     const std::string target = InstalledDirectories()[1];
@@ -468,6 +493,41 @@ TEST_F(InteractiveRunTest, ARegistrationFailureAsksAndNoUndoesEveryStep)
             EXPECT_EQ(ReadWholeFile(PanelLog()), "\"" + target + "\\ostrctrl.exe\" -FirstTime\r\n");
         }
     }
+}
+
+// The panel is started for the administrator's convenience once the
+// installation is complete: a panel that cannot start changes nothing of the
+// run's result. Here the package's panel is no program at all.
+TEST_F(InteractiveRunTest, AControlPanelThatCannotStartLeavesTheRunSuccessful)
+{
+    InstallerVariant variant("OstraneBrokenPanel.exe");
+    Packer::Bytes stream;
+    for (const auto& name : ListFiles(BuildPath("package-stage"))) {
+        const std::string text = "not a program";
+        Packer::AppendFile(stream, name,
+                           name == "ostrctrl.exe" ? Packer::Bytes(text.begin(), text.end())
+                                                  : BytesOf(BuildPath("package-stage\\" + name)));
+    }
+    variant.ReplaceResource("BINARY", 130, Packer::CompressLzmaAlone(stream, 1u << 20));
+    const std::string target = InstalledDirectories()[1];
+    InstallerSession run(variant.Path());
+    ASSERT_NE(run.Window(), nullptr);
+    BoxAnswerer boxes(IDOK, run.ProcessId());
+
+    InstallTo(run, target);
+
+    EXPECT_EQ(run.WaitForExit(), 0u) << run.Output();
+    std::vector<BoxAnswerer::Box> shown = boxes.Boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Installation Completed");
+    std::vector<std::string> lines = SplitLines(run.Output());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Tessaro Ostrane 4.26 installation completed.");
+    EXPECT_EQ(SplitLines(ReadWholeFile(run.LogFile())).back(), "Exit code: 0");
+    EXPECT_EQ(ReadWholeFile(target + "\\ostrctrl.exe"), "not a program");
+    EXPECT_TRUE(SiteEntryExists("Ostrane-WinLab"));
+    Sleep(500);
+    EXPECT_FALSE(FileExists(PanelLog()));
 }
 
 // The shell's "Browse for Folder" dialog of the installer's process.

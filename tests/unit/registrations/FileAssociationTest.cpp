@@ -9,6 +9,7 @@
 #include "ZeDezOva/TextConversion.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/SiteRegistrations.h"
+#include "tests/support/TestRegistry.h"
 #include "tests/unit/registrations/RegistrationUnitSupport.h"
 
 namespace {
@@ -203,30 +204,95 @@ TEST_F(FileAssociationTest, FailedWriteAbortsWarnsOrAsks)
     }
 }
 
-TEST_F(FileAssociationTest, RestoreThatFailsIsReportedAndTheRollbackGoesOn)
+// Someone restricts the extension key while the run goes on: the rollback
+// can neither give the extension back nor remove it.
+TEST_F(FileAssociationTest, RollbackThatFailsIsReportedAndTheRollbackGoesOn)
 {
-    SetValue(Classes + Extension, nullptr, "Other.Editor.Document.1");
+    const std::string deleteDenied =
+        WideToAnsi(WinResult(L"RegOpenKeyExA()", ERROR_ACCESS_DENIED).FailureDescription());
+    const struct {
+        const char* previous;  // the extension's owner before the run; null for none
+        std::string first, failure, boxCaption, boxText;
+    } cases[] = {
+        {"Other.Editor.Document.1",
+         "Warning: Replacing file association for extension '" + Extension +
+             "' currently associated with Other Editor Document 1",
+         "Restoring file association failed: " + AccessDenied, "Restoring File Association Failed",
+         "Unable to restore file association for extenstion '" + Extension + "'.\nReason: " + AccessDenied},
+        {nullptr, "Registering file association for extension '" + Extension + "'",
+         "Removing file association failed: " + deleteDenied, "Removing File Association Failed",
+         "Unable to remove previoisly created file association for extenstion '" + Extension +
+             "'.\nReason: " + deleteDenied},
+    };
     const bool boxes = CanShowWindows();
-    g_settings.interactive = boxes;
-    BoxAnswerer answerer;
-    StdoutCapture out;
-    {
-        FileAssociationAction action(ProgId, Extension, "Unit settings file", "C:\\Tool\\tool.exe,3", {});
-        // Someone takes the right to write the extension key away.
-        MakeMachineKeyReadOnly(Classes + Extension);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.previous ? c.previous : "no owner before");
+        Clean();
+        if (c.previous)
+            SetValue(Classes + Extension, nullptr, c.previous);
+        g_settings.interactive = boxes;
+        BoxAnswerer answerer;
+        StdoutCapture out;
+        {
+            FileAssociationAction action(ProgId, Extension, "Unit settings file", "C:\\Tool\\tool.exe,3", {});
+            // Its value may be read, but neither written nor its subkeys listed.
+            SetEveryoneAccess(HKEY_LOCAL_MACHINE, Classes + Extension, KEY_QUERY_VALUE,
+                              KEY_SET_VALUE | KEY_ENUMERATE_SUB_KEYS);
+        }
+        UnlockRegistryKey(HKEY_LOCAL_MACHINE, Classes + Extension);
+        EXPECT_EQ(out.Lines(), (Lines{c.first,
+                                      "Rollback: removing previously created file association for extension " +
+                                          Extension,
+                                      c.failure}));
+        EXPECT_EQ(Default(Classes + Extension), ProgId);
+        if (boxes) {
+            std::vector<BoxAnswerer::Box> shown = answerer.Boxes();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].caption, c.boxCaption);
+            EXPECT_EQ(shown[0].text, c.boxText);
+            EXPECT_EQ(shown[0].icon, static_cast<UINT>(MB_ICONERROR));
+        }
     }
-    EXPECT_EQ(out.Lines(), (Lines{"Warning: Replacing file association for extension '" + Extension +
-                                      "' currently associated with Other Editor Document 1",
-                                  "Rollback: removing previously created file association for extension " + Extension,
-                                  "Restoring file association failed: " + AccessDenied}));
-    EXPECT_EQ(Default(Classes + Extension), ProgId);
-    if (boxes) {
-        std::vector<BoxAnswerer::Box> shown = answerer.Boxes();
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].caption, "Restoring File Association Failed");
-        EXPECT_EQ(shown[0].text, "Unable to restore file association for extenstion '" + Extension +
-                                     "'.\nReason: " + AccessDenied);
-        EXPECT_EQ(shown[0].icon, static_cast<UINT>(MB_ICONERROR));
+}
+
+// A failure accepted after the extension was written leaves the action
+// modified: when a later step fails, the extension is still given back to
+// its earlier owner, or removed when it had none.
+TEST_F(FileAssociationTest, AcceptedFailureIsStillRolledBackToTheExtensionAsItWas)
+{
+    const std::string rollback = "Rollback: removing previously created file association for extension " + Extension;
+    const std::string warning =
+        "Warning: registering file association for extension '" + Extension + "' failed. Reason: " + AccessDenied;
+    const struct {
+        const char* name;
+        bool interactive;
+        const char* previous;  // null: none
+        std::string first;
+    } cases[] = {
+        {"forced", false, nullptr, "Registering file association for extension '" + Extension + "'"},
+        {"forced, another owner", false, "Other.Editor.Document.1",
+         "Warning: Replacing file association for extension '" + Extension +
+             "' currently associated with Other Editor Document 1"},
+        {"answered Yes, another owner", true, "Other.Editor.Document.1",
+         "Warning: Replacing file association for extension '" + Extension +
+             "' currently associated with Other Editor Document 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.interactive && !CanShowWindows())
+            continue;
+        Clean();
+        if (c.previous)
+            SetValue(Classes + Extension, nullptr, c.previous);
+        MakeProgIdReadOnly();
+        g_settings.interactive = c.interactive;
+        g_settings.force = !c.interactive;
+        BoxAnswerer answerer(IDYES);
+        StdoutCapture out;
+        EXPECT_EQ(ExitCodeOf(Associate), 99);
+        EXPECT_EQ(out.Lines(), c.interactive ? (Lines{c.first, rollback}) : (Lines{c.first, warning, rollback}));
+        EXPECT_EQ(Default(Classes + Extension), c.previous ? c.previous : "<no key>");
+        EXPECT_EQ(answerer.Boxes().size(), c.interactive ? 1u : 0u);
     }
 }
 

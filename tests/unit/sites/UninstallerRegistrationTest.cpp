@@ -203,6 +203,29 @@ TEST_F(UninstallerRegistrationTest, KeyThatRefusesWritesGoesThroughTheFailurePol
     }
 }
 
+// The key refuses writes only from "UninstallString" on: the two values
+// before it stay as written, and nothing removes them.
+TEST_F(UninstallerRegistrationTest, FailedUninstallStringWriteEndsWith113AndKeepsWhatWasWritten)
+{
+    struct LockAtUninstallString {
+        LockAtUninstallString()
+        {
+            g_entryValueWriteHook = [](const char* name) {
+                if (std::string(name) == UninstallEntry::UninstallString)
+                    LockRegistryKey(HKEY_LOCAL_MACHINE, KeyPath);
+            };
+        }
+        ~LockAtUninstallString() { g_entryValueWriteHook = nullptr; }
+    } lockAtUninstallString;
+
+    Lines lines;
+    EXPECT_EQ(Lifetime(lines), 113);
+
+    EXPECT_EQ(lines, (Lines{"Registering uninstaller", "Uninstaller registration failed: " + LockedReason + ", aborting"}));
+    EXPECT_EQ(ValuesOf(KeyPath), (std::vector<Value>{{"DisplayIcon", REG_SZ, Dir + "\\uninst.exe"},
+                                                     {"DisplayName", REG_SZ, DisplayName}}));
+}
+
 TEST_F(UninstallerRegistrationTest, InteractiveFailureAsksAndARefusalEndsWith113)
 {
     if (!CanShowWindows())

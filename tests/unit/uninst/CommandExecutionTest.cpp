@@ -11,8 +11,13 @@
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/TestRegistry.h"
+#include "tests/unit/environment/WineVersionCopy.h"
+#include "rudaz/WindowsInfo.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -274,6 +279,98 @@ TEST_F(CommandExecutionTest, UnreadableSiblingSharesNothing)
         Execute(std::string("\"-shareResWith=") + kSibling + "\"" + Command("delFile", file));
 
     EXPECT_EQ(std::vector<std::string>({"Deleting file '" + file + "' succeeded.", "Uninstall completed."}), lines);
+}
+
+// Whatever escapes a command ends the run with 13 after one error line; what
+// was not carried out stays, the entry with it, so the site can be removed
+// again.
+TEST_F(CommandExecutionTest, AFailureThatEscapesACommandEndsTheRunWith13)
+{
+    static bool standard = true;
+    struct ThrowAtTheFile {
+        ThrowAtTheFile()
+        {
+            g_beforeCommandHook = [](const UninstCommand& command) {
+                if (command.kind != DelFile)
+                    return;
+                if (standard)
+                    throw std::runtime_error("no memory left");
+                throw 42;
+            };
+        }
+        ~ThrowAtTheFile() { g_beforeCommandHook = nullptr; }
+    } throwAtTheFile;
+    const std::string file = InScratch("site\\a.txt");
+    const struct {
+        bool standard;
+        const char* last;
+    } cases[] = {
+        {true, "ERROR: Uninstall failed unexpectedly: no memory left"},
+        {false, "ERROR: Uninstall failed unexpectedly."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        standard = c.standard;
+        WriteWholeFile(file, "a");
+        RIDez::RegKey(std::string(kTestKeyText)).SetString("marker", "1", false);
+
+        DWORD result = 0;
+        std::vector<std::string> lines =
+            Execute(Command("delRegKey", kTestKeyText) + Command("delFile", file), &result);
+
+        EXPECT_EQ(std::vector<std::string>({"Deleting registry key '" + std::string(kTestKeyText) + "' succeeded.",
+                                            c.last}),
+                  lines);
+        EXPECT_EQ(13u, result);
+        EXPECT_TRUE(FileExists(file));
+    }
+}
+
+// The Windows 95 family queues deletions in WININIT.INI: while another
+// program holds that file, nothing can be queued, and each failure is an
+// error line with the Windows error text (run as Windows 98 by the test
+// below).
+TEST_F(CommandExecutionTest, OnThe95FamilyASchedulingThatCannotBeWrittenIsAnError)
+{
+    if (WindowsInfo::Instance().IsPlatformNT())
+        GTEST_SKIP() << "runs as Windows 98 from CommandExecutionAsWindows98";
+    char windows[MAX_PATH] = {};
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    const std::string wininit = std::string(windows) + "\\WININIT.INI";
+    const bool existed = FileExists(wininit);
+    struct Held {
+        RIDez::UniqueFile file;
+        std::string path;
+        bool existed;
+        ~Held()
+        {
+            file.reset();
+            if (!existed)
+                DeleteFileA(path.c_str());
+        }
+    } held{RIDez::UniqueFile(CreateFileA(wininit.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr)),
+           wininit, existed};
+    ASSERT_TRUE(held.file);
+    const std::string site = InScratch("site");
+    WriteWholeFile(site + "\\a.txt", "a");
+
+    std::vector<std::string> lines =
+        Execute(Command("schdlDelDir", site) + Command("schdlDelFile", site + "\\a.txt"));
+
+    EXPECT_EQ(std::vector<std::string>({
+                  "ERROR: Scheduling delete file '" + site + "\\a.txt' on reboot failed: " +
+                      WinErrorText(ERROR_SHARING_VIOLATION),
+                  "ERROR: Scheduling remove directory '" + site + "' on reboot failed: " +
+                      WinErrorText(ERROR_SHARING_VIOLATION),
+                  "Uninstall completed.",
+              }),
+              lines);
+}
+
+TEST(CommandExecutionAsWindows98, SchedulingThatCannotBeWrittenIsAnError)
+{
+    wine_version::ExpectTestsPassAs("win98", "CommandExecutionTest.OnThe95Family*");
 }
 
 }  // namespace
