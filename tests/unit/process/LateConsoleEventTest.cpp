@@ -1,5 +1,6 @@
 #include "actions/RunProcess.h"
 #include "installer/common/ConsoleInterruption.h"
+#include "tests/unit/process/ChildCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +8,6 @@
 #include <thread>
 
 namespace {
-
-std::string ChildCommand(const std::string& arguments)
-{
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string dir(path);
-    dir.erase(dir.find_last_of('\\') + 1);
-    return "\"" + dir + "process_child.exe\" " + arguments;
-}
 
 // A console event reaches every program of the console on a thread of its
 // own, so a child that ended well may have ended of an event that has not

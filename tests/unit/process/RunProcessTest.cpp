@@ -3,22 +3,13 @@
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
 #include "rudaz/Handles.h"
+#include "tests/unit/process/ChildCommand.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-// The helper program is built beside this test program.
-std::string ChildCommand(const std::string& arguments)
-{
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string dir(path);
-    dir.erase(dir.find_last_of('\\') + 1);
-    return "\"" + dir + "process_child.exe\" " + arguments;
-}
 
 TEST(RunProcess, ReturnsTheChildsExitCode)
 {
