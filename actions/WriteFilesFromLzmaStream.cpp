@@ -1,6 +1,7 @@
 #include "actions/WriteFilesFromLzmaStream.h"
 
 #include "ZeDezOva/Exceptions.h"
+#include "actions/EarlyPayloadDecoding.h"
 #include "actions/InstalledFile.h"
 #include "actions/PathUtil.h"
 #include "actions/RebootDelete.h"
@@ -11,7 +12,7 @@
 #include "payload/LzmaAloneDecoder.h"
 #include "payload/PayloadErrorTexts.h"
 #include "payload/PayloadFileName.h"
-#include "payload/Resources.h"
+#include "payload/StartedPayload.h"
 #include "rudaz/Paths.h"
 #include "rudaz/WindowsInfo.h"
 
@@ -26,11 +27,10 @@ WriteFilesFromLzmaStream::~WriteFilesFromLzmaStream()
 
 void WriteFilesFromLzmaStream::WriteFiles(WORD resourceId, const std::string& targetDirectory)
 {
-    ResourceData resource = GetResourceData(resourceId, "BINARY");
-    ReadLzmaAloneHeader(resource.data, resource.size);
-    std::unique_ptr<CompressedInput> body =
-        OpenResourceBody(GetModuleHandleA(nullptr), resource.data, resource.size, LzmaHeaderSize);
-    WriteFiles(resource.data, *body, targetDirectory);
+    std::unique_ptr<StartedPayload> payload = EarlyPayloadDecoding::Claim(resourceId);
+    if (!payload)
+        payload = StartPayloadDecoding(resourceId);
+    WriteFiles(payload->resource.data, *payload->decoding, targetDirectory);
 }
 
 void WriteFilesFromLzmaStream::WriteFiles(const BYTE* stream, std::size_t size,
@@ -38,10 +38,11 @@ void WriteFilesFromLzmaStream::WriteFiles(const BYTE* stream, std::size_t size,
 {
     ReadLzmaAloneHeader(stream, size);
     CompressedInput body(stream + LzmaHeaderSize, size - LzmaHeaderSize);
-    WriteFiles(stream, body, targetDirectory);
+    LzmaStreamDecoding decoding(stream, body);
+    WriteFiles(stream, decoding, targetDirectory);
 }
 
-void WriteFilesFromLzmaStream::WriteFiles(const BYTE* headerBytes, CompressedInput& body,
+void WriteFilesFromLzmaStream::WriteFiles(const BYTE* headerBytes, LzmaStreamDecoding& decoding,
                                           const std::string& targetDirectory)
 {
     m_phase = FilePhase::None;
@@ -61,7 +62,7 @@ void WriteFilesFromLzmaStream::WriteFiles(const BYTE* headerBytes, CompressedInp
     const PayloadProgressHook progress = m_progressHook;
     const uint64_t declared = progress ? ReadLzmaAloneHeader(headerBytes, LzmaHeaderSize).decodedSize : 0;
     uint64_t decoded = 0;
-    std::size_t unread = DecodeLzmaAlone(headerBytes, body, [&](const BYTE* bytes, std::size_t count) {
+    std::size_t unread = decoding.Deliver([&](const BYTE* bytes, std::size_t count) {
         // Between two chunks no write is half done.
         ConsoleInterruption::StopIfRequested();
         framer.ProcessOutBytes(bytes, count);

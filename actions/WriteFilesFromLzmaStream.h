@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-class CompressedInput;
+class LzmaStreamDecoding;
 
 // Told after each decoded chunk has been written how much of the stream's
 // declared decoded size is done; called often, so it must stay cheap.
@@ -34,7 +34,8 @@ public:
     WriteFilesFromLzmaStream() = default;
     ~WriteFilesFromLzmaStream();
 
-    // Decodes the "BINARY" resource `resourceId` of the program.
+    // Decodes the "BINARY" resource `resourceId` of the program, taking
+    // over its decoding when EarlyPayloadDecoding has started it.
     void WriteFiles(WORD resourceId, const std::string& targetDirectory);
     // The same for an LZMA-alone stream in memory (read in place).
     void WriteFiles(const BYTE* stream, std::size_t size, const std::string& targetDirectory);
@@ -48,7 +49,7 @@ public:
     unsigned long long BytesWritten() const { return m_bytesWritten; }
 
 private:
-    void WriteFiles(const BYTE* headerBytes, CompressedInput& body, const std::string& targetDirectory);
+    void WriteFiles(const BYTE* headerBytes, LzmaStreamDecoding& decoding, const std::string& targetDirectory);
 
     enum class FilePhase { None, Headers, Opened };
 

@@ -2,6 +2,7 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/StructuredException.h"
+#include "actions/EarlyPayloadDecoding.h"
 #include "installer/common/CmdLine.h"
 #include "installer/common/ConsoleInterruption.h"
 #include "installer/CommandLineParameters.h"
@@ -21,6 +22,7 @@
 #include "installer/TargetLocationChecks.h"
 #include "installer/TopLevel.h"
 #include "installer/sites/InstallationTarget.h"
+#include "payload/ResourceIds.h"
 #include "rudaz/LongPath.h"
 #include "rudaz/Paths.h"
 
@@ -48,6 +50,10 @@ void RunInstallation()
     UnattendedParameters parameters;
     if (!g_settings.interactive)
         parameters = ReadUnattendedParameters(g_settings);
+    // A run that has come this far installs unless a check refuses it.
+    EarlyPayloadDecoding earlyPayload;
+    if (!g_settings.interactive)
+        earlyPayload.Start(IDR_PAYLOAD);
     // The site names the log; the window's choice is known only after it.
     if (!g_settings.interactive)
         RunLog::Instance().SetSite(!parameters.site.empty() ? parameters.site
@@ -84,6 +90,7 @@ void RunInstallation()
     bool runControlPanel = true;
     if (g_settings.interactive) {
         RunInstallerWindow(installedSites, runControlPanel);
+        earlyPayload.Start(IDR_PAYLOAD);
         RunLog::Instance().SetSite(SiteFromDirectory(BaseSiteName, g_settings.installDir));
         TakeInstallationLockOrEnd(lock);
     }

@@ -1,8 +1,9 @@
 // Incremental decoding of an LZMA-alone stream (13-byte header, then LZMA
 // data, with or without an end marker after the declared size). The decoded
 // bytes come out in chunks of at most LzmaOutputChunkSize; memory stays at
-// the dictionary the header declares plus the decoder's probability table,
-// two spans of four chunks and what the input holds (nothing for a stream in memory).
+// the dictionary the header declares (at least eight chunks) plus the
+// decoder's probability table and what the input holds (nothing for a
+// stream in memory).
 #pragma once
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 constexpr std::size_t LzmaHeaderSize = 13;
 constexpr std::size_t LzmaOutputChunkSize = 131072;
@@ -38,9 +40,33 @@ using LzmaChunkConsumer = std::function<void(const BYTE* bytes, std::size_t coun
 std::size_t DecodeLzmaAlone(const BYTE* stream, std::size_t size, const LzmaChunkConsumer& consumer);
 
 class CompressedInput;
-// The same for a stream whose 13 header bytes are at `headerBytes` and whose
-// compressed data comes from `body`. The chunks are decoded one ahead, on a
-// thread of the decoder's own; `consumer` runs in the caller's thread, and
-// every failure is thrown there. Also throws InstallError "ReadFile() failed:
-// ..." when the body cannot be read.
+class DecodeAhead;
+
+// The decoding of a stream whose 13 header bytes are at `headerBytes` and
+// whose compressed data comes from `body`, started at construction: the
+// chunks are decoded ahead, on a thread of the decoder's own, into the
+// dictionary, up to a whole dictionary ahead of the consumer. The header is
+// read (and refused as ReadLzmaAloneHeader refuses it) and the memory taken
+// at construction; every failure of the decoding is thrown by Deliver.
+// `body` must outlive the object.
+class LzmaStreamDecoding {
+public:
+    LzmaStreamDecoding(const BYTE* headerBytes, CompressedInput& body);
+    ~LzmaStreamDecoding();
+    LzmaStreamDecoding(const LzmaStreamDecoding&) = delete;
+    LzmaStreamDecoding& operator=(const LzmaStreamDecoding&) = delete;
+
+    // Hands every chunk to `consumer`, in the caller's thread, and returns
+    // as DecodeLzmaAlone does. Throws InstallError "ReadFile() failed: ..."
+    // too when the body cannot be read. Called once.
+    std::size_t Deliver(const LzmaChunkConsumer& consumer);
+
+private:
+    class SdkDecoder;
+    CompressedInput& m_body;
+    std::unique_ptr<SdkDecoder> m_decoder;
+    std::unique_ptr<DecodeAhead> m_ahead;
+};
+
+// The same, decoded and delivered at once.
 std::size_t DecodeLzmaAlone(const BYTE* headerBytes, CompressedInput& body, const LzmaChunkConsumer& consumer);

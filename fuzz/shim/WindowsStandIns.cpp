@@ -180,7 +180,11 @@ DWORD GetModuleFileNameA(HMODULE, LPSTR, DWORD) { NotModelled("GetModuleFileName
 HANDLE CreateFileA(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) { NotModelled("CreateFileA"); }
 DWORD SetFilePointer(HANDLE, LONG, LPLONG, DWORD) { NotModelled("SetFilePointer"); }
 BOOL ReadFile(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED) { NotModelled("ReadFile"); }
-BOOL ReleaseSemaphore(HANDLE, LONG, LPLONG) { NotModelled("ReleaseSemaphore"); }
+BOOL SetEvent(HANDLE) { NotModelled("SetEvent"); }
+void InitializeCriticalSection(CRITICAL_SECTION*) { NotModelled("InitializeCriticalSection"); }
+void DeleteCriticalSection(CRITICAL_SECTION*) { NotModelled("DeleteCriticalSection"); }
+void EnterCriticalSection(CRITICAL_SECTION*) { NotModelled("EnterCriticalSection"); }
+void LeaveCriticalSection(CRITICAL_SECTION*) { NotModelled("LeaveCriticalSection"); }
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD)
 {
     NotModelled("CreateThread");
@@ -188,10 +192,10 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE, LPVOI
 DWORD WaitForSingleObject(HANDLE, DWORD) { NotModelled("WaitForSingleObject"); }
 LONG InterlockedExchange(volatile LONG* target, LONG value) { return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST); }
 
-// Windows may refuse a semaphore (out of resources); the decoder then
-// decodes on the caller's thread. The stand-in always refuses, so the
-// decoding itself is fuzzed, not the hand-over between two threads.
-HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG, LONG, LPCSTR)
+// Windows may refuse an event (out of resources); the decoder then decodes
+// on the caller's thread. The stand-in always refuses, so the decoding
+// itself is fuzzed, not the hand-over between two threads.
+HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL, BOOL, LPCSTR)
 {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;

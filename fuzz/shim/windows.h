@@ -145,8 +145,15 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
                    DWORD flags, HANDLE templateFile);
 DWORD SetFilePointer(HANDLE file, LONG distance, LPLONG high, DWORD method);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPED overlapped);
-HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES security, LONG initial, LONG maximum, LPCSTR name);
-BOOL ReleaseSemaphore(HANDLE semaphore, LONG count, LPLONG previous);
+HANDLE CreateEventA(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState, LPCSTR name);
+BOOL SetEvent(HANDLE event);
+struct CRITICAL_SECTION {
+    void* unused;
+};
+void InitializeCriticalSection(CRITICAL_SECTION* section);
+void DeleteCriticalSection(CRITICAL_SECTION* section);
+void EnterCriticalSection(CRITICAL_SECTION* section);
+void LeaveCriticalSection(CRITICAL_SECTION* section);
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, size_t stack, LPTHREAD_START_ROUTINE start, LPVOID parameter,
                     DWORD flags, LPDWORD id);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);

@@ -1,6 +1,6 @@
 // The decoder reading its compressed input from a file block by block, on
 // its own thread: the same bytes as from memory wherever the blocks and the
-// decoder's spans fall, failures of the file and of the consumer reach the
+// decoder's ring wraps, failures of the file and of the consumer reach the
 // caller, and the installer's payload is read from its program file.
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
@@ -51,7 +51,7 @@ RIDez::UniqueFile OpenBodyOf(const std::string& path, const Bytes& stream, std::
 TEST(DecodingFromAFile, GivesTheBytesDecodingFromMemoryGives)
 {
     ScratchDirectory dir("compressed-input");
-    // Several of the file's read blocks and of the decoder's spans, so that
+    // Several of the file's read blocks and of the decoder's 1 MiB ring, so that
     // symbols straddle both kinds of boundary; with and without end marker.
     const Bytes decoded = PatternBytes(3 * 1024 * 1024 + 12345, 5);
     for (bool endMarker : {false, true}) {
