@@ -28,12 +28,17 @@
 # Console output goes to log files: Wine writes to /dev/null through its
 # server, about 3 ms a line, which would swamp the installation's time.
 #   BENCH_ROUNDS (default 5), BENCH_MIB (default 200), BENCH_SOURCE (DLL folder),
-#   BENCH_BASELINE (optional, a Linux path)
+#   BENCH_BASELINE (optional, a Linux path), BENCH_START_SAMPLES (runs of (t)
+#   and (v) per round, default 9), BENCH_SETTLE_SECONDS (how long the rounds
+#   wait for the load average to fall below 1 first, default 180; 0 beside
+#   other work)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
 BUILD=$(cd "$BUILD" && pwd)
 ROUNDS=${BENCH_ROUNDS:-5}
+START_SAMPLES=${BENCH_START_SAMPLES:-9}
+SETTLE_SECONDS=${BENCH_SETTLE_SECONDS:-180}
 MIB=${BENCH_MIB:-200}
 SOURCE=${BENCH_SOURCE:-/usr/lib/i386-linux-gnu/wine/i386-windows}
 OUT=$BUILD/bench
@@ -200,6 +205,14 @@ registrations() {  # what
 # Other work on the machine, as the load average shows it before the first
 # round and after the last, decides which a/n target applies: a run beside
 # other work is held to the loaded machine's.
+# The packing and the peer's build above leave the load average raised for
+# a minute or two: a quiet machine is given the time to show it is quiet.
+settle_until=$((SECONDS + SETTLE_SECONDS))
+while awk '{ exit !($1 >= 1) }' /proc/loadavg && [ "$SECONDS" -lt "$settle_until" ]; do
+    [ "${settling:-}" ] || echo "Waiting up to ${SETTLE_SECONDS} s for the load average ($(cut -d' ' -f1 /proc/loadavg)) to fall below 1"
+    settling=1
+    sleep 5
+done
 LOAD_BEFORE=$(cut -d' ' -f1 /proc/loadavg)
 : > "$OUT/results.txt"
 for round in $(seq 1 "$ROUNDS"); do
@@ -233,9 +246,13 @@ for round in $(seq 1 "$ROUNDS"); do
     measure w "$OUT/w.log" 0 wine "$OUT/WriteBench.exe" "$WINPAYLOAD" "$WRITE_DIR"
     check_installed "$ROOT/writer" "(w)"
     rm -rf "$ROOT"
-    measure t "$OUT/t.log" 0 wine "$OUT/Trivial.exe"
-    measure v "$OUT/v.log" 201 wine "$VARIANT" -noSuchOption
-    echo "round $round: $(awk -v from="$round_start" 'NR > from { printf "%s %ss  ", $1, $2 }' "$OUT/results.txt")"
+    # Runs of some 40 ms vary by more than the 10 % they are compared at:
+    # each round takes several of both, alternating.
+    for sample in $(seq 1 "$START_SAMPLES"); do
+        measure t "$OUT/t.log" 0 wine "$OUT/Trivial.exe"
+        measure v "$OUT/v.log" 201 wine "$VARIANT" -noSuchOption
+    done
+    echo "round $round: $(awk -v from="$round_start" 'NR > from && !(($1 == "t" || $1 == "v") && seen[$1]++) { printf "%s %ss  ", $1, $2 }' "$OUT/results.txt")"
 done
 
 LOAD_AFTER=$(cut -d' ' -f1 /proc/loadavg)
@@ -244,7 +261,7 @@ median() {  # name column
     awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$OUT/results.txt" | sort -g |
         awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-awk -v rounds="$ROUNDS" \
+awk -v rounds="$ROUNDS" -v samples="$START_SAMPLES" \
     -v a="$(median a 2)" -v n="$(median n 2)" -v b="$(median b 2)" -v c="$(median c 2)" \
     -v w="$(median w 2)" -v t="$(median t 2)" -v v="$(median v 2)" -v r="$(median r 2)" -v q="$(median q 2)" \
     -v ra="$(median a 3)" -v rn="$(median n 3)" -v pa="$(median a 4)" -v pn="$(median n 4)" \
@@ -267,7 +284,7 @@ awk -v rounds="$ROUNDS" \
     printf "  (a) ours           %10d    %10d\n", ra, pa
     printf "  (n) NSIS           %10d    %10d\n", rn, pn
     printf "  private a/n = %.3f (target <= 1)\n", pa / pn
-    printf "start and end without work:\n"
+    printf "start and end without work (medians of %d runs each):\n", rounds * samples
     printf "  trivial program          %6.3f s  %8d KiB resident  %8d KiB private\n", t, rt, pt
     printf "  our installer, no work   %6.3f s  %8d KiB resident  %8d KiB private\n", v, rv, pv
     # The benchmark itself keeps one or two cores busy.

@@ -3,20 +3,39 @@
 #include "installer/common/MessageBoxOwner.h"
 #include "installer/common/RunLog.h"
 
+#include <io.h>
+
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace {
 
 ConsoleLineObserver g_lineObserver = nullptr;
 
+// Writes `text` to the stream's descriptor in one call. The C runtime writes
+// an unbuffered stream (stderr always, stdout on a console) one character at
+// a time, each a call into Windows of its own: a usage text took a thousand.
+// The descriptor gets the same bytes the stream would have given it, line
+// ends translated alike; what the stream still holds goes first.
+void WriteAtOnce(std::FILE* stream, const std::string& text)
+{
+    std::fflush(stream);
+    const int descriptor = _fileno(stream);
+    const char* next = text.data();
+    std::size_t left = text.size();
+    while (left != 0) {
+        const int written = _write(descriptor, next, static_cast<unsigned>(std::min<std::size_t>(left, INT_MAX)));
+        if (written <= 0)
+            return;  // no console, or a closed one: the line is lost as before
+        next += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
 }  // namespace
 
-void WriteConsoleOnlyLine(const std::string& line)
-{
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+void WriteConsoleOnlyLine(const std::string& line) { WriteAtOnce(stdout, line + "\n"); }
 
 void WriteLine(const std::string& line)
 {
@@ -30,8 +49,7 @@ void SetConsoleLineObserver(ConsoleLineObserver observer) { g_lineObserver = obs
 
 void WriteErrorText(const std::string& text)
 {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
+    WriteAtOnce(stderr, text);
     RunLog::Instance().Line(text);
 }
 
