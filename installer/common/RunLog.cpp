@@ -127,12 +127,10 @@ void RunLog::Open()
     m_opened = true;
     if (!(m_explicitFile.empty() ? OpenDefaultFile() : OpenExplicitFile()))
         return;
-    std::vector<std::string> pending;
-    pending.swap(m_pending);
-    for (const std::string& line : Header())
-        WriteRaw(line);
-    for (const std::string& line : pending)
-        WriteRaw(line);
+    std::vector<std::string> lines = Header();
+    lines.insert(lines.end(), m_pending.begin(), m_pending.end());
+    m_pending.clear();
+    WriteRaw(lines);
 }
 
 bool RunLog::OpenDefaultFile()
@@ -187,17 +185,19 @@ void RunLog::Fail(const std::string& path, DWORD error)
 void RunLog::Line(const std::string& text)
 {
     std::string rest = WithoutTrailingLineBreaks(text);
+    std::vector<std::string> lines;
     size_t start = 0;
     for (;;) {
         size_t end = rest.find('\n', start);
         std::string line = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        Append(line);
+        lines.push_back(line);
         if (end == std::string::npos)
             break;
         start = end + 1;
     }
+    Append(lines);
 }
 
 void RunLog::Box(const std::string& caption, const std::string& text)
@@ -208,27 +208,29 @@ void RunLog::Box(const std::string& caption, const std::string& text)
 void RunLog::BoxAnswer(int answer)
 {
     const char* name = answer == IDYES ? "Yes" : answer == IDNO ? "No" : answer == IDOK ? "OK" : nullptr;
-    Append(std::string("[answer] ") + (name ? name : std::to_string(answer).c_str()));
+    Append({std::string("[answer] ") + (name ? name : std::to_string(answer).c_str())});
 }
 
-void RunLog::Append(const std::string& line)
+void RunLog::Append(const std::vector<std::string>& lines)
 {
     if (!m_started || m_failed)
         return;
     if (!m_opened) {
-        m_pending.push_back(line);
+        m_pending.insert(m_pending.end(), lines.begin(), lines.end());
         return;
     }
-    WriteRaw(line);
+    WriteRaw(lines);
 }
 
-void RunLog::WriteRaw(const std::string& line)
+void RunLog::WriteRaw(const std::vector<std::string>& lines)
 {
     if (!m_file)
         return;
-    // One call per line: a relocated uninstaller appending to the same file
-    // never splits a line of this process.
-    const std::string bytes = line + "\r\n";
+    // One call per text, its lines whole: a relocated uninstaller appending
+    // to the same file never splits a line of this process.
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
     DWORD written = 0;
     DWORD lastError = GetLastError();
     if (!WriteFile(m_file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
@@ -243,7 +245,7 @@ std::string RunLog::Finish(DWORD exitCode)
     if (!m_started)
         return std::string();
     Open();
-    WriteRaw(RunLogText::ExitCodeLine(exitCode));
+    WriteRaw({RunLogText::ExitCodeLine(exitCode)});
     m_file.reset();
     m_started = false;
     if (!m_warning.empty() && m_warn)

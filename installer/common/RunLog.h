@@ -59,8 +59,8 @@ private:
     void Open();
     bool OpenDefaultFile();
     bool OpenExplicitFile();
-    void Append(const std::string& line);
-    void WriteRaw(const std::string& line);
+    void Append(const std::vector<std::string>& lines);
+    void WriteRaw(const std::vector<std::string>& lines);
     void Fail(const std::string& path, DWORD error);
     std::vector<std::string> Header() const;
 
