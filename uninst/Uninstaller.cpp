@@ -14,11 +14,11 @@
 
 #include "actions/RebootDelete.h"
 #include "actions/RestartRequired.h"
+#include "installer/common/Console.h"
 #include "installer/common/ConsoleInterruption.h"
 #include "installer/common/RunLog.h"
 #include "rudaz/Handles.h"
 
-#include <cstdio>
 
 Uninstaller::Uninstaller(const UninstOptions& options) : m_options(options), m_log(options.unattended)
 {
@@ -232,8 +232,7 @@ DWORD EndUninstallerRun(const UninstOptions& options, DWORD result)
         PublishResult(options.resultBlock, options.doneEvent, result);
     const bool reportsThroughChannel = options.resultBlock || options.doneEvent;
     if (options.unattended && !reportsThroughChannel && !logPath.empty()) {
-        std::printf("%s\n", RunLogText::LogFileLine(logPath).c_str());
-        std::fflush(stdout);
+        WriteConsoleOnlyLine(RunLogText::LogFileLine(logPath));
     }
     return result;
 }

@@ -6,11 +6,10 @@
 
 #include "ZeDezOva/StructuredException.h"
 #include "rudaz/LibrarySearch.h"
+#include "installer/common/Console.h"
 #include "installer/common/RunLog.h"
 
 #include <windows.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -18,8 +17,7 @@ namespace {
 // to a console; the run goes on either way.
 void WarnAboutLog(const std::string& warning)
 {
-    std::printf("%s\n", warning.c_str());
-    std::fflush(stdout);
+    WriteConsoleOnlyLine(warning);
 }
 
 }  // namespace
