@@ -25,8 +25,7 @@
 # It prints the medians, the ratios a/n, a/b and a/c, r - q (what keeping the
 # old site aside costs), and the peak resident
 # and peak private (anonymous) memory of (a) and (n) side by side.
-# Console output goes to log files: Wine writes to /dev/null through its
-# server, about 3 ms a line, which would swamp the installation's time.
+# Console output goes to log files, so that both installers write to a file.
 #   BENCH_ROUNDS (default 5), BENCH_MIB (default 200), BENCH_SOURCE (DLL folder),
 #   BENCH_BASELINE (optional, a Linux path), BENCH_START_SAMPLES (runs of (t)
 #   and (v) per round, default 9), BENCH_SETTLE_SECONDS (how long the rounds
