@@ -126,26 +126,7 @@ if [ ! -f "$CLEAN/.ready" ]; then
     WINEPREFIX=$CLEAN wineserver -w
     touch "$CLEAN/.ready"
 fi
-stop_wine() {
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
-}
-# One Wine server per clean state, Wine's own services and its desktop
-# started first, as a logged-on Windows has them.
-start_wine() {
-    wineserver -p
-    wine cmd /c exit </dev/null >/dev/null 2>&1
-    : > "$OUT/desktop.log"
-    wine "$OUT/Desktop.exe" </dev/null >"$OUT/desktop.log" 2>&1 &
-    until grep -q ready "$OUT/desktop.log"; do
-        sleep 0.05
-    done
-}
-clean_state() {
-    stop_wine
-    rsync -a --delete "$CLEAN/" "$WINEPREFIX/"
-    start_wine
-}
+. bench/CleanState.sh
 trap stop_wine EXIT
 clean_state
 

@@ -13,18 +13,11 @@ INSTALLER=${TIMELINE_INSTALLER:-$OUT/OstraneBench.exe}
 [ -f "$INSTALLER" ] && [ -f "$OUT/prefix-clean/.ready" ] || { echo "run bench/run.sh first" >&2; exit 1; }
 [ $# -gt 0 ] || set -- '-installDir=C:\ostrane-bench\Ostrane' -acceptEULA
 export WINEPREFIX=$OUT/prefix WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
-rsync -a --delete "$OUT/prefix-clean/" "$WINEPREFIX/"
-# The same clean state as the benchmark's rounds: a server, Wine's services and a desktop.
-wineserver -p
-wine cmd /c exit </dev/null >/dev/null 2>&1
-: > "$OUT/desktop.log"
-wine "$OUT/Desktop.exe" </dev/null >"$OUT/desktop.log" 2>&1 &
-until grep -q ready "$OUT/desktop.log"; do
-    sleep 0.05
-done
-trap 'wineserver -k 2>/dev/null || true' EXIT
+CLEAN=$OUT/prefix-clean
+. bench/CleanState.sh
+# The same clean state as the benchmark's rounds.
+clean_state
+trap stop_wine EXIT
 python3 - wine "$INSTALLER" "$@" <<'PY'
 import subprocess, sys, time
 start = time.monotonic()
