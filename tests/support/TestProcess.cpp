@@ -29,6 +29,21 @@ void ReadAll(HANDLE pipe, std::string* into)
 
 }  // namespace
 
+RIDez::UniqueHandle StartProgram(const std::string& commandLine)
+{
+    // CreateProcessA may write into the command line.
+    std::string writable = commandLine;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessA(nullptr, &writable[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        ADD_FAILURE() << "cannot start " << commandLine << ": error " << GetLastError();
+        return RIDez::UniqueHandle();
+    }
+    CloseHandle(info.hThread);
+    return RIDez::UniqueHandle(info.hProcess);
+}
+
 std::string BuildPath(const std::string& relative) { return WindowsPathOf(OSTRANE_BUILD_DIR "/" + relative); }
 
 std::string SourcePath(const std::string& relative) { return WindowsPathOf(OSTRANE_SOURCE_DIR "/" + relative); }

@@ -3,6 +3,8 @@
 // standard error come back separately, with the exit code.
 #pragma once
 
+#include "rudaz/Handles.h"
+
 #include <windows.h>
 
 #include <string>
@@ -25,6 +27,11 @@ void SplitOffLogFileLine(ProcessOutput& output);
 ProcessOutput RunCapture(const std::string& commandLine, DWORD timeoutMs = 180000);
 // The same for a wide command line, for text the ANSI code page cannot hold.
 ProcessOutput RunCapture(const std::wstring& commandLine, DWORD timeoutMs = 180000);
+
+// Starts commandLine as it stands, with the test's own console and nothing
+// inherited, and hands back the process. An empty handle, with the reason
+// as a test failure, when it cannot be started.
+RIDez::UniqueHandle StartProgram(const std::string& commandLine);
 
 // Windows path of a file in the build directory, e.g. BuildPath("OstraneInstaller.exe").
 std::string BuildPath(const std::string& relative);

@@ -98,14 +98,9 @@ TEST_F(RemovalAsWindowsDoes, ListOfInstalledProgramsRunsTheUninstallerWindow)
     std::vector<std::string> files = ListFiles(BuildPath("package-stage"));
     files.push_back("uninst.exe");
 
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info = {};
-    std::string commandLine = std::string("C:\\windows\\syswow64\\uninstaller.exe --remove ") + kSite;
-    ASSERT_TRUE(
-        CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
-    RIDez::UniqueHandle wineUninstaller(info.hProcess);
-    CloseHandle(info.hThread);
+    RIDez::UniqueHandle wineUninstaller =
+        StartProgram(std::string("C:\\windows\\syswow64\\uninstaller.exe --remove ") + kSite);
+    ASSERT_TRUE(wineUninstaller);
 
     HWND window = WaitForWindow(0, "#32770", kCaption, 30000);
     ASSERT_NE(nullptr, window);

@@ -7,6 +7,7 @@
 #include "tests/support/ListViewReader.h"
 #include "tests/support/TestWindows.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -111,14 +112,8 @@ TEST_F(UninstLoading, WindowShowsTheErrorAndUsageAndOffersOnlyClose)
         GTEST_SKIP() << "no display: run the suite with DISPLAY set to an X server (Xvfb)";
     for (const LoadingCase& c : kCases) {
         Register(c);
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION info = {};
-        std::string commandLine = Quoted(BuildPath("uninst.exe")) + Arguments(c);
-        ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                   &info));
-        RIDez::UniqueHandle process(info.hProcess);
-        RIDez::UniqueHandle thread(info.hThread);
+        RIDez::UniqueHandle process = StartProgram(Quoted(BuildPath("uninst.exe")) + Arguments(c));
+        ASSERT_TRUE(process);
         // The caption is the display name once that could be read.
         const char* caption = *c.displayName ? c.displayName : "Tessaro Uninstaller";
         HWND window = WaitForWindow(0, "#32770", caption, 20000);

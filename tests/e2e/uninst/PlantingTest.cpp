@@ -11,6 +11,7 @@
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/PlantedLibraries.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestProcess.h"
 #include "tests/support/TestWindows.h"
 
 #include <gtest/gtest.h>
@@ -84,14 +85,7 @@ TEST_F(UninstPlanting, TheRelocatedWindowLoadsNoPlantedLibrary)
     InstallSite({"a.cfg"});
     LibraryOverrides overrides({"uninst.exe"}, kOverrides);
     PlantEverywhere();
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info = {};
-    std::string commandLine = UninstallString();
-    ASSERT_TRUE(
-        CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
+    ASSERT_TRUE(StartProgram(UninstallString()));
 
     // The copy's window, with its list of the common controls, works the
     // removal off; Close ends it.

@@ -11,6 +11,7 @@
 #include "tests/support/ListViewReader.h"
 #include "tests/support/TestWindows.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestProcess.h"
 #include "tests/support/TestRegistry.h"
 
 #include <gtest/gtest.h>
@@ -65,14 +66,8 @@ TEST_F(UninstWindow, RemoveWorksOffTheListAndThenOffersClose)
     RIDez::UniqueFile held(
         CreateFileA(SiteFile("locked.cfg").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info = {};
-    std::string commandLine = UninstallString();
-    ASSERT_TRUE(
-        CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
-    RIDez::UniqueHandle first(info.hProcess);
-    CloseHandle(info.hThread);
+    RIDez::UniqueHandle first = StartProgram(UninstallString());
+    ASSERT_TRUE(first);
 
     // The registered file hands over to its copy, whose window it is, and
     // waits for the copy's result.
@@ -238,14 +233,8 @@ TEST_F(UninstWindow, WhileTheRemovalRunsNothingEndsTheWindowAndTheTimerEnablesCl
     WriteWholeFile(std::string(UninstScratch) + "\\held.waitfor", eventName);
     SetEntryValue("UninstallParam", " \"-unregSvc=" + held + "\"" +
                                         ReadRegistryString(HKEY_LOCAL_MACHINE, EntryKey(), "UninstallParam"));
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info = {};
-    std::string commandLine = UninstallString();
-    ASSERT_TRUE(
-        CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
-    RIDez::UniqueHandle first(info.hProcess);
-    CloseHandle(info.hThread);
+    RIDez::UniqueHandle first = StartProgram(UninstallString());
+    ASSERT_TRUE(first);
     // Whatever fails below, the held command ends, and so does a window
     // left open, which would hold the test's output for ever.
     RIDez::UniqueHandle copy;

@@ -93,6 +93,19 @@ HWND WaitForPanel()
     return panel;
 }
 
+// The run ended with 0, the completion's box the only one it showed, and its
+// last line says it is complete.
+void ExpectCompletedAfterItsOneBox(InstallerSession& run, BoxAnswerer& boxes)
+{
+    EXPECT_EQ(run.WaitForExit(), 0u) << run.Output();
+    std::vector<BoxAnswerer::Box> shown = boxes.Boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Installation Completed");
+    std::vector<std::string> lines = SplitLines(run.Output());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Tessaro Ostrane 4.26 installation completed.");
+}
+
 // Ends the control panel a run started and waits for its process: a panel
 // left behind would hold the test's output open. Unless one is expected,
 // only a panel that recorded its start is waited for.
@@ -242,13 +255,7 @@ TEST_F(InteractiveRunTest, InstallRunsTheInstallationAndStartsTheControlPanel)
 
     InstallTo(run, target);
 
-    EXPECT_EQ(run.WaitForExit(), 0u) << run.Output();
-    std::vector<BoxAnswerer::Box> shown = boxes.Boxes();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, "Installation Completed");
-    std::vector<std::string> lines = SplitLines(run.Output());
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "Tessaro Ostrane 4.26 installation completed.");
+    ASSERT_NO_FATAL_FAILURE(ExpectCompletedAfterItsOneBox(run, boxes));
     // The window run is logged too: its box and its lines, then its exit code.
     std::vector<std::string> log = SplitLines(ReadWholeFile(run.LogFile()));
     ASSERT_FALSE(log.empty()) << run.LogFile();
@@ -257,6 +264,7 @@ TEST_F(InteractiveRunTest, InstallRunsTheInstallationAndStartsTheControlPanel)
               log.end());
     EXPECT_EQ(log.back(), "Exit code: 0");
     // The server's own set-up is told that a person is there.
+    const std::vector<std::string> lines = SplitLines(run.Output());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Ostrane: interactive set-up complete."), lines.end())
         << run.Output();
     for (const auto& name : ListFiles(BuildPath("package-stage")))
@@ -516,13 +524,7 @@ TEST_F(InteractiveRunTest, AControlPanelThatCannotStartLeavesTheRunSuccessful)
 
     InstallTo(run, target);
 
-    EXPECT_EQ(run.WaitForExit(), 0u) << run.Output();
-    std::vector<BoxAnswerer::Box> shown = boxes.Boxes();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, "Installation Completed");
-    std::vector<std::string> lines = SplitLines(run.Output());
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "Tessaro Ostrane 4.26 installation completed.");
+    ASSERT_NO_FATAL_FAILURE(ExpectCompletedAfterItsOneBox(run, boxes));
     EXPECT_EQ(SplitLines(ReadWholeFile(run.LogFile())).back(), "Exit code: 0");
     EXPECT_EQ(ReadWholeFile(target + "\\ostrctrl.exe"), "not a program");
     EXPECT_TRUE(SiteEntryExists("Ostrane-WinLab"));
