@@ -228,30 +228,16 @@ bool ScheduleDeleteOnReboot(const std::string& path)
     return WindowsInfo::Instance().IsPlatformNT() ? ScheduleOnNT(path) : ScheduleOn9x(path);
 }
 
-namespace {
-
-bool& CancelledInThisProcess()
-{
-    static bool cancelled = false;
-    return cancelled;
-}
-
-}  // namespace
-
 bool CancelDeleteOnReboot(const std::string& path)
 {
     // Callers cancel on their way to writing a path and ignore the outcome:
     // a list that cannot be read or rewritten simply stays as it was.
     try {
-        const bool removed = WindowsInfo::Instance().IsPlatformNT() ? CancelOnNT(path) : CancelOn9x(path);
-        CancelledInThisProcess() = CancelledInThisProcess() || removed;
-        return removed;
+        return WindowsInfo::Instance().IsPlatformNT() ? CancelOnNT(path) : CancelOn9x(path);
     } catch (const std::exception&) {
         return false;
     }
 }
-
-bool AnyDeleteOnRebootCancelled() { return CancelledInThisProcess(); }
 
 bool IsQueuedForDeleteOnReboot(const std::string& path)
 {
@@ -260,4 +246,22 @@ bool IsQueuedForDeleteOnReboot(const std::string& path)
     } catch (const std::exception&) {
         return false;
     }
+}
+
+std::string FirstEntryNotQueued(const std::string& directory)
+{
+    try {
+        const std::string prefix = directory.empty() || directory.back() == '\\' ? directory : directory + "\\";
+        WIN32_FIND_DATAA data;
+        RIDez::UniqueFind find(FindFirstFileA((prefix + "*").c_str(), &data));
+        for (bool more = static_cast<bool>(find); more; more = FindNextFileA(find.get(), &data) != FALSE) {
+            if (std::strcmp(data.cFileName, ".") == 0 || std::strcmp(data.cFileName, "..") == 0)
+                continue;
+            const std::string entry = prefix + data.cFileName;
+            if (!IsQueuedForDeleteOnReboot(entry))
+                return entry;
+        }
+    } catch (const std::exception&) {
+    }
+    return std::string();
 }

@@ -146,7 +146,7 @@ void CommandExecution::Execute(const UninstCommand& command)
         ScheduleOnReboot(UninstText::SchedulingDeleteFile, argument);
         break;
     case SchdlDelDir:
-        ScheduleOnReboot(UninstText::SchedulingRemoveDirectory, argument);
+        ScheduleDirectoryOnReboot(argument);
         break;
     case PrevFileAssoc:
         GiveBackToEarlierOwner(argument);
@@ -339,10 +339,23 @@ void CommandExecution::RemoveOrSchedule(const std::string& prefix, const WinResu
         m_commands.Append(scheduleKind, path);
 }
 
+void CommandExecution::ScheduleDirectoryOnReboot(const std::string& path)
+{
+    // A restart removes only an empty directory: one that keeps a file on
+    // purpose (the server's configuration, which outlives the site) stays,
+    // and queueing it would ask for a restart that achieves nothing. Files
+    // queued before it (they have the earlier kind) go first at the restart.
+    const std::string kept = FirstEntryNotQueued(path);
+    if (!kept.empty()) {
+        m_log.Write(UninstText::DirectoryKept(path, kept), Severity::Information);
+        return;
+    }
+    ScheduleOnReboot(UninstText::SchedulingRemoveDirectory, path);
+}
+
 void CommandExecution::ScheduleOnReboot(const char* verb, const std::string& path)
 {
-    if (ScheduleDeleteOnReboot(path)) {
-        NoteQueuedForRestart(path);
+    if (QueueForRestart(path)) {
         m_log.Write(UninstText::ScheduledOnReboot(verb, path), Severity::Information);
     } else {
         m_log.Write(UninstText::SchedulingOnRebootFailed(verb, path, GetLastError()), Severity::Error);

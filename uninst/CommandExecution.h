@@ -56,6 +56,7 @@ private:
     // scheduled for the next restart.
     void RemoveOrSchedule(const std::string& prefix, const WinResult& result, DWORD scheduleKind,
                           const std::string& path);
+    void ScheduleDirectoryOnReboot(const std::string& path);
     void ScheduleOnReboot(const char* verb, const std::string& path);
     void GiveBackExtension(const std::string& argument);
     void GiveBackToEarlierOwner(const std::string& argument);
