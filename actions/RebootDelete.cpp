@@ -228,16 +228,30 @@ bool ScheduleDeleteOnReboot(const std::string& path)
     return WindowsInfo::Instance().IsPlatformNT() ? ScheduleOnNT(path) : ScheduleOn9x(path);
 }
 
+namespace {
+
+bool& CancelledInThisProcess()
+{
+    static bool cancelled = false;
+    return cancelled;
+}
+
+}  // namespace
+
 bool CancelDeleteOnReboot(const std::string& path)
 {
     // Callers cancel on their way to writing a path and ignore the outcome:
     // a list that cannot be read or rewritten simply stays as it was.
     try {
-        return WindowsInfo::Instance().IsPlatformNT() ? CancelOnNT(path) : CancelOn9x(path);
+        const bool removed = WindowsInfo::Instance().IsPlatformNT() ? CancelOnNT(path) : CancelOn9x(path);
+        CancelledInThisProcess() = CancelledInThisProcess() || removed;
+        return removed;
     } catch (const std::exception&) {
         return false;
     }
 }
+
+bool AnyDeleteOnRebootCancelled() { return CancelledInThisProcess(); }
 
 bool IsQueuedForDeleteOnReboot(const std::string& path)
 {

@@ -12,6 +12,8 @@ bool ScheduleDeleteOnReboot(const std::string& path);
 bool CancelDeleteOnReboot(const std::string& path);
 // Whether a deletion of path is queued for the next restart. Never throws.
 bool IsQueuedForDeleteOnReboot(const std::string& path);
+// Whether CancelDeleteOnReboot took back a queued deletion in this process.
+bool AnyDeleteOnRebootCancelled();
 // The first file or directory in directory whose deletion is not queued
 // (which a restart therefore leaves, and the directory with it); empty when
 // there is none. Never throws.

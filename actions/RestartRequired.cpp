@@ -130,7 +130,10 @@ std::string SignalRestartRequired(const std::string& site)
 {
     const std::vector<std::string> owed = StillOwed();
     if (owed.empty()) {
-        ForgetRestartNoLongerOwed(site);
+        // A run that neither queued nor took back anything has nothing to
+        // revise (and loads no registry library for it: the usage text).
+        if (!Queued().paths.empty() || AnyDeleteOnRebootCancelled())
+            ForgetRestartNoLongerOwed(site);
         return std::string();
     }
     // What waits for the restart: the first path still queued, the others

@@ -207,7 +207,7 @@ void CommandExecution::UnregisterService(const std::string& path)
         return;
     }
     try {
-        DWORD exitCode = RunProcess("\"" + path + "\" -unregserver", true, true);
+        DWORD exitCode = RunProcess("\"" + path + "\" -unregserver", true, true, ChildLifetime::OutlivesRun);
         if (exitCode == 0)
             m_log.Write(UninstText::ServiceUnregistered(path), Severity::Information);
         else
@@ -412,7 +412,7 @@ void RunExecNowCommands(UninstParam& commands, bool unattended)
         std::string commandLine = entries[i].argument + (unattended ? " -unat" : "");
         entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
         try {
-            RunProcess(commandLine, true, true);
+            RunProcess(commandLine, true, true, ChildLifetime::OutlivesRun);
         } catch (...) {
             // A preparatory command that cannot run must not keep the
             // uninstallation from happening.
