@@ -1,5 +1,6 @@
 #include "uninst/CommandExecution.h"
 
+#include "uninst/CommandWork.h"
 #include "uninst/OrphanRegistrations.h"
 #include "uninst/RemainingSiteServer.h"
 #include "uninst/UninstTexts.h"
@@ -10,6 +11,7 @@
 #include "actions/RebootDelete.h"
 #include "actions/RestartRequired.h"
 #include "actions/ServerRegistrationAction.h"
+#include "actions/ServiceRegistrationAction.h"
 #include "actions/RunProcess.h"
 #include "installer/common/ConsoleInterruption.h"
 #include "rudaz/DescriptorText.h"
@@ -17,6 +19,7 @@
 #include "rudaz/Paths.h"
 #include "rudaz/Registry.h"
 #include "ZeDezOva/TextConversion.h"
+#include "installer/common/Unthrowing.h"
 
 #include <shlobj.h>
 
@@ -115,53 +118,8 @@ void CommandExecution::Execute(const UninstCommand& command)
 {
     if (g_beforeCommandHook)
         g_beforeCommandHook(command);
-    const std::string& argument = command.argument;
-    switch (command.kind) {
-    case ShareResWith:
-        ShareResourcesWith(argument);
-        break;
-    case UnregSvc:
-        UnregisterService(argument);
-        break;
-    case UnregSvr:
-        UnregisterServer(argument);
-        break;
-    case DelMainFile:
-        DeleteMainFile(argument);
-        break;
-    case DelRegValue:
-        DeleteRegistryValue(argument);
-        break;
-    case DelRegKey:
-    case DelOwnEntry:
-        DeleteRegistryKey(argument);
-        break;
-    case DelFile:
-        DeleteFileOrSchedule(argument);
-        break;
-    case DelDir:
-        RemoveDirectoryOrSchedule(argument);
-        break;
-    case SchdlDelFile:
-        ScheduleOnReboot(UninstText::SchedulingDeleteFile, argument);
-        break;
-    case SchdlDelDir:
-        ScheduleDirectoryOnReboot(argument);
-        break;
-    case PrevFileAssoc:
-        GiveBackToEarlierOwner(argument);
-        break;
-    case Reassociate:
-        GiveBackExtension(argument);
-        break;
-    case RstDirAcl:
-        GiveBackDirectoryAcl(argument);
-        break;
-    default:
-        // "-execNow" ran at the start; "-rstFileAssoc" is for a sibling's
-        // uninstaller to read.
-        break;
-    }
+    if (const auto carryOut = WorkOf(command.kind).carryOut)
+        (this->*carryOut)(command.argument);
 }
 
 void CommandExecution::ShareResourcesWith(const std::string& sibling)
@@ -207,7 +165,7 @@ void CommandExecution::UnregisterService(const std::string& path)
         return;
     }
     try {
-        DWORD exitCode = RunProcess("\"" + path + "\" -unregserver", true, true, ChildLifetime::OutlivesRun);
+        DWORD exitCode = RemoveService(path, ServiceRemover::Uninstaller);
         if (exitCode == 0)
             m_log.Write(UninstText::ServiceUnregistered(path), Severity::Information);
         else
@@ -325,7 +283,7 @@ void CommandExecution::RemoveDirectoryOrSchedule(const std::string& path)
                      Outcome(L"RemoveDirectoryA()", RemoveDirectoryA(path.c_str())), SchdlDelDir, path);
 }
 
-void CommandExecution::RemoveOrSchedule(const std::string& prefix, const WinResult& result, DWORD scheduleKind,
+void CommandExecution::RemoveOrSchedule(const std::string& prefix, const WinResult& result, CommandKind scheduleKind,
                                         const std::string& path)
 {
     if (result.Succeeded()) {
@@ -339,7 +297,21 @@ void CommandExecution::RemoveOrSchedule(const std::string& prefix, const WinResu
         m_commands.Append(scheduleKind, path);
 }
 
-void CommandExecution::ScheduleDirectoryOnReboot(const std::string& path)
+void CommandExecution::ScheduleOnReboot(const char* verb, const std::string& path)
+{
+    if (QueueForRestart(path)) {
+        m_log.Write(UninstText::ScheduledOnReboot(verb, path), Severity::Information);
+    } else {
+        m_log.Write(UninstText::SchedulingOnRebootFailed(verb, path, GetLastError()), Severity::Error);
+    }
+}
+
+void CommandExecution::ScheduleFileDeletion(const std::string& path)
+{
+    ScheduleOnReboot(UninstText::SchedulingDeleteFile, path);
+}
+
+void CommandExecution::ScheduleDirectoryRemoval(const std::string& path)
 {
     // A restart removes only an empty directory: one that keeps a file on
     // purpose (the server's configuration, which outlives the site) stays,
@@ -351,15 +323,6 @@ void CommandExecution::ScheduleDirectoryOnReboot(const std::string& path)
         return;
     }
     ScheduleOnReboot(UninstText::SchedulingRemoveDirectory, path);
-}
-
-void CommandExecution::ScheduleOnReboot(const char* verb, const std::string& path)
-{
-    if (QueueForRestart(path)) {
-        m_log.Write(UninstText::ScheduledOnReboot(verb, path), Severity::Information);
-    } else {
-        m_log.Write(UninstText::SchedulingOnRebootFailed(verb, path, GetLastError()), Severity::Error);
-    }
 }
 
 void CommandExecution::GiveBackExtension(const std::string& argument)
@@ -411,11 +374,9 @@ void RunExecNowCommands(UninstParam& commands, bool unattended)
         }
         std::string commandLine = entries[i].argument + (unattended ? " -unat" : "");
         entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
-        try {
-            RunProcess(commandLine, true, true, ChildLifetime::OutlivesRun);
-        } catch (...) {
-            // A preparatory command that cannot run must not keep the
-            // uninstallation from happening.
-        }
+        // A preparatory command that cannot run must not keep the
+        // uninstallation from happening.
+        WithoutThrowing("RunExecNowCommands",
+                        [&] { RunProcess(commandLine, true, true, ChildLifetime::OutlivesRun); });
     }
 }
