@@ -1,5 +1,6 @@
 #include "actions/WriteFilesFromLzmaStream.h"
 
+#include "ZeDezOva/Assertion.h"
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/ScopeExit.h"
 #include "actions/EarlyPayloadDecoding.h"
@@ -17,17 +18,42 @@
 #include "rudaz/Paths.h"
 #include "rudaz/WindowsInfo.h"
 
+WriteFilesFromLzmaStream::WriteFilesFromLzmaStream(WORD resourceId, const std::string& targetDirectory,
+                                                   PayloadProgressHook hook)
+    : m_progressHook(hook)
+{
+    try {
+        WriteFiles(resourceId, targetDirectory);
+    } catch (...) {
+        // No destructor runs for a step that was never made.
+        RemoveCreatedFiles();
+        throw;
+    }
+}
+
 WriteFilesFromLzmaStream::~WriteFilesFromLzmaStream()
 {
     CloseCurrentFile();
+    RemoveCreatedFiles();
+}
+
+void WriteFilesFromLzmaStream::RemoveCreatedFiles() noexcept
+{
     if (!ShouldUndo(!m_createdFiles.empty()))
         return;
     for (auto path = m_createdFiles.rbegin(); path != m_createdFiles.rend(); ++path)
         RemoveInstalledFile(*path);
 }
 
+void WriteFilesFromLzmaStream::BeginWriting()
+{
+    ZDZ_CHECK(!m_writing, "actions/WriteFiles", 1);
+    m_writing = true;
+}
+
 void WriteFilesFromLzmaStream::WriteFiles(WORD resourceId, const std::string& targetDirectory)
 {
+    BeginWriting();
     std::unique_ptr<StartedPayload> payload = EarlyPayloadDecoding::Claim(resourceId);
     if (!payload)
         payload = StartPayloadDecoding(resourceId);
@@ -37,6 +63,7 @@ void WriteFilesFromLzmaStream::WriteFiles(WORD resourceId, const std::string& ta
 void WriteFilesFromLzmaStream::WriteFiles(const BYTE* stream, std::size_t size,
                                           const std::string& targetDirectory)
 {
+    BeginWriting();
     ReadLzmaAloneHeader(stream, size);
     CompressedInput body(stream + LzmaHeaderSize, size - LzmaHeaderSize);
     LzmaStreamDecoding decoding(stream, body);
