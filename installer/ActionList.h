@@ -6,7 +6,7 @@
 // commits all of it, once, in the one order that is right.
 #pragma once
 
-#include "installer/removal/PreviousSite.h"
+#include "shared/PreviousSite.h"
 
 #include <functional>
 #include <memory>

@@ -3,11 +3,11 @@
 #include "uninst/CommandExecution.h"
 #include "uninst/CommandWork.h"
 #include "uninst/UninstLog.h"
-#include "uninst/UninstParam.h"
+#include "shared/UninstParam.h"
 #include "uninst/UninstTexts.h"
 
 #include "installer/common/InstallationJournal.h"
-#include "installer/removal/PreviousSite.h"
+#include "shared/PreviousSite.h"
 #include "rudaz/Registry.h"
 
 #include <windows.h>

@@ -3,7 +3,7 @@
 // writer) must read back as exactly those commands, values unchanged.
 #include "actions/UninstallParams.h"
 #include "installer/common/InstallSettings.h"
-#include "uninst/UninstParam.h"
+#include "shared/UninstParam.h"
 
 #include "targets/FuzzCheck.h"
 

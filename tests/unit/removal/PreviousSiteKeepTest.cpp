@@ -2,7 +2,7 @@
 // warning line and the replacement goes on; interactive, the same warning
 // and a question box whose No (the default) ends the run with 107 before
 // anything was removed.
-#include "installer/removal/PreviousSite.h"
+#include "shared/PreviousSite.h"
 
 #include "ZeDezOva/Exceptions.h"
 #include "installer/common/InstallSettings.h"

@@ -8,7 +8,7 @@
 #include "installer/CurrentSite.h"
 #include "installer/common/InstallSettings.h"
 #include "installer/common/Product.h"
-#include "installer/removal/PreviousSite.h"
+#include "shared/PreviousSite.h"
 #include "payload/ZlibExtract.h"
 #include "rudaz/Handles.h"
 #include "tests/support/BoxAnswerer.h"

@@ -10,9 +10,9 @@
 // same way.
 #pragma once
 
-#include "installer/removal/KeptFiles.h"
-#include "installer/removal/KeptRegistryKey.h"
-#include "installer/removal/KeptSiteRecord.h"
+#include "shared/KeptFiles.h"
+#include "shared/KeptRegistryKey.h"
+#include "shared/KeptSiteRecord.h"
 
 #include <memory>
 #include <string>
