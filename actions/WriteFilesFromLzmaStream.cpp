@@ -10,6 +10,7 @@
 #include "installer/common/Console.h"
 #include "installer/common/ConsoleInterruption.h"
 #include "installer/common/InstallSettings.h"
+#include "installer/common/Product.h"
 #include "payload/CompressedInput.h"
 #include "payload/LzmaAloneDecoder.h"
 #include "payload/PayloadErrorTexts.h"
@@ -157,7 +158,7 @@ void WriteFilesFromLzmaStream::OpenCurrentFile()
         return;  // skipped: its data is consumed, nothing is recorded or shown
 
     if (m_isUninstaller) {
-        m_targetPath = g_settings.uninstallerPath;
+        m_targetPath = JoinPath(m_targetDirectory, UninstallerName);
     } else {
         if (m_fileName.empty())
             throw InstallError(PayloadText::FileHasNoName());
@@ -166,7 +167,7 @@ void WriteFilesFromLzmaStream::OpenCurrentFile()
         m_targetPath = JoinPath(m_targetDirectory, m_fileName);
     }
 
-    AppendFileUninstallCommand(m_targetPath);
+    AppendFileUninstallCommand(m_targetPath, JoinPath(m_targetDirectory, MainExeName));
     const bool existed = PathExists(m_targetPath);
     if (existed)
         ConfirmOverwrite(m_targetPath);

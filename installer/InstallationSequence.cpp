@@ -23,6 +23,7 @@
 #include "installer/common/InstallationJournal.h"
 #include "installer/InterruptedRunCleanup.h"
 #include "installer/common/Product.h"
+#include "installer/common/RunContext.h"
 #include "installer/QuoteArgument.h"
 #include "shared/SiteName.h"
 #include "shared/TargetLocationChecks.h"
@@ -116,22 +117,17 @@ std::string TakeSite()
 // The resource-sharing command stands first for the default site.
 void BeginJournal(const std::string& site)
 {
-    g_settings.uninstallParams = InitialUninstallParams(site);
-    InstallationJournal::Begin(site, g_settings.uninstallParams);
+    InstallationJournal::StartUninstallParams(InitialUninstallParams(site));
+    InstallationJournal::Begin(site, InstallationJournal::UninstallParams());
 }
 
-void FixProgramPaths()
+void AssociateSettingsFiles(ActionList& steps, const RunContext& run)
 {
-    g_settings.mainExePath = JoinPath(g_settings.installDir, MainExeName);
-    g_settings.uninstallerPath = JoinPath(g_settings.installDir, UninstallerName);
-}
-
-void AssociateSettingsFiles(ActionList& steps, const std::string& site)
-{
-    const std::string settingsTool = JoinPath(g_settings.installDir, SettingsToolName);
+    const std::string& site = run.site;
+    const std::string settingsTool = JoinPath(run.installDir, SettingsToolName);
     const auto& association = steps.Add<FileAssociationAction>(
         StepName::Association, SettingsProgId(site), std::string(SettingsExtension), std::string(SettingsDescription),
-        JoinPath(g_settings.installDir, std::string(SettingsToolName) + ",3"),
+        JoinPath(run.installDir, std::string(SettingsToolName) + ",3"),
         std::vector<ShellVerb>{ShellVerb{ManageVerb, "\"" + settingsTool + "\" \"%1\""}});
     // The uninstaller gives the extension back to whoever held it before.
     AppendUninstallCommand(RstFileAssoc, SettingsExtension + (":" + SettingsProgId(site)));
@@ -143,9 +139,9 @@ void AssociateSettingsFiles(ActionList& steps, const std::string& site)
 }
 
 // The server completes its own set-up; it reports on our console.
-void RunServerSetup(const std::string& settingsFile)
+void RunServerSetup(const RunContext& run, const std::string& settingsFile)
 {
-    DWORD serverResult = RunProcess(ServerInstallCommandLine(settingsFile), true, false);
+    DWORD serverResult = RunProcess(ServerInstallCommandLine(run.mainExePath, settingsFile), true, false);
     // Stopped by the same console event as we were, its result says nothing.
     ConsoleInterruption::StopIfRequested();
     if (serverResult != 0)
@@ -161,9 +157,9 @@ std::string InitialUninstallParams(const std::string& site)
     return site == BaseSiteName ? UndoCommands::Text(ShareResWith, ResourceSibling).substr(1) : "";
 }
 
-std::string ServerInstallCommandLine(const std::string& settingsFile)
+std::string ServerInstallCommandLine(const std::string& mainExePath, const std::string& settingsFile)
 {
-    std::string commandLine = "\"" + g_settings.mainExePath + "\" -install";
+    std::string commandLine = "\"" + mainExePath + "\" -install";
     if (g_settings.force)
         commandLine += " -force";
     if (g_settings.interactive)
@@ -186,28 +182,28 @@ void RunInstallationSteps(const std::string& settingsFile)
     // Before any install action exists.
     HandleExistingInstallation(steps.ReplacedSite());
     BeginJournal(site);
-    FixProgramPaths();
+    const RunContext run = MakeRunContext(g_settings.installDir, site);
 
     steps.Add<InstallDirectory>(StepName::Directory, securingFailed);
     const auto& packageFiles = steps.Add<WriteFilesFromLzmaStream>(StepName::PackageFiles, WORD{IDR_PAYLOAD},
-                                                                   g_settings.installDir, InstallProgress::PackageDecoded);
-    steps.Add<FileAction>(StepName::Uninstaller, WORD{IDR_UNINSTALLER}, std::string());
+                                                                   run.installDir, InstallProgress::PackageDecoded);
+    steps.Add<FileAction>(StepName::Uninstaller, WORD{IDR_UNINSTALLER}, run.uninstallerPath);
     // A folder of the user's start menu, so no access list of its own.
-    const std::string startMenuFolder = StartMenuFolder(site);
+    const std::string startMenuFolder = StartMenuFolder(run.site);
     if (!startMenuFolder.empty())
         steps.Add<DirectoryAction>(StepName::StartMenuFolder, startMenuFolder);
-    steps.Add<ShortcutSet>(StepName::Shortcuts, startMenuFolder, RIDez::CommonAdminToolsFolder(), site,
-                           g_settings.installDir, g_settings.uninstallerPath);
+    steps.Add<ShortcutSet>(StepName::Shortcuts, startMenuFolder, RIDez::CommonAdminToolsFolder(), run.site,
+                           run.installDir, run.uninstallerPath);
     // Only the default site owns the settings-file association.
-    if (site == BaseSiteName)
-        AssociateSettingsFiles(steps, site);
-    steps.Add<ServiceRegistrationAction>(StepName::Service, g_settings.mainExePath);
-    steps.Add<ServerRegistrationAction>(StepName::ConfigServer, JoinPath(g_settings.installDir, ConfigServerName));
+    if (run.defaultSite)
+        AssociateSettingsFiles(steps, run);
+    steps.Add<ServiceRegistrationAction>(StepName::Service, run.mainExePath);
+    steps.Add<ServerRegistrationAction>(StepName::ConfigServer, JoinPath(run.installDir, ConfigServerName));
     // The last step to append to the uninstall parameter string.
-    steps.Add<UninstallerRegistration>(StepName::UninstallEntry, site, SiteStepTexts::UninstallDisplayName(site),
+    steps.Add<UninstallerRegistration>(StepName::UninstallEntry, run, SiteStepTexts::UninstallDisplayName(run.site),
                                        std::string(ProductVersion),
-                                       packageFiles.BytesWritten() + FileSize(g_settings.uninstallerPath));
-    RunServerSetup(settingsFile);
+                                       packageFiles.BytesWritten() + FileSize(run.uninstallerPath));
+    RunServerSetup(run, settingsFile);
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 
     // A child that ended well may have ended of a console event that has
@@ -216,5 +212,5 @@ void RunInstallationSteps(const std::string& settingsFile)
     ConsoleInterruption::StopIfRequested();
 
     // From here on nothing can undo the installation.
-    steps.Commit(g_settings.mainExePath, ReportCompletion);
+    steps.Commit(run.mainExePath, ReportCompletion);
 }

@@ -15,4 +15,4 @@ std::string InitialUninstallParams(const std::string& site);
 
 // The server's set-up command line: the quoted main executable, " -install",
 // then " -force", " -interactive" and " -settingsFile=" as the run requires.
-std::string ServerInstallCommandLine(const std::string& settingsFile);
+std::string ServerInstallCommandLine(const std::string& mainExePath, const std::string& settingsFile);

@@ -5,6 +5,7 @@
 #include "installer/ActionList.h"
 #include "installer/common/InstallSettings.h"
 #include "tests/unit/errors/AssertionCapture.h"
+#include "installer/common/InstallationJournal.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,7 @@ TEST(ActionList, StepUsedAgainstItsShapeFailsTheCheck)
         {"the directory created twice",
          [&] {
              g_settings = InstallSettings();
+             InstallationJournal::StartUninstallParams(std::string());
              g_settings.installDir = directory;
              InstallDirectory step(true);
              step.Create();
@@ -132,6 +134,7 @@ TEST(ActionList, StepUsedAgainstItsShapeFailsTheCheck)
         EXPECT_EQ(ExpectedAssertionText(c.expression, c.source, c.line), captured.text) << c.what;
     }
     g_settings = InstallSettings();
+    InstallationJournal::StartUninstallParams(std::string());
     RemoveDirectoryA(directory.c_str());
 }
 

@@ -20,6 +20,7 @@
 #include "tests/support/TestProcess.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/support/UninstallerCopies.h"
+#include "installer/common/InstallationJournal.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,7 @@ protected:
     {
         Clean();
         g_settings = InstallSettings();
+        InstallationJournal::StartUninstallParams(std::string());
         SetCurrentSite(kSite);
         ASSERT_TRUE(CreateDirectoryA(kRoot, nullptr));
         ASSERT_TRUE(CreateDirectoryA(kDir, nullptr));
@@ -74,6 +76,7 @@ protected:
     {
         Clean();
         g_settings = InstallSettings();
+        InstallationJournal::StartUninstallParams(std::string());
     }
     static void Clean()
     {
