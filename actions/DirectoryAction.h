@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // Contract: the directory's own command is appended before its parent's
 // action is made, so the uninstaller removes the child first. A directory
@@ -16,11 +17,14 @@
 // owns the action of its nearest missing parent; destruction undoes this
 // directory, then the parent (which undoes its own parent in turn). Missing
 // parents get the default security; only the directory itself gets the
-// given attributes.
+// given attributes. A parent found present that the earlier installation of
+// the site recorded as its own (earlierOwn: the directories of the site
+// this run replaces) is recorded again, as that installation had it.
 class DirectoryAction final : public InstallAction {
 public:
     // Failures end the run with SilentExit (101/102/103).
-    explicit DirectoryAction(const std::string& path, SECURITY_ATTRIBUTES* attributes = nullptr);
+    explicit DirectoryAction(const std::string& path, SECURITY_ATTRIBUTES* attributes = nullptr,
+                             const std::vector<std::string>& earlierOwn = std::vector<std::string>());
     ~DirectoryAction();
 
     // Commits the whole chain of parents with it.

@@ -57,8 +57,9 @@ void InstallDirectory::CheckFileSystem()
         ReportSecuringFailure(ActionTexts::NoPersistentAcls);
 }
 
-void InstallDirectory::Create()
+void InstallDirectory::Create(const std::vector<std::string>& earlierOwn)
 {
+    m_earlierOwn = earlierOwn;
     CheckFileSystem();
     m_action.reset();
     m_securedAtCreation = false;
@@ -70,7 +71,7 @@ void InstallDirectory::Create()
         }
     }
     if (!m_action)
-        m_action.reset(new DirectoryAction(g_settings.installDir));
+        m_action.reset(new DirectoryAction(g_settings.installDir, nullptr, m_earlierOwn));
     // A directory made just now with the descriptor already has the list.
     // Its control word cannot tell us so everywhere (Windows NT 4.0 has no
     // protected flag to read back, and setting it there would fail), so it
@@ -101,7 +102,7 @@ void InstallDirectory::CreateSecured()
     descriptor.SetDacl(true, acl.Get(), false);
     descriptor.SetControl(SE_DACL_PROTECTED, SE_DACL_PROTECTED);
     SECURITY_ATTRIBUTES attributes = RIDez::MakeSecurityAttributes(descriptor.Get(), false);
-    m_action.reset(new DirectoryAction(g_settings.installDir, &attributes));
+    m_action.reset(new DirectoryAction(g_settings.installDir, &attributes, m_earlierOwn));
     m_securedAtCreation = true;
 }
 

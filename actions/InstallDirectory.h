@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <vector>
 #include <string>
 
 // The volume query behind CheckFileSystem, replaceable by tests: no volume
@@ -36,7 +37,9 @@ public:
     // 102, 101 in interactive mode), then reports a volume without
     // persistent access control lists.
     void CheckFileSystem();
-    void Create();
+    // earlierOwn: the directories of the site this run replaces (see
+    // DirectoryAction).
+    void Create(const std::vector<std::string>& earlierOwn = std::vector<std::string>());
     void Commit();
 
     bool SecuringFailed() const { return m_securingFailed; }
@@ -55,4 +58,5 @@ private:
     RIDez::FileDacl m_previousDacl;
     bool m_restoreDacl = false;
     std::unique_ptr<DirectoryAction> m_action;
+    std::vector<std::string> m_earlierOwn;
 };

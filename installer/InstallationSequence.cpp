@@ -139,7 +139,7 @@ void RunInstallationSteps(const std::string& settingsFile)
     g_settings.uninstallerPath = JoinPath(g_settings.installDir, UninstallerName);
 
     // Steps 13 to 15.
-    installDirectory.Create();
+    installDirectory.Create(previousSite.Directories());
     WriteFilesFromLzmaStream packageFiles;
     packageFiles.SetProgressHook(InstallProgress::PackageDecoded);
     packageFiles.WriteFiles(IDR_PAYLOAD, g_settings.installDir);
