@@ -44,6 +44,12 @@ std::string ParentDirectoryOf(const std::string& path)
 
 namespace {
 
+std::vector<std::string>& KeptByRemoval()
+{
+    static std::vector<std::string> kept;
+    return kept;
+}
+
 bool Named(const std::vector<std::string>& directories, const std::string& directory)
 {
     for (const std::string& named : directories)
@@ -62,13 +68,15 @@ void ReclaimEarlierParents(const std::string& parent, const std::vector<std::str
 {
     for (std::string earlier = parent; !earlier.empty(); earlier = ParentDirectoryOf(earlier)) {
         const bool queued = CancelDeleteOnReboot(earlier);
-        if (!queued && !Named(earlierOwn, earlier))
+        if (!queued && !Named(earlierOwn, earlier) && !Named(KeptByRemoval(), earlier))
             break;
         AppendUninstallCommand(DelDir, earlier);
     }
 }
 
 }  // namespace
+
+void NoteDirectoryKeptByRemoval(const std::string& path) { KeptByRemoval().push_back(path); }
 
 DirectoryAction::DirectoryAction(const std::string& path, SECURITY_ATTRIBUTES* attributes,
                                  const std::vector<std::string>& earlierOwn)

@@ -41,6 +41,12 @@ private:
     bool m_created = false;
 };
 
+// A removal in this process (the cleanup of a killed run, which the
+// installer runs before it installs) left the directory in place because it
+// holds what an uninstallation keeps: it is still the product's, and an
+// action that finds it present records it again.
+void NoteDirectoryKeptByRemoval(const std::string& path);
+
 // The parent directory a path's action must take care of, or empty when the
 // path has none: a drive ("X:", "\\?\X:"), a server or share ("\\server\share") is never created.
 std::string ParentDirectoryOf(const std::string& path);

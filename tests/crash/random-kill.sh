@@ -22,7 +22,10 @@
 # installed site while its service runs), recovery (the run after a killed
 # fresh installation), uninstall (the site's quiet uninstall command).
 #
-#   BUILD=build tests/crash/random-kill.sh [-n N] [scenario ...]
+#   BUILD=build tests/crash/random-kill.sh [-n N] [-m model] [-f "fractions"] [scenario ...]
+#
+# -m runs one model only; -f replaces the N even moments with moments of
+# one's own, as fractions of the measured length ("0.7 0.75 0.8").
 #
 # Runs in a Wine prefix of its own (BUILD/crash-prefix), so that it never
 # meets the suite's. Prints one line per trial and a table; exits non-zero
@@ -30,9 +33,13 @@
 set -u
 BUILD=${BUILD:-build}
 N=6
-while getopts n: option; do
+MODELS="tree alone"
+FRACTIONS=
+while getopts n:m:f: option; do
   case $option in
     n) N=$OPTARG ;;
+    m) MODELS=$OPTARG ;;
+    f) FRACTIONS=$OPTARG ;;
     *) exit 2 ;;
   esac
 done
@@ -137,8 +144,16 @@ signals() { # output-file exit-status
   echo "exit=$2 restart-line=$line"
 }
 
-install_command() { wine "$BUILD/OstraneInstaller.exe" -installDir=$DIR -acceptEULA -restartExitCode; }
-uninstall_command() { wine "$DIR\\uninst.exe" $SITE -unat -restartExitCode; }
+# Each command execs Wine, so that the background process a kill is aimed
+# at is the program itself, not a shell around it.
+install_command() { (exec wine "$BUILD/OstraneInstaller.exe" -installDir=$DIR -acceptEULA -restartExitCode); }
+uninstall_command() { (exec wine "$DIR\\uninst.exe" $SITE -unat -restartExitCode); }
+start_command() { # scenario: starts it in the background
+  case $1 in
+    uninstall) exec wine "$DIR\\uninst.exe" $SITE -unat -restartExitCode ;;
+    *) exec wine "$BUILD/OstraneInstaller.exe" -installDir=$DIR -acceptEULA -restartExitCode ;;
+  esac
+}
 
 # What stands before the command that is killed.
 precondition() {
@@ -150,7 +165,7 @@ precondition() {
       ;;
     recovery)
       # A fresh installation cut by a power loss halfway.
-      install_command </dev/null >/dev/null 2>&1 &
+      (start_command fresh) </dev/null >/dev/null 2>&1 &
       sleep "$FRESH_HALF"
       kill_run tree $!
       ;;
@@ -172,15 +187,30 @@ kill_run() { # model pid
 }
 
 # The next command: the same one again (an uninstallation's only while the
-# site's uninstaller is still there to run).
+# site is still listed), retried while it ends with 1618 (8 bits: 82), as a
+# deployment tool retries it: a program killed alone may leave a helper that
+# finishes the work, holding the lock meanwhile. An uninstallation that
+# finds the site gone meanwhile (its copy finished the work: 12, "not
+# installed") has nothing to do, as if it had not been run.
+RETRIES=0
+GONE=0
 next_command() { # scenario output-file
-  local status
-  if [ "$1" = uninstall ] && [ ! -f "$DRIVE/Srv/Ostrane-Crash/uninst.exe" ]; then
-    echo "(no uninstaller left to run)" >"$2"
-    return 0
-  fi
-  $(command_of "$1") </dev/null >"$2" 2>&1
-  status=$?
+  local status attempt
+  for attempt in $(seq 1 60); do
+    if [ "$1" = uninstall ] && ! quiet wine "$REG" query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$SITE"; then
+      echo "(nothing left to uninstall)" >"$2"
+      return 0
+    fi
+    $(command_of "$1") </dev/null >"$2" 2>&1
+    status=$?
+    if [ "$1" = uninstall ] && [ $status -eq 12 ] && grep -q "is not installed on this computer" "$2"; then
+      GONE=$((GONE + 1))
+      return 0
+    fi
+    [ $status -ne 82 ] && return $status
+    RETRIES=$((RETRIES + 1))
+    sleep 1
+  done
   return $status
 }
 
@@ -204,15 +234,16 @@ for scenario in $SCENARIOS; do
 done
 
 for scenario in $SCENARIOS; do
-  for model in tree alone; do
+  for model in $MODELS; do
     key="$scenario/$model"
     TOTAL[$key]=0
     CONVERGED[$key]=0
-    for i in $(seq 1 "$N"); do
-      at=$(echo "${LENGTH[$scenario]} * $i / ($N + 1)" | bc -l)
+    [ -n "$FRACTIONS" ] || FRACTIONS=$(for i in $(seq 1 "$N"); do echo "$i / ($N + 1)" | bc -l; done)
+    for fraction in $FRACTIONS; do
+      at=$(echo "${LENGTH[$scenario]} * $fraction" | bc -l)
       reset_machine
       precondition "$scenario"
-      $(command_of "$scenario") </dev/null >"$WORK/killed.out" 2>&1 &
+      (start_command "$scenario") </dev/null >"$WORK/killed.out" 2>&1 &
       pid=$!
       sleep "$at"
       if kill -0 "$pid" 2>/dev/null; then
@@ -229,7 +260,7 @@ for scenario in $SCENARIOS; do
       TOTAL[$key]=$((${TOTAL[$key]} + 1))
       if diff -q "$WORK/$scenario.ref" "$WORK/trial" >/dev/null; then
         CONVERGED[$key]=$((${CONVERGED[$key]} + 1))
-        printf '%-10s %-6s %5.2f s %-8s converged\n' "$scenario" "$model" "$at" "$cut"
+        printf '%-10s %-6s %5.2f s %-8s converged (1618 retries so far: %d, site gone at the retry: %d)\n' "$scenario" "$model" "$at" "$cut" "$RETRIES" "$GONE"
       else
         FAILED=1
         printf '%-10s %-6s %5.2f s %-8s DIFFERS\n' "$scenario" "$model" "$at" "$cut"
@@ -245,7 +276,7 @@ echo
 echo "| scenario | kill model | trials | converged |"
 echo "|---|---|---|---|"
 for scenario in $SCENARIOS; do
-  for model in tree alone; do
+  for model in $MODELS; do
     key="$scenario/$model"
     echo "| $scenario | $model | ${TOTAL[$key]} | ${CONVERGED[$key]} |"
   done
