@@ -1,5 +1,6 @@
 #include "actions/InstallDirectory.h"
 
+#include "ZeDezOva/Assertion.h"
 #include "ZeDezOva/Exceptions.h"
 #include "actions/ActionTexts.h"
 #include "actions/DirectoryAclUndo.h"
@@ -57,9 +58,25 @@ void InstallDirectory::CheckFileSystem()
         ReportSecuringFailure(ActionTexts::NoPersistentAcls);
 }
 
-void InstallDirectory::Create(const std::vector<std::string>& earlierOwn)
+InstallDirectory::InstallDirectory(bool securingFailed, const std::vector<std::string>& earlierOwn)
+    : m_securingFailed(securingFailed), m_earlierOwn(earlierOwn)
 {
-    m_earlierOwn = earlierOwn;
+    // What Create made of the step before it threw is undone by the
+    // directory action, a member.
+    Create();
+}
+
+bool InstallDirectory::TargetChecked()
+{
+    InstallDirectory check;
+    check.CheckFileSystem();
+    return check.SecuringFailed();
+}
+
+void InstallDirectory::Create()
+{
+    ZDZ_CHECK(!m_created, "actions/InstallDirectory", 1);
+    m_created = true;
     CheckFileSystem();
     m_action.reset();
     m_securedAtCreation = false;
