@@ -66,9 +66,9 @@ TEST(InstallationJournal, EveryChangeIsFlushedAsItIsWritten)
     g_flushed.clear();
     InstallationJournal::g_flushKey = RecordingFlush;
     InstallationJournal::Begin(Site, "");
-    AppendUninstallCommand("delDir", "C:\\S");
-    RecordUndoAhead("delFile", "C:\\S\\a.lnk");
-    AppendUninstallCommand("delFile", "C:\\S\\a.lnk");
+    AppendUninstallCommand(DelDir, "C:\\S");
+    RecordUndoAhead(DelFile, "C:\\S\\a.lnk");
+    AppendUninstallCommand(DelFile, "C:\\S\\a.lnk");
     InstallationJournal::End();
     InstallationJournal::g_flushKey = RegFlushKey;
 
