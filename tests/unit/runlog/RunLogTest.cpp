@@ -2,8 +2,8 @@
 // look at its last error: a write, one that fails included, leaves that
 // error as it was. The failing one goes to the Unix device that is always
 // full (Wine shows the Linux root as Z:): the log's first write, its header,
-// made as the site is set. The log is the process's one: this program's
-// only run of it.
+// made as the site is set. The log is the process's one and serves one run:
+// this program is its only user.
 #include "installer/common/RunLog.h"
 
 #include "rudaz/Handles.h"
