@@ -2,10 +2,10 @@
 // with folders inside folders comes back whole, each folder made before what
 // it holds, and nothing the removal queued for the restart stays queued; the
 // holding folder takes the first free of its eleven names.
-#include "installer/removal/KeptFiles.h"
+#include "shared/KeptFiles.h"
 
 #include "ZeDezOva/Exceptions.h"
-#include "installer/removal/PreviousSite.h"
+#include "shared/PreviousSite.h"
 #include "tests/support/HoldingFolders.h"
 #include "tests/support/PendingDeletions.h"
 #include "tests/support/StdoutCapture.h"

@@ -8,7 +8,7 @@
 
 #include "installer/common/InstallSettings.h"
 #include "installer/common/InstallationJournal.h"
-#include "installer/removal/PreviousSite.h"
+#include "shared/PreviousSite.h"
 #include "tests/support/HoldingFolders.h"
 #include "tests/support/PendingDeletions.h"
 #include "tests/support/StdoutCapture.h"
