@@ -110,7 +110,7 @@ std::string CannotWriteWarning(const std::string& path, DWORD error)
 
 std::string ExitCodeLine(DWORD exitCode) { return "Exit code: " + std::to_string(exitCode); }
 
-std::string ChildLogLine(const std::string& path) { return "The uninstaller that ran wrote its own log: " + path; }
+std::string ChildLogLine(const std::string& path) { return "The existing installation's uninstaller wrote its own log: " + path; }
 
 std::string FailedChildLine(const std::string& step, const std::string& commandLine, DWORD exitCode)
 {
@@ -133,6 +133,8 @@ RunLog& RunLog::Instance()
 
 void RunLog::Begin(const char* kind, const char* programTitle, std::function<void(const std::string&)> warn)
 {
+    // A new log: nothing of an earlier one in this process carries over.
+    *this = RunLog();
     m_started = true;
     m_kind = kind;
     m_title = programTitle;
