@@ -10,6 +10,7 @@
 #include "rudaz/Paths.h"
 #include "rudaz/WinSecurity.h"
 #include "installer/removal/PreviousSiteTexts.h"
+#include "installer/common/Unthrowing.h"
 
 #include <algorithm>
 #include <exception>
@@ -92,7 +93,7 @@ KeptFiles::KeptFiles(const std::string& folder, const std::vector<Kept>& files,
     if (m_folderExists)
         m_folder = holding;
     else if (!folder.empty())
-        RunLog::Instance().Line(PreviousSiteText::NoHoldingFolder(folder));
+        RunLog::Instance().Note(PreviousSiteText::NoHoldingFolder(folder));
 }
 
 void KeptFiles::KeepFile(const std::string& path)
@@ -164,7 +165,7 @@ bool KeptFiles::AnythingMissing() const noexcept
 void KeptFiles::Restore() noexcept
 {
     std::vector<std::string> stillNeeded;
-    try {
+    WithoutThrowing("KeptFiles::Restore", [&] {
         RestoreDirectories();
         for (const Kept& file : m_files)
             if (!RestoreFile(file))
@@ -175,9 +176,7 @@ void KeptFiles::Restore() noexcept
             CancelDeleteOnReboot(file.original);
         for (const std::string& directory : m_directories)
             CancelDeleteOnReboot(directory);
-    } catch (...) {
-        // Runs while the driver unwinds: nothing may escape.
-    }
+    });
     DeleteFolder(stillNeeded);
 }
 
@@ -185,7 +184,7 @@ void KeptFiles::Drop() noexcept { DeleteFolder(std::vector<std::string>()); }
 
 void KeptFiles::DeleteFolder(const std::vector<std::string>& stillNeeded) noexcept
 {
-    try {
+    WithoutThrowing("KeptFiles::DeleteFolder", [&] {
         // Every file in it, not only those the list names: a run ended
         // outright while it kept the site may have linked more than it
         // recorded, and nothing had been removed yet.
@@ -205,8 +204,7 @@ void KeptFiles::DeleteFolder(const std::vector<std::string>& stillNeeded) noexce
             find.reset();
             DeleteOrQueue(m_folder, true);
         }
-    } catch (...) {
-    }
+    });
     m_files.clear();
     m_directories.clear();
     m_folderExists = false;

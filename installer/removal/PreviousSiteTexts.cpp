@@ -10,7 +10,7 @@ std::string NotKept(const std::string& site, const std::string& version, const s
 
 std::string NoHoldingFolder(const std::string& recorded)
 {
-    return "Warning: the record of the kept site names '" + recorded +
+    return "The record of the kept site names '" + recorded +
            "' as its holding folder, which is not one (a folder ~<name>.kept in the root of a volume): nothing is "
            "deleted from it";
 }

@@ -557,7 +557,7 @@ TEST_F(PreviousSiteTest, RecordNamingAFolderThatIsNoHoldingFolderSweepsNothing)
         EXPECT_EQ("not the site's", ReadWholeFile(victim + "\\precious.txt"));
         EXPECT_FALSE(MachineKeyExists(RecordKey()));
         const std::string log = ReadWholeFile(run.logFile);
-        EXPECT_NE(std::string::npos, log.find("\r\nWarning: the record of the kept site names '" + std::string(folder) +
+        EXPECT_NE(std::string::npos, log.find("\r\n[note] The record of the kept site names '" + std::string(folder) +
                                               "' as its holding folder, which is not one (a folder ~<name>.kept in "
                                               "the root of a volume): nothing is deleted from it\r\n"))
             << log;
