@@ -1,6 +1,7 @@
 #include "tests/support/InstallerVariant.h"
 
 #include "tests/support/TestProcess.h"
+#include "tools/packer/IntegrityStamp.h"
 
 #include <gtest/gtest.h>
 
@@ -53,16 +54,30 @@ InstallerVariant::~InstallerVariant()
 
 void InstallerVariant::ReplaceResource(const char* type, WORD id, const std::vector<uint8_t>& data)
 {
+    Update(type, id, data.data(), static_cast<DWORD>(data.size()));
+    Stamp();
+}
+
+void InstallerVariant::Update(const char* type, WORD id, const uint8_t* data, DWORD size)
+{
     WORD language = ResourceLanguage(m_path, type, id);
     HANDLE update = BeginUpdateResourceA(m_path.c_str(), FALSE);
     ASSERT_NE(update, nullptr) << "BeginUpdateResourceA(" << m_path << ") failed: " << GetLastError();
-    if (!UpdateResourceA(update, type, MAKEINTRESOURCEA(id), language, const_cast<uint8_t*>(data.data()),
-                         static_cast<DWORD>(data.size()))) {
+    if (!UpdateResourceA(update, type, MAKEINTRESOURCEA(id), language, const_cast<uint8_t*>(data), size)) {
         DWORD error = GetLastError();
         EndUpdateResourceA(update, TRUE);
         FAIL() << "UpdateResourceA(" << type << ", " << id << ") failed: " << error;
     }
     ASSERT_TRUE(EndUpdateResourceA(update, FALSE)) << "EndUpdateResourceA failed: " << GetLastError();
+}
+
+void InstallerVariant::Stamp()
+{
+    try {
+        Packer::StampInstaller(m_path);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "stamping " << m_path << " failed: " << e.what();
+    }
 }
 
 std::vector<uint8_t> ReadModuleResource(const std::string& exePath, const char* type, WORD id)

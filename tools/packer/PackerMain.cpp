@@ -7,6 +7,10 @@
 //       each FILE under its own base name
 //   ostrane-pack zlib OUTPUT INPUT
 //       INPUT as one zlib stream
+//   ostrane-pack stamp INSTALLER
+//       writes (or writes again) the integrity record of INSTALLER, after it
+//       is linked or after one of its resources was replaced
+#include "tools/packer/IntegrityStamp.h"
 #include "tools/packer/PayloadWriter.h"
 #include "tools/packer/ZlibWriter.h"
 
@@ -82,7 +86,8 @@ int Usage()
 {
     std::cerr << "usage: ostrane-pack payload OUTPUT DIRECTORY\n"
                  "       ostrane-pack payload OUTPUT --files FILE...\n"
-                 "       ostrane-pack zlib OUTPUT INPUT\n";
+                 "       ostrane-pack zlib OUTPUT INPUT\n"
+                 "       ostrane-pack stamp INSTALLER\n";
     return 2;
 }
 
@@ -113,6 +118,10 @@ int main(int argc, char** argv)
         }
         if (args.size() == 3 && args[0] == "zlib") {
             WriteFile(args[1], Packer::CompressZlib(ReadFile(args[2])));
+            return 0;
+        }
+        if (args.size() == 2 && args[0] == "stamp") {
+            Packer::StampInstaller(args[1]);
             return 0;
         }
         return Usage();

@@ -526,3 +526,38 @@ TEST_F(PreviousSiteTest, KeptSiteOfARunKilledBeforeTheRemovalOrAfterTheCommitIsO
 }
 
 }  // namespace
+
+namespace {
+
+// The process that serves the site's service, as sc.exe shows it.
+std::string ServingProcess()
+{
+    for (const std::string& line : SplitLines(Sc("queryex")))
+        if (line.find("PID") != std::string::npos)
+            return line;
+    return std::string();
+}
+
+// An upgrade started with a damaged installer file stops nothing: the site
+// and its service are as they were, served by the same process throughout.
+TEST_F(PreviousSiteTest, UpgradeWithADamagedInstallerLeavesTheRunningSiteUntouched)
+{
+    InstallRunningSite();
+    const SiteState before = SiteState::Read();
+    const std::string serving = ServingProcess();
+    ASSERT_NE(serving, "");
+    InstallerVariant damaged("OstraneDamagedUpgradeE2E.exe");
+    std::vector<uint8_t> bytes = ReadFileBytes(damaged.Path());
+    bytes[bytes.size() / 2] ^= 0x01;
+    WriteWholeFile(damaged.Path(), bytes);
+
+    ProcessOutput run = Install("", damaged.Path());
+
+    EXPECT_EQ(152u, run.exitCode) << run.out;
+    ExpectSameSite(before, SiteState::Read());
+    EXPECT_EQ(serving, ServingProcess());
+    EXPECT_FALSE(JournalExists());
+    EXPECT_FALSE(DirectoryExists(kHolding));
+}
+
+}  // namespace
