@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace Integrity {
@@ -16,6 +15,9 @@ constexpr uint32_t ResourceDirectoryIndex = 2;
 constexpr uint32_t SecurityDirectoryIndex = 4;
 constexpr uint32_t SubdirectoryFlag = 0x80000000u;
 const char RecordType[] = "BINARY";
+
+// Byte-wise on ASCII letters: the C library's fold belongs to a locale.
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
@@ -107,7 +109,7 @@ private:
         for (std::size_t i = 0; i < std::strlen(name); ++i) {
             const uint16_t c = U16(&text[2 * i]);
             // Type names are matched as Windows does: without regard to case.
-            if (c >= 128 || std::toupper(c) != std::toupper(static_cast<unsigned char>(name[i])))
+            if (c >= 128 || AsciiUpper(static_cast<char>(c)) != AsciiUpper(name[i]))
                 return false;
         }
         return true;

@@ -529,13 +529,18 @@ TEST_F(PreviousSiteTest, KeptSiteOfARunKilledBeforeTheRemovalOrAfterTheCommitIsO
 
 namespace {
 
-// The process that serves the site's service, as sc.exe shows it.
-std::string ServingProcess()
+// The process that serves the site's service, as the Service Control
+// Manager tells it; 0 when none does.
+DWORD ServingProcess()
 {
-    for (const std::string& line : SplitLines(Sc("queryex")))
-        if (line.find("PID") != std::string::npos)
-            return line;
-    return std::string();
+    RIDez::UniqueServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+    RIDez::UniqueServiceHandle service(OpenServiceA(manager.get(), ServiceName().c_str(), SERVICE_QUERY_STATUS));
+    SERVICE_STATUS_PROCESS status = {};
+    DWORD needed = 0;
+    if (!service || !QueryServiceStatusEx(service.get(), SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE*>(&status),
+                                          sizeof status, &needed))
+        return 0;
+    return status.dwCurrentState == SERVICE_RUNNING ? status.dwProcessId : 0;
 }
 
 // An upgrade started with a damaged installer file stops nothing: the site
@@ -544,8 +549,8 @@ TEST_F(PreviousSiteTest, UpgradeWithADamagedInstallerLeavesTheRunningSiteUntouch
 {
     InstallRunningSite();
     const SiteState before = SiteState::Read();
-    const std::string serving = ServingProcess();
-    ASSERT_NE(serving, "");
+    const DWORD serving = ServingProcess();
+    ASSERT_NE(serving, 0u);
     InstallerVariant damaged("OstraneDamagedUpgradeE2E.exe");
     std::vector<uint8_t> bytes = ReadFileBytes(damaged.Path());
     bytes[bytes.size() / 2] ^= 0x01;

@@ -451,6 +451,31 @@ TEST_F(InteractiveRunTest, WithoutTheRichEditLibraryNoWindowOpensAndTheRunFails)
     EXPECT_EQ(ListFiles(Root), std::vector<std::string>{});
 }
 
+TEST_F(InteractiveRunTest, ADamagedInstallerFileShowsItsBoxBeforeTheWindow)
+{
+    InstallerVariant damaged("OstraneDamagedWindow.exe");
+    std::vector<uint8_t> bytes = ReadFileBytes(damaged.Path());
+    bytes[bytes.size() - 4096] ^= 0x01;
+    WriteWholeFile(damaged.Path(), bytes);
+    InstallerSession run(damaged.Path(), false);
+
+    HWND box = WaitForWindow(run.ProcessId(), "#32770", "Damaged Installer", 30000);
+    ASSERT_NE(box, nullptr);
+    const std::string text = "The installer file '" + damaged.Path() +
+                             "' is damaged and must be obtained again.\n(its contents do not match its integrity "
+                             "record)";
+    EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)), text);
+    EXPECT_EQ(WaitForWindow(run.ProcessId(), "#32770", "Tessaro Ostrane 4.26 Installer", 0), nullptr);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+
+    EXPECT_EQ(run.WaitForExit(30000), 152u);
+    EXPECT_EQ(run.Output(), "The installer file '" + damaged.Path() +
+                                "' is damaged and must be obtained again (its contents do not match its integrity "
+                                "record), aborting\r\n");
+    EXPECT_EQ(ListFiles(Root), std::vector<std::string>{});
+    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, ProductKey));
+}
+
 Packer::Bytes BytesOf(const std::string& path)
 {
     std::string text = ReadWholeFile(path);
