@@ -214,6 +214,36 @@ TEST_F(DamagedInstaller, CommandLineErrorsAreAnsweredBeforeTheCheck)
     EXPECT_EQ(RunCapture(Quoted(copy.Path()) + " -noSuchOption").exitCode, 201u);
 }
 
+// The installer as the build signs it (with its throwaway certificate): the
+// signature lies outside what the record covers, so the signed file passes
+// its check and installs; one changed byte of it is refused all the same.
+TEST_F(DamagedInstaller, ASignedCopyInstallsAndADamagedOneIsRefused)
+{
+    const std::string signedInstaller = BuildPath("test-signing\\signed\\OstraneInstaller.exe");
+    std::vector<uint8_t> bytes = ReadFileBytes(signedInstaller);
+    ASSERT_FALSE(bytes.empty()) << signedInstaller;
+    const IMAGE_DATA_DIRECTORY& security = NtHeaders(bytes)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_SECURITY];
+    ASSERT_NE(security.Size, 0u) << "not signed";
+    ASSERT_EQ(security.VirtualAddress + security.Size, bytes.size());
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "a byte changed" : "as signed");
+        InstallerVariant copy("OstraneSignedE2E.exe");
+        if (damaged)
+            bytes[ResourceOffset(bytes, signedInstaller, "BINARY", IDR_PAYLOAD) + 1000] ^= 0x01;
+        WriteWholeFile(copy.Path(), bytes);
+        ProcessOutput run = Install(copy.Path());
+        if (damaged) {
+            EXPECT_EQ(run.exitCode, InstallerDamaged) << run.out;
+            EXPECT_EQ(SplitLines(run.out), std::vector<std::string>{DamagedLine(copy.Path(), MismatchReason)});
+            ExpectNothingWritten();
+        } else {
+            EXPECT_EQ(run.exitCode, 0u) << run.out;
+            EXPECT_TRUE(RegExeFinds(UninstallKey()));
+        }
+        Clean();
+    }
+}
+
 TEST_F(DamagedInstaller, TheUntouchedFileAndARestampedCopyInstall)
 {
     for (bool restamped : {false, true}) {
