@@ -67,9 +67,10 @@ sign:
 	@[ -n "$(SIGN_CERT)" ] || { echo "make sign needs SIGN_CERT (and SIGN_KEY for a PEM certificate)" >&2; exit 2; }
 	rm -f $(BUILD)/OstraneInstaller.exe $(BUILD)/uninst.exe $(BUILD)/product/package/*.exe $(BUILD)/product/package/*.dll
 	$(MAKE) build SIGN_CERT=$(SIGN_CERT) SIGN_KEY=$(SIGN_KEY) SIGN_TIMESTAMP=$(SIGN_TIMESTAMP)
-	@for f in $(BUILD)/OstraneInstaller.exe $(BUILD)/uninst.exe $(BUILD)/package-stage/*.exe $(BUILD)/package-stage/*.dll; do \
-	  osslsigncode extract-signature -in "$$f" -out /dev/null >/dev/null 2>&1 || { echo "$$f is not signed" >&2; exit 1; }; \
-	  echo "signed: $$f"; \
+	@sig=$$(mktemp -u); for f in $(BUILD)/OstraneInstaller.exe $(BUILD)/uninst.exe $(BUILD)/package-stage/*.exe \
+	                              $(BUILD)/package-stage/*.dll; do \
+	  osslsigncode extract-signature -in "$$f" -out "$$sig" >/dev/null 2>&1 || { echo "$$f is not signed" >&2; exit 1; }; \
+	  rm -f "$$sig"; echo "signed: $$f"; \
 	done
 
 # One Wine prefix per build directory, made once.

@@ -1,9 +1,12 @@
 #include "tests/support/InstallerVariant.h"
 
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
 #include "tools/packer/IntegrityStamp.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -78,6 +81,17 @@ void InstallerVariant::Stamp()
     } catch (const std::exception& e) {
         ADD_FAILURE() << "stamping " << m_path << " failed: " << e.what();
     }
+}
+
+void InstallerVariant::DamageResource(const char* type, WORD id, size_t at)
+{
+    // The resource's bytes are stored whole, once, in the file.
+    const std::vector<uint8_t> resource = ReadModuleResource(m_path, type, id);
+    std::vector<uint8_t> file = ReadFileBytes(m_path);
+    auto found = std::search(file.begin(), file.end(), resource.begin(), resource.end());
+    ASSERT_TRUE(at < resource.size() && found != file.end()) << type << " " << id << " in " << m_path;
+    found[static_cast<std::ptrdiff_t>(at)] ^= 0x01;
+    WriteWholeFile(m_path, file);
 }
 
 std::vector<uint8_t> ReadModuleResource(const std::string& exePath, const char* type, WORD id)

@@ -30,6 +30,9 @@ public:
     void ReplaceResource(const char* type, WORD id, const std::vector<uint8_t>& data);
     // Writes the copy's integrity record again ("ostrane-pack stamp").
     void Stamp();
+    // Damages the copy as a bad download or disk would: one bit of byte `at`
+    // of the resource's bytes in the file changed. Not stamped again.
+    void DamageResource(const char* type, WORD id, size_t at);
 
     const std::string& Path() const { return m_path; }
     const std::string& Directory() const { return m_directory; }

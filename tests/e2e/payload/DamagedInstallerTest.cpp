@@ -60,16 +60,46 @@ const IMAGE_NT_HEADERS32* NtHeaders(const std::vector<uint8_t>& file)
     return reinterpret_cast<const IMAGE_NT_HEADERS32*>(file.data() + dos->e_lfanew);
 }
 
-// The middle of a section's bytes in the file.
-size_t SectionMiddle(const std::vector<uint8_t>& file, const char* name)
+// The file offset of the image's bytes at virtual address `va`.
+size_t FileOffsetOfAddress(const std::vector<uint8_t>& file, uint32_t va)
 {
     const IMAGE_NT_HEADERS32* nt = NtHeaders(file);
+    const uint32_t rva = va - nt->OptionalHeader.ImageBase;
     const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
     for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section)
-        if (std::strncmp(reinterpret_cast<const char*>(section->Name), name, IMAGE_SIZEOF_SHORT_NAME) == 0)
-            return section->PointerToRawData + section->SizeOfRawData / 2;
-    ADD_FAILURE() << "no section " << name;
+        if (rva >= section->VirtualAddress && rva - section->VirtualAddress < section->SizeOfRawData)
+            return section->PointerToRawData + (rva - section->VirtualAddress);
+    ADD_FAILURE() << "no section holds 0x" << std::hex << va;
     return 0;
+}
+
+// The first byte of the code of a function that runs only after the
+// installation (the installer's own link map says where it is). A changed
+// byte in code that runs before the check could crash the run before it
+// checks anything, as with any program: the loader and the check's own code
+// come first.
+size_t LateFunctionOffset(const std::vector<uint8_t>& file)
+{
+    const char function[] = "StartControlPanel()";
+    for (const std::string& line : SplitLines(ReadWholeFile(BuildPath("product\\installer\\OstraneInstaller.map")))) {
+        if (line.size() < sizeof function || line.compare(line.size() - (sizeof function - 1), std::string::npos,
+                                                           function) != 0)
+            continue;
+        const std::string::size_type at = line.find("0x");
+        if (at != std::string::npos)
+            return FileOffsetOfAddress(file, static_cast<uint32_t>(std::stoul(line.substr(at), nullptr, 16)));
+    }
+    ADD_FAILURE() << "the link map names no " << function;
+    return 0;
+}
+
+// A byte of a text that only a late step shows, in the read-only data.
+size_t LateTextOffset(const std::vector<uint8_t>& file)
+{
+    const std::string text = "Registering uninstaller";
+    auto found = std::search(file.begin(), file.end(), text.begin(), text.end());
+    EXPECT_NE(found, file.end());
+    return found == file.end() ? 0 : static_cast<size_t>(found - file.begin()) + 3;
 }
 
 struct Damage {
@@ -104,9 +134,8 @@ const Damage Damages[] = {
     {"the license text",
      [](const std::vector<uint8_t>& f, const std::string& p) { return ResourceOffset(f, p, "RTF", IDR_EULA_RTF) + 100; },
      MismatchReason},
-    {"code", [](const std::vector<uint8_t>& f, const std::string&) { return SectionMiddle(f, ".text"); },
-     MismatchReason},
-    {"read-only data", [](const std::vector<uint8_t>& f, const std::string&) { return SectionMiddle(f, ".rdata"); },
+    {"code", [](const std::vector<uint8_t>& f, const std::string&) { return LateFunctionOffset(f); }, MismatchReason},
+    {"read-only data", [](const std::vector<uint8_t>& f, const std::string&) { return LateTextOffset(f); },
      MismatchReason},
     // the link time in the file header: the loader never looks at it
     {"file header",
@@ -209,7 +238,7 @@ TEST_F(DamagedInstaller, CommandLineErrorsAreAnsweredBeforeTheCheck)
 {
     InstallerVariant copy("OstraneDamagedE2E.exe");
     std::vector<uint8_t> bytes = ReadFileBytes(copy.Path());
-    bytes[SectionMiddle(bytes, ".rdata")] ^= 0x01;
+    bytes[LateTextOffset(bytes)] ^= 0x01;
     WriteWholeFile(copy.Path(), bytes);
     EXPECT_EQ(RunCapture(Quoted(copy.Path()) + " -noSuchOption").exitCode, 201u);
 }

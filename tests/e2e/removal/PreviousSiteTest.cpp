@@ -552,9 +552,7 @@ TEST_F(PreviousSiteTest, UpgradeWithADamagedInstallerLeavesTheRunningSiteUntouch
     const DWORD serving = ServingProcess();
     ASSERT_NE(serving, 0u);
     InstallerVariant damaged("OstraneDamagedUpgradeE2E.exe");
-    std::vector<uint8_t> bytes = ReadFileBytes(damaged.Path());
-    bytes[bytes.size() / 2] ^= 0x01;
-    WriteWholeFile(damaged.Path(), bytes);
+    damaged.DamageResource("BINARY", 130, 1000);
 
     ProcessOutput run = Install("", damaged.Path());
 

@@ -454,9 +454,7 @@ TEST_F(InteractiveRunTest, WithoutTheRichEditLibraryNoWindowOpensAndTheRunFails)
 TEST_F(InteractiveRunTest, ADamagedInstallerFileShowsItsBoxBeforeTheWindow)
 {
     InstallerVariant damaged("OstraneDamagedWindow.exe");
-    std::vector<uint8_t> bytes = ReadFileBytes(damaged.Path());
-    bytes[bytes.size() - 4096] ^= 0x01;
-    WriteWholeFile(damaged.Path(), bytes);
+    damaged.DamageResource("BINARY", 130, 1000);
     InstallerSession run(damaged.Path(), false);
 
     HWND box = WaitForWindow(run.ProcessId(), "#32770", "Damaged Installer", 30000);
