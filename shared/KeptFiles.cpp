@@ -1,4 +1,4 @@
-#include "installer/removal/KeptFiles.h"
+#include "shared/KeptFiles.h"
 
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
@@ -8,7 +8,7 @@
 #include "installer/common/Console.h"
 #include "rudaz/Handles.h"
 #include "rudaz/Paths.h"
-#include "installer/removal/PreviousSiteTexts.h"
+#include "shared/PreviousSiteTexts.h"
 #include "installer/common/Unthrowing.h"
 
 #include <algorithm>
