@@ -5,6 +5,7 @@
 #include "installer/common/Console.h"
 #include "installer/common/InstallSettings.h"
 #include "installer/common/MessageBoxOwner.h"
+#include "installer/common/ResponsiveWait.h"
 
 #include <windows.h>
 
@@ -29,11 +30,15 @@ InstallProgress::InstallProgress()
         m_window.reset();
         return;
     }
+    // Until the run's first line the window says what it is for: it never
+    // shows an empty step.
+    m_line = ProgressWindowTitle();
     m_position = std::make_unique<ProgressPosition>();
     m_throttle = std::make_unique<UpdateThrottle>(UpdateIntervalMs);
     g_current = this;
     SetMessageBoxOwner(m_window->Handle());
     SetConsoleLineObserver(LineWritten);
+    SetWaitingMessageHandler(HandleWindowMessages);
     Update(true);
 }
 
@@ -41,9 +46,32 @@ InstallProgress::~InstallProgress()
 {
     if (g_current != this)
         return;
+    SetWaitingMessageHandler(nullptr);
     SetConsoleLineObserver(nullptr);
     SetMessageBoxOwner(nullptr);
     g_current = nullptr;
+}
+
+void InstallProgress::RemovalStarted(int expectedLines)
+{
+    if (!g_current)
+        return;
+    g_current->m_position->RemovalStarted(expectedLines);
+    g_current->Update(true);
+}
+
+void InstallProgress::RemovalEnded()
+{
+    if (!g_current)
+        return;
+    g_current->m_position->RemovalEnded();
+    g_current->Update(true);
+}
+
+void InstallProgress::HandleWindowMessages()
+{
+    if (g_current)
+        g_current->m_window->Pump();
 }
 
 void InstallProgress::PackageDecoded(uint64_t decoded, uint64_t declared)
@@ -70,6 +98,10 @@ void InstallProgress::LineWritten(const std::string& line)
         return;
     // Called from the rollback's destructors too: nothing may escape.
     try {
+        // The empty lines that set a child's output apart say nothing: the
+        // step shown stays the one they follow.
+        if (line.find_first_not_of(" \t") == std::string::npos)
+            return;
         g_current->m_line = line;
         // A rollback's lines are shown, but undoing is no progress.
         const bool undoing = std::uncaught_exceptions() > 0;

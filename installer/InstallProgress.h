@@ -1,8 +1,11 @@
 // The progress of an interactive installation shown in its progress window:
-// the console's lines become the step text, the package writer's decoded
-// bytes and the steps after the files move the bar. Updates while the files
-// are written are throttled, so the window costs the writer next to nothing.
-// An unattended run has no window and is not touched.
+// the console's last line that is not empty becomes the step text; a
+// replaced site's removal (its lines), the package writer's decoded bytes
+// and the steps after the files move the bar. Updates while the files are
+// written are throttled, so the window costs the writer next to nothing.
+// While the run waits for a program it started, the window's messages are
+// handled, so it stays painted and answers. An unattended run has no window
+// and is not touched.
 #pragma once
 
 #include "ui/ProgressWindow.h"
@@ -25,6 +28,10 @@ public:
     InstallProgress(const InstallProgress&) = delete;
     InstallProgress& operator=(const InstallProgress&) = delete;
 
+    // Around the old site's removal in a replacement, which is expected to
+    // write about `expectedLines` lines.
+    static void RemovalStarted(int expectedLines);
+    static void RemovalEnded();
     // For the package writer (PayloadProgressHook).
     static void PackageDecoded(uint64_t decoded, uint64_t declared);
     // Fills the bar, before the completion box.
@@ -32,10 +39,11 @@ public:
 
 private:
     static void LineWritten(const std::string& line);
+    static void HandleWindowMessages();
     void Update(bool force);
 
     std::unique_ptr<ProgressWindow> m_window;
     std::unique_ptr<ProgressPosition> m_position;
     std::unique_ptr<UpdateThrottle> m_throttle;
-    std::string m_line;  // the last console line, as written
+    std::string m_line;  // the last console line that is not empty, as written
 };

@@ -1,19 +1,13 @@
 #include "ui/LinkLabel.h"
 
-#include "rudaz/Handles.h"
+#include "ui/FocusFrame.h"
+#include "ui/GdiObjects.h"
 #include "ui/WindowText.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
 
 namespace {
-
-struct GdiObjectTraits {
-    using Type = HGDIOBJ;
-    static Type Invalid() { return nullptr; }
-    static void Close(Type h) { DeleteObject(h); }
-};
-using UniqueGdiObject = RIDez::UniqueAny<GdiObjectTraits>;
 
 // The tool covers the whole control; only its text rectangle shows it.
 TOOLINFOA ToolFor(HWND window, const std::string& text)
@@ -270,16 +264,8 @@ void LinkLabel::Paint(HWND window)
     }
     IntersectRect(&m_textRect, &hit, &client);
 
-    if (m_focused && enabled) {
-        static const WORD checkerboard[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
-        UniqueGdiObject pattern(CreateBitmap(8, 8, 1, 1, checkerboard));
-        UniqueGdiObject brush(CreatePatternBrush(static_cast<HBITMAP>(pattern.get())));
-        if (brush) {
-            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-            FrameRect(dc, &m_textRect, static_cast<HBRUSH>(brush.get()));
-        }
-    }
+    if (m_focused && enabled)
+        DrawFocusFrame(dc, m_textRect);
     SelectObject(dc, oldFont);
     EndPaint(window, &paint);
 }

@@ -1,5 +1,6 @@
 #include "installer/common/Console.h"
 
+#include "installer/common/BoxText.h"
 #include "installer/common/MessageBoxOwner.h"
 #include "installer/common/RunLog.h"
 
@@ -57,7 +58,7 @@ int ShowBox(const std::string& text, const char* caption, UINT style)
 {
     RunLog& log = RunLog::Instance();
     log.Box(caption ? caption : "", text);
-    int answer = MessageBoxA(MessageBoxOwner(), text.c_str(), caption, style);
+    int answer = MessageBoxA(MessageBoxOwner(), FitBoxText(text).c_str(), caption, style);
     if ((style & MB_TYPEMASK) != MB_OK)
         log.BoxAnswer(answer);
     return answer;

@@ -18,7 +18,8 @@ void SetConsoleLineObserver(ConsoleLineObserver observer);
 
 void WriteErrorText(const std::string& text);  // standard error, written as given
 // MessageBoxA owned by MessageBoxOwner() (no window unless the progress
-// window is open); returns its answer.
+// window is open), its text broken to fit the screen (FitBoxText) and
+// logged as given; returns its answer.
 int ShowBox(const std::string& text, const char* caption, UINT style);
 // Standard output only, not logged: the lines about the log itself.
 void WriteConsoleOnlyLine(const std::string& line);

@@ -5,6 +5,7 @@
 #include "actions/AdminOnlyFolder.h"
 #include "actions/RebootDelete.h"
 #include "installer/CurrentSite.h"
+#include "installer/InstallProgress.h"
 #include "installer/common/Console.h"
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FailurePolicy.h"
@@ -18,6 +19,7 @@
 #include "payload/ZlibExtract.h"
 #include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
+#include "uninst/UninstParam.h"
 
 #include <windows.h>
 
@@ -37,6 +39,15 @@ std::string RandomCopyName()
     return name;
 }
 
+// About as many lines as the uninstaller writes: one for each of its
+// commands, and its own before and after them.
+int ExpectedRemovalLines(const std::string& site)
+{
+    UninstParam commands;
+    commands.ParseParams(ReadUninstallValue(site, UninstallEntry::UninstallParam));
+    return static_cast<int>(commands.Entries().size()) + 3;
+}
+
 // True when the uninstaller removed the site; otherwise the text of why not.
 bool RunRemoval(const std::string& site, const std::string& version, const std::string& uninstallString,
                 std::string& failure)
@@ -46,14 +57,18 @@ bool RunRemoval(const std::string& site, const std::string& version, const std::
                                         ? "\"" + CopyOwnUninstallerToTemp() + "\" \"" + site + "\""
                                         : uninstallString;
         WriteLine("");
+        InstallProgress::RemovalStarted(ExpectedRemovalLines(site));
         DWORD result = RunUninstaller(command);
+        InstallProgress::RemovalEnded();
         WriteLine("");
         if (result == 0)
             return true;
         failure = RemovalText::ResultFailed(result);
     } catch (const InstallError& error) {
+        InstallProgress::RemovalEnded();
         failure = RemovalText::LaunchFailed(error.what());
     } catch (const std::exception& error) {
+        InstallProgress::RemovalEnded();
         failure = error.what();
     }
     return false;

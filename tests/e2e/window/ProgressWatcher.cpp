@@ -72,11 +72,21 @@ void ProgressWatcher::Look()
         m_window = WaitForWindow(m_processId, "#32770", ProgressTitle, 0);
     if (m_window) {
         m_windowSeen = true;
-        Sample sample{BarPosition(m_window), WindowText(GetDlgItem(m_window, ProgressStep))};
-        if (sample.position >= 0 && IsWindow(m_window) &&
-            (m_samples.empty() || m_samples.back().position != sample.position ||
-             m_samples.back().step != sample.step))
-            m_samples.push_back(sample);
+        const HWND step = GetDlgItem(m_window, ProgressStep);
+        const DWORD asked = GetTickCount();
+        Sample sample{BarPosition(m_window), WindowText(step)};
+        const DWORD answered = GetTickCount() - asked;
+        // A look that got no answer counts too: its wait is the window's hang.
+        if (IsWindow(m_window) && answered > m_longestAnswerMs)
+            m_longestAnswerMs = answered;
+        // The window may have gone meanwhile, its step text first.
+        if (sample.position >= 0 && IsWindow(m_window) && IsWindow(step)) {
+            if (!m_samples.empty() && m_samples.back().position == sample.position &&
+                m_samples.back().step == sample.step)
+                ++m_samples.back().looks;
+            else
+                m_samples.push_back(sample);
+        }
     }
     if (!m_processId)
         return;

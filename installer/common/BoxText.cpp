@@ -1,0 +1,85 @@
+#include "installer/common/BoxText.h"
+
+#include "ui/GdiObjects.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Where each character of `word` begins, and where the word ends.
+std::vector<size_t> CharacterStarts(const std::string& word)
+{
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < word.size(); i += IsDBCSLeadByte(static_cast<BYTE>(word[i])) && i + 1 < word.size() ? 2 : 1)
+        starts.push_back(i);
+    starts.push_back(word.size());
+    return starts;
+}
+
+std::string BreakWord(const std::string& word, int maxWidth, const std::function<int(const std::string&)>& width)
+{
+    if (width(word) <= maxWidth)
+        return word;
+    const std::vector<size_t> starts = CharacterStarts(word);
+    std::string broken;
+    size_t lineStart = 0;
+    size_t afterSeparator = 0;  // the last break after a separator on this line; 0: none
+    for (size_t k = 1; k < starts.size(); ++k) {
+        const size_t end = starts[k];
+        if (width(word.substr(lineStart, end - lineStart)) > maxWidth && starts[k - 1] > lineStart) {
+            const size_t cut = afterSeparator > lineStart ? afterSeparator : starts[k - 1];
+            broken += word.substr(lineStart, cut - lineStart) + "\n";
+            lineStart = cut;
+            afterSeparator = 0;
+        }
+        if (end - starts[k - 1] == 1 && IsSeparator(word[starts[k - 1]]))
+            afterSeparator = end;
+    }
+    return broken + word.substr(lineStart);
+}
+
+}  // namespace
+
+std::string BreakOverlongWords(const std::string& text, int maxWidth,
+                               const std::function<int(const std::string&)>& width)
+{
+    std::string result;
+    size_t wordStart = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != ' ' && text[i] != '\n')
+            continue;
+        result += BreakWord(text.substr(wordStart, i - wordStart), maxWidth, width);
+        if (i < text.size())
+            result += text[i];
+        wordStart = i + 1;
+    }
+    return result;
+}
+
+std::string FitBoxText(const std::string& text)
+{
+    RECT workArea;
+    NONCLIENTMETRICSA metrics = {};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0) ||
+        !SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return text;
+    WindowDC screen(nullptr);
+    if (!screen)
+        return text;
+    UniqueGdiObject font(CreateFontIndirectA(&metrics.lfMessageFont));
+    SelectedObject selected(screen.get(), font.get());
+    // Half the screen's width for the text leaves the icon, the margins and
+    // the frame room, and keeps the lines short enough to read.
+    const int maxWidth = (workArea.right - workArea.left) / 2;
+    const std::string fitted = BreakOverlongWords(text, maxWidth, [&screen](const std::string& piece) {
+        SIZE size = {};
+        GetTextExtentPoint32A(screen.get(), piece.c_str(), static_cast<int>(piece.size()), &size);
+        return static_cast<int>(size.cx);
+    });
+    return fitted;
+}
