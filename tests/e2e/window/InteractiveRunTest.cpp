@@ -1022,7 +1022,7 @@ TEST_F(InteractiveRunTest, AReplacementsProgressWindowSaysWhatItDoesAllAlong)
     EXPECT_EQ(run.WaitForExit(), 0u) << run.Output();
     watcher.Stop();
     const std::vector<ProgressWatcher::Sample>& samples = watcher.Samples();
-    std::string seen;
+    std::string seen = "silent for " + std::to_string(watcher.LongestSilenceMs()) + " ms at most\n";
     for (const auto& sample : samples)
         seen += std::to_string(sample.position) + " x" + std::to_string(sample.looks) + " " + sample.step + "\n";
     int removalLooks = 0;
@@ -1039,7 +1039,7 @@ TEST_F(InteractiveRunTest, AReplacementsProgressWindowSaysWhatItDoesAllAlong)
     }
     // Seen again and again while the old site went, not once before a hang.
     EXPECT_GE(removalLooks, 5) << seen;
-    EXPECT_LT(watcher.LongestAnswerMs(), 1000u) << seen;
+    EXPECT_LT(watcher.LongestSilenceMs(), 1000u) << seen;
     EXPECT_EQ(SplitLines(run.Output()).back(), "Tessaro Ostrane 4.26 installation completed.");
     CloseStartedPanel(true);
 }

@@ -73,14 +73,13 @@ void ProgressWatcher::Look()
     if (m_window) {
         m_windowSeen = true;
         const HWND step = GetDlgItem(m_window, ProgressStep);
-        const DWORD asked = GetTickCount();
         Sample sample{BarPosition(m_window), WindowText(step)};
-        const DWORD answered = GetTickCount() - asked;
-        // A look that got no answer counts too: its wait is the window's hang.
-        if (IsWindow(m_window) && answered > m_longestAnswerMs)
-            m_longestAnswerMs = answered;
         // The window may have gone meanwhile, its step text first.
         if (sample.position >= 0 && IsWindow(m_window) && IsWindow(step)) {
+            const DWORD now = GetTickCount();
+            if (m_lastAnswer && now - m_lastAnswer > m_longestSilenceMs)
+                m_longestSilenceMs = now - m_lastAnswer;
+            m_lastAnswer = now;
             if (!m_samples.empty() && m_samples.back().position == sample.position &&
                 m_samples.back().step == sample.step)
                 ++m_samples.back().looks;
