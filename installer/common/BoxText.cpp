@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -71,11 +72,16 @@ std::string FitBoxText(const std::string& text)
     WindowDC screen(nullptr);
     if (!screen)
         return text;
-    UniqueGdiObject font(CreateFontIndirectA(&metrics.lfMessageFont));
-    SelectedObject selected(screen.get(), font.get());
-    // Half the screen's width for the text leaves the icon, the margins and
-    // the frame room, and keeps the lines short enough to read.
-    const int maxWidth = (workArea.right - workArea.left) / 2;
+    UniqueGdiObject messageFont(CreateFontIndirectA(&metrics.lfMessageFont));
+    SelectedObject selected(screen.get(), messageFont.get());
+    // Lines about as long as a book's, and never more than half the
+    // screen's width, which leaves the icon, the margins and the frame room.
+    // A box that wraps its lines narrower still does so at the breaks put in.
+    TEXTMETRICA font = {};
+    const int halfScreen = (workArea.right - workArea.left) / 2;
+    const int maxWidth = GetTextMetricsA(screen.get(), &font) && font.tmAveCharWidth > 0
+                             ? std::min<int>(halfScreen, 40 * font.tmAveCharWidth)
+                             : halfScreen;
     const std::string fitted = BreakOverlongWords(text, maxWidth, [&screen](const std::string& piece) {
         SIZE size = {};
         GetTextExtentPoint32A(screen.get(), piece.c_str(), static_cast<int>(piece.size()), &size);

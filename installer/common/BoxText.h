@@ -16,5 +16,6 @@ std::string BreakOverlongWords(const std::string& text, int maxWidth,
                                const std::function<int(const std::string&)>& width);
 
 // The text broken for a box on this screen: measured in the system's
-// message font against a share of the work area's width.
+// message font, lines of at most 40 of its average characters and at most
+// half the work area's width.
 std::string FitBoxText(const std::string& text);

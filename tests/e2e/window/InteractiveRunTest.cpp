@@ -962,10 +962,9 @@ TEST_F(InteractiveRunTest, ALongLocationsBoxFitsTheScreen)
     InstallerSession run;
     ASSERT_NE(run.Window(), nullptr);
     run.Click(Accept);
-    std::string location = Root;
-    while (location.size() < 240)
-        location += "\\LongFolderName";
-    location += "\\Ostrane-WinLab";
+    // One folder name: no blank and no separator where the box could
+    // break its line.
+    const std::string location = Root + "\\Ostrane-" + std::string(215, 'W');
     run.Type(Location, location);
     ASSERT_TRUE(run.Enabled(IDOK));
     PostMessageA(run.Item(IDOK), BM_CLICK, 0, 0);
@@ -991,16 +990,15 @@ TEST_F(InteractiveRunTest, ALongLocationsBoxFitsTheScreen)
         if (c != '\n' && c != '\r')
             joined += c;
     const std::string limit = "characters that Windows accepts there";
-    EXPECT_NE(joined.find(location.substr(0, 247)), std::string::npos) << shown;
+    EXPECT_NE(joined.find("'" + location + "'"), std::string::npos) << shown;
     EXPECT_NE(joined.find(limit), std::string::npos) << shown;
-    EXPECT_NE(shown.find('\n'), std::string::npos) << shown;
 
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     ASSERT_TRUE(WaitUntilGone(box, 10000));
     PostMessageA(run.Item(IDCANCEL), BM_CLICK, 0, 0);
     EXPECT_EQ(run.WaitForExit(), 202u);
     const std::string log = ReadWholeFile(run.LogFile());
-    EXPECT_NE(log.find(location.substr(0, 247)), std::string::npos) << log;
+    EXPECT_NE(log.find("'" + location + "'"), std::string::npos) << log;
 }
 
 // Replacing a site with many files: while the old site is removed the

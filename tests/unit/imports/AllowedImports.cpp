@@ -370,6 +370,7 @@ const std::vector<AllowedImport>& AllowedImports()
         {"gdi32.dll", "GetNearestColor", R::NT31},
         {"gdi32.dll", "GetObjectA", R::NT31},
         {"gdi32.dll", "GetTextExtentPoint32A", R::NT31},
+        {"gdi32.dll", "GetTextMetricsA", R::NT31},
         {"gdi32.dll", "SelectObject", R::NT31},
         {"gdi32.dll", "SetBkColor", R::NT31},
         {"gdi32.dll", "SetBkMode", R::NT31},
