@@ -74,18 +74,22 @@ std::string FitBoxText(const std::string& text)
         return text;
     UniqueGdiObject messageFont(CreateFontIndirectA(&metrics.lfMessageFont));
     SelectedObject selected(screen.get(), messageFont.get());
-    // Lines about as long as a book's, and never more than half the
-    // screen's width, which leaves the icon, the margins and the frame room.
-    // A box that wraps its lines narrower still does so at the breaks put in.
-    TEXTMETRICA font = {};
-    const int halfScreen = (workArea.right - workArea.left) / 2;
-    const int maxWidth = GetTextMetricsA(screen.get(), &font) && font.tmAveCharWidth > 0
-                             ? std::min<int>(halfScreen, 40 * font.tmAveCharWidth)
-                             : halfScreen;
-    const std::string fitted = BreakOverlongWords(text, maxWidth, [&screen](const std::string& piece) {
+    const auto width = [&screen](const std::string& piece) {
         SIZE size = {};
         GetTextExtentPoint32A(screen.get(), piece.c_str(), static_cast<int>(piece.size()), &size);
         return static_cast<int>(size.cx);
-    });
+    };
+    // A box whose every word is at most half the screen's width fits, with
+    // its icon, margins and frame: its text stays as it is.
+    const int halfScreen = (workArea.right - workArea.left) / 2;
+    if (BreakOverlongWords(text, halfScreen, width) == text)
+        return text;
+    // Otherwise its long words are broken into lines about as long as a
+    // book's, which a box that wraps narrower still keeps whole.
+    TEXTMETRICA font = {};
+    const int maxWidth = GetTextMetricsA(screen.get(), &font) && font.tmAveCharWidth > 0
+                             ? std::min<int>(halfScreen, 40 * font.tmAveCharWidth)
+                             : halfScreen;
+    const std::string fitted = BreakOverlongWords(text, maxWidth, width);
     return fitted;
 }

@@ -1,7 +1,7 @@
 // The text of a message box laid out to fit the screen. A message box breaks
 // its lines between words only, so one long path made it wider than the
 // screen, its title, icon and both ends of its text off the edges. Words
-// too wide for the box are broken after a path separator where one is
+// too wide for the screen are broken after a path separator where one is
 // near, inside the word only where none is. What is logged stays the text
 // as given.
 #pragma once
@@ -15,7 +15,7 @@
 std::string BreakOverlongWords(const std::string& text, int maxWidth,
                                const std::function<int(const std::string&)>& width);
 
-// The text broken for a box on this screen: measured in the system's
-// message font, lines of at most 40 of its average characters and at most
-// half the work area's width.
+// The text for a box on this screen, measured in the system's message font:
+// as given when no word is wider than half the work area; otherwise its long
+// words broken into lines of at most 40 of the font's average characters.
 std::string FitBoxText(const std::string& text);

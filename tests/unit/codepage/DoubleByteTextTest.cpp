@@ -7,6 +7,7 @@
 #include "installer/CommandLineParameters.h"
 #include "installer/QuoteArgument.h"
 #include "installer/SiteName.h"
+#include "installer/common/BoxText.h"
 #include "installer/common/CmdLine.h"
 #include "installer/common/InstallSettings.h"
 #include "installer/sites/InstalledSites.h"
@@ -104,6 +105,15 @@ TEST_F(DoubleByte, CommandLineKeepsWhatThisCodePageHoldsAndRefusesTheRest)
     EXPECT_EQ(read(L"p -installDir=C:\\caf\xE9"),
               "error: The '-installDir' parameter contains characters that the ANSI code page of this system (932) "
               "cannot represent.");
+}
+
+TEST_F(DoubleByte, ABoxBreaksAPathBetweenCharactersNeverInsideOne)
+{
+    // One unit a byte, at most five a line: a byte scan would cut after a
+    // 0x5C that ends a character, or between its two bytes.
+    auto bytes = [](const std::string& piece) { return static_cast<int>(piece.size()); };
+    EXPECT_EQ(BreakOverlongWords("C:\\" + So + So + So + "\\ab", 5, bytes),
+              "C:\\\n" + So + So + "\n" + So + "\\ab");
 }
 
 }  // namespace
