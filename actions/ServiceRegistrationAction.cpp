@@ -9,6 +9,7 @@
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FailurePolicy.h"
 #include "installer/common/InstallSettings.h"
+#include "installer/common/Unthrowing.h"
 
 #include <windows.h>
 
@@ -24,16 +25,22 @@ const StepFailure ServiceStep = {
     ExitCode::ServiceRegistrationFailed,
 };
 
-// Runs the executable with one switch; returns the failure reason, empty on
-// exit code 0. The child shares our console and handles, and is waited for.
-std::string RunWithSwitch(const std::string& executablePath, const char* switchText)
+// The failure reason of a run of the program, empty on exit code 0.
+template <typename Run>
+std::string FailureReason(Run run)
 {
     try {
-        DWORD code = RunProcess("\"" + executablePath + "\" " + switchText, true, false);
+        DWORD code = run();
         return code == 0 ? std::string() : RegistrationTexts::ExitCodeReason(code);
     } catch (const std::exception& e) {
         return e.what();
     }
+}
+
+// The child shares our console and handles, and is waited for.
+DWORD RegisterService(const std::string& executablePath)
+{
+    return RunProcess("\"" + executablePath + "\" -service", true, false);
 }
 
 }  // namespace
@@ -43,13 +50,13 @@ ServiceRegistrationAction::ServiceRegistrationAction(const std::string& executab
 {
     const std::string consolePath = ToConsoleText(m_executablePath);
     WriteLine(RegistrationTexts::RegisteringService(consolePath));
-    RecordUndoAhead("unregSvc", m_executablePath);
-    const std::string reason = RunWithSwitch(m_executablePath, "-service");
+    RecordUndoAhead(UnregSvc, m_executablePath);
+    const std::string reason = FailureReason([this] { return RegisterService(m_executablePath); });
     // A console control event reached the registration run too: whatever it
     // got as far as registering is taken for done, so the rollback removes it.
     if (reason.empty() || ConsoleInterruption::Requested()) {
         m_done = true;
-        AppendUninstallCommand("unregSvc", m_executablePath);
+        AppendUninstallCommand(UnregSvc, m_executablePath);
         return;
     }
     const std::string consoleReason = ToConsoleText(reason);
@@ -67,16 +74,22 @@ ServiceRegistrationAction::~ServiceRegistrationAction()
 
 void ServiceRegistrationAction::Undo() noexcept
 {
-    try {
+    WithoutThrowing("ServiceRegistrationAction::Undo", [&] {
         WriteLine(RegistrationTexts::RollbackService(ToConsoleText(m_executablePath)));
-        const std::string reason = RunWithSwitch(m_executablePath, "/unregserver");
+        const std::string reason =
+            FailureReason([this] { return RemoveService(m_executablePath, ServiceRemover::Rollback); });
         if (reason.empty())
             return;
         WriteLine(RegistrationTexts::ServiceRollbackFailed(ToConsoleText(reason)));
         if (g_settings.interactive)
             ShowBox(RegistrationTexts::ServiceRollbackFailedBox(m_executablePath, reason).c_str(),
                         RegistrationTexts::ServiceRemovalFailedCaption, MB_ICONERROR | MB_OK);
-    } catch (...) {
-        // Runs while the driver unwinds: nothing may escape.
-    }
+    });
+}
+
+DWORD RemoveService(const std::string& executablePath, ServiceRemover remover)
+{
+    const bool uninstaller = remover == ServiceRemover::Uninstaller;
+    return RunProcess("\"" + executablePath + "\" " + (uninstaller ? "-unregserver" : "/unregserver"), true,
+                      uninstaller);
 }

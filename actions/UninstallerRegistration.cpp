@@ -11,6 +11,7 @@
 #include "installer/common/Product.h"
 #include "installer/common/UninstallEntry.h"
 #include "rudaz/RegistryValues.h"
+#include "installer/common/Unthrowing.h"
 
 #include <windows.h>
 
@@ -57,11 +58,11 @@ UninstallerRegistration::UninstallerRegistration(const std::string& site, const 
 void UninstallerRegistration::Register(const std::string& site, const std::string& displayName,
                                        const std::string& version, unsigned long long installedBytes)
 {
-    RecordUndoAhead("delRegKey", "HKEY_LOCAL_MACHINE\\" + m_keyPath);
+    RecordUndoAhead(DelRegKey, "HKEY_LOCAL_MACHINE\\" + m_keyPath);
     WriteValue(m_keyPath, UninstallEntry::DisplayName, displayName);
     WriteValue(m_keyPath, UninstallEntry::DisplayIcon, g_settings.uninstallerPath);
     // The entry removes itself last of all the uninstaller's commands.
-    AppendUninstallCommand("delRegKey", "HKEY_LOCAL_MACHINE\\" + m_keyPath);
+    AppendUninstallCommand(DelRegKey, "HKEY_LOCAL_MACHINE\\" + m_keyPath);
     const std::string uninstallString =
         "\"" + g_settings.uninstallerPath + "\" " + UninstallEntry::SiteArgument(site) + " ";
     WriteValue(m_keyPath, UninstallEntry::UninstallString, uninstallString);
@@ -87,7 +88,7 @@ UninstallerRegistration::~UninstallerRegistration()
 
 void UninstallerRegistration::Undo() noexcept
 {
-    try {
+    WithoutThrowing("UninstallerRegistration::Undo", [&] {
         WriteLine(Texts::RollbackUnregistering);
         LONG result = RegDeleteKeyA(HKEY_LOCAL_MACHINE, m_keyPath.c_str());
         if (result == ERROR_SUCCESS)
@@ -97,7 +98,5 @@ void UninstallerRegistration::Undo() noexcept
         if (g_settings.interactive)
             ShowBox(Texts::UnregistrationFailedBox(reason).c_str(), Texts::UnregistrationFailedCaption,
                         MB_ICONERROR | MB_OK);
-    } catch (...) {
-        // Runs while the driver unwinds: nothing may escape.
-    }
+    });
 }

@@ -22,6 +22,10 @@
 # before each of them a copy of an untouched Wine prefix is put back (outside
 # the timing) and a new Wine server started. After every installation the
 # target must hold every package file with its size.
+# Each round also stamps one installation of ours (and of the baseline's)
+# with bench/stamp.py, outside the timings: the phases of a run, from the
+# program's start to its first file, through every registration step, to
+# its exit (bench/phases.py), printed as medians beside each other.
 # It prints the medians, the ratios a/n, a/b and a/c, r - q (what keeping the
 # old site aside costs), and the peak resident
 # and peak private (anonymous) memory of (a) and (n) side by side.
@@ -182,6 +186,14 @@ registrations() {  # what
     echo "  $1 registered: ${found[*]}"
 }
 
+stamped() {  # name installer round
+    local timeline=$OUT/timeline-$1-$3.txt
+    bench/stamp.py "$2" "-installDir=$SITE_DIR" -acceptEULA > "$timeline"
+    tail -1 "$timeline" | grep -q ' exit 0$' || { cat "$timeline"; echo "stamped ($1) failed" >&2; exit 1; }
+    check_installed "$ROOT/Ostrane" "stamped ($1)" uninstaller
+    clean_state
+}
+
 # Other work on the machine, as the load average shows it before the first
 # round and after the last, decides which a/n target applies: a run beside
 # other work is held to the loaded machine's.
@@ -195,6 +207,7 @@ while awk '{ exit !($1 >= 1) }' /proc/loadavg && [ "$SECONDS" -lt "$settle_until
 done
 LOAD_BEFORE=$(cut -d' ' -f1 /proc/loadavg)
 : > "$OUT/results.txt"
+rm -f "$OUT"/timeline-*.txt
 for round in $(seq 1 "$ROUNDS"); do
     round_start=$(wc -l < "$OUT/results.txt")
     measure a "$OUT/a.log" 0 wine "$VARIANT" "-installDir=$SITE_DIR" -acceptEULA
@@ -220,6 +233,10 @@ for round in $(seq 1 "$ROUNDS"); do
         check_installed "$ROOT/Ostrane" "(f)" uninstaller
         clean_state
     fi
+    # One stamped installation of ours and, with a baseline, one of the
+    # baseline's, outside the timings: the phases of a run.
+    stamped a "$VARIANT" "$round"
+    [ -z "$BASELINE_VARIANT" ] || stamped f "$BASELINE_VARIANT" "$round"
     measure b /dev/null 0 xz --format=lzma -dc "$PAYLOAD"
     measure c "$OUT/c.log" 0 wine "$OUT/DecodeBench.exe" "$WINPAYLOAD"
     mkdir -p "$ROOT/writer"
@@ -237,6 +254,13 @@ done
 
 LOAD_AFTER=$(cut -d' ' -f1 /proc/loadavg)
 
+timelines() {  # name
+    ls "$OUT"/timeline-"$1"-*.txt | paste -sd,
+}
+PHASES=$OUT/phases.txt
+bench/phases.py "a=$(timelines a)" ${BASELINE_VARIANT:+"f=$(timelines f)"} | tee "$PHASES"
+FIRST_FILE=$(awk '$1 == "a:" && $2 == "first" { print $4 }' "$PHASES")
+
 median() {  # name column
     awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$OUT/results.txt" | sort -g |
         awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
@@ -247,7 +271,7 @@ awk -v rounds="$ROUNDS" -v samples="$START_SAMPLES" \
     -v ra="$(median a 3)" -v rn="$(median n 3)" -v pa="$(median a 4)" -v pn="$(median n 4)" \
     -v rt="$(median t 3)" -v rv="$(median v 3)" -v pt="$(median t 4)" -v pv="$(median v 4)" \
     -v f="$([ -z "$BASELINE_VARIANT" ] || median f 2)" \
-    -v loadBefore="$LOAD_BEFORE" -v loadAfter="$LOAD_AFTER" -v cores="$(nproc)" 'BEGIN {
+    -v firstFile="${FIRST_FILE:-1}" -v loadBefore="$LOAD_BEFORE" -v loadAfter="$LOAD_AFTER" -v cores="$(nproc)" 'BEGIN {
     printf "medians of %d rounds:\n", rounds
     printf "  (a) our unattended installation under Wine  %7.3f s\n", a
     printf "  (n) NSIS silent installation under Wine     %7.3f s\n", n
@@ -272,11 +296,12 @@ awk -v rounds="$ROUNDS" -v samples="$START_SAMPLES" \
     printf "machine: %s (load average %.2f before the rounds, %.2f after, %d cores)\n",
         quiet ? "quiet" : "loaded", loadBefore, loadAfter, cores
     printf "targets:\n"
-    if (quiet)
-        verdict("a/n, quiet machine", a / n, "<= 0.50", a / n <= 0.50)
-    else
+    # The quiet machine's target is shown on a loaded one too, beside its own.
+    verdict("a/n, quiet machine", a / n, "<= 0.50", a / n <= 0.50)
+    if (!quiet)
         verdict("a/n, loaded machine", a / n, "<= 0.55", a / n <= 0.55)
-    verdict("a/b", a / b, "<= 1.30", a / b <= 1.30)
+    verdict("a/b", a / b, "<= 1.20", a / b <= 1.20)
+    verdict("first file (s)", firstFile, "<= 0.050", firstFile <= 0.050)
     verdict("private a/n", pa / pn, "<= 1", pa <= pn)
     verdict("resident a - n (MiB)", (ra - rn) / 1024, "<= 5", ra <= rn + 5 * 1024)
     verdict("no work v/t", v / t, "<= 1.10", v <= 1.10 * t)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # One installation of the benchmark's package, each line of its output
-# stamped with the seconds since the start: where the time of a run goes.
+# stamped with the seconds since the start (bench/stamp.py), then its phases
+# (bench/phases.py): where the time of a run goes.
 # It uses what bench/run.sh left in $BUILD/bench (run that first): the
 # installer with the package, the untouched prefix, the desktop program.
 #   BUILD (default build); TIMELINE_INSTALLER (default the bench's installer);
@@ -18,12 +19,5 @@ CLEAN=$OUT/prefix-clean
 # The same clean state as the benchmark's rounds.
 clean_state
 trap stop_wine EXIT
-python3 - wine "$INSTALLER" "$@" <<'PY'
-import subprocess, sys, time
-start = time.monotonic()
-run = subprocess.Popen(sys.argv[1:], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
-for line in run.stdout:
-    print("%7.3f %s" % (time.monotonic() - start, line.decode(errors="replace").rstrip()))
-run.wait()
-print("%7.3f exit %d" % (time.monotonic() - start, run.returncode))
-PY
+bench/stamp.py "$INSTALLER" "$@" | tee "$OUT/timeline.txt"
+bench/phases.py "one run=$OUT/timeline.txt"

@@ -18,6 +18,7 @@
 #include "installer/InstallProgress.h"
 #include "installer/InteractiveRun.h"
 #include "installer/RunEnding.h"
+#include "installer/ShellFoldersAhead.h"
 #include "installer/SiteName.h"
 #include "installer/TargetLocationChecks.h"
 #include "installer/TopLevel.h"
@@ -52,8 +53,11 @@ void RunInstallation()
         parameters = ReadUnattendedParameters(g_settings);
     // A run that has come this far installs unless a check refuses it.
     EarlyPayloadDecoding earlyPayload;
-    if (!g_settings.interactive)
+    ShellFoldersAhead shellFolders;
+    if (!g_settings.interactive) {
         earlyPayload.Start(IDR_PAYLOAD);
+        shellFolders.Start();
+    }
     // The site names the log; the window's choice is known only after it.
     if (!g_settings.interactive)
         RunLog::Instance().SetSite(!parameters.site.empty() ? parameters.site
@@ -71,6 +75,7 @@ void RunInstallation()
     // -site that is no site name ("Lab") would install the default site
     // under that name: refused like any other mistyped parameter.
     if (!parameters.site.empty() && g_settings.installDir.empty()) {
+        shellFolders.Wait();
         g_settings.installDir = InstallationDirectoryForm(DirectoryForSite(parameters.site));
         const std::string site = SiteFromDirectory(BaseSiteName, g_settings.installDir);
         if (!SameSiteName(site, parameters.site))
@@ -99,6 +104,7 @@ void RunInstallation()
 
     // From here on a console control event rolls the run back.
     ConsoleInterruption::Install(ConsoleInterruption::Policy::StopAtSafePoint);
+    shellFolders.Wait();
     RunInstallationSteps(parameters.settingsFile);
 
     // Step 26: after the commit, so the panel finds a finished installation.

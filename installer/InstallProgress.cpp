@@ -6,6 +6,7 @@
 #include "installer/common/InstallSettings.h"
 #include "installer/common/MessageBoxOwner.h"
 #include "installer/common/ResponsiveWait.h"
+#include "installer/common/Unthrowing.h"
 
 #include <windows.h>
 
@@ -97,7 +98,7 @@ void InstallProgress::LineWritten(const std::string& line)
     if (!g_current)
         return;
     // Called from the rollback's destructors too: nothing may escape.
-    try {
+    WithoutThrowing("InstallProgress::LineWritten", [&] {
         // The empty lines that set a child's output apart say nothing: the
         // step shown stays the one they follow.
         if (line.find_first_not_of(" \t") == std::string::npos)
@@ -109,8 +110,7 @@ void InstallProgress::LineWritten(const std::string& line)
             g_current->m_position->StepDone();
         // Past the files the lines are few and each may precede a long wait.
         g_current->Update(g_current->m_position->FilesWritten() && !undoing);
-    } catch (...) {
-    }
+    });
 }
 
 void InstallProgress::Update(bool force)

@@ -1,7 +1,7 @@
 #include "ui/DocumentView.h"
 
+#include "rudaz/Handles.h"
 #include "ui/FocusFrame.h"
-#include "ui/GdiObjects.h"
 #include "ui/WindowBehavior.h"
 
 #include <memory>
@@ -67,7 +67,7 @@ private:
     {
         RECT client;
         GetClientRect(window, &client);
-        WindowDC dc(window);
+        RIDez::WindowDC dc(window);
         if (dc)
             DrawFocusFrame(dc.get(), client);
     }

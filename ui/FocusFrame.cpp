@@ -1,12 +1,12 @@
 #include "ui/FocusFrame.h"
 
-#include "ui/GdiObjects.h"
+#include "rudaz/Handles.h"
 
 void DrawFocusFrame(HDC dc, const RECT& rect)
 {
     static const WORD checkerboard[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
-    UniqueGdiObject pattern(CreateBitmap(8, 8, 1, 1, checkerboard));
-    UniqueGdiObject brush(CreatePatternBrush(static_cast<HBITMAP>(pattern.get())));
+    RIDez::UniqueGdiObject pattern(CreateBitmap(8, 8, 1, 1, checkerboard));
+    RIDez::UniqueGdiObject brush(CreatePatternBrush(static_cast<HBITMAP>(pattern.get())));
     if (!brush)
         return;
     const COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));

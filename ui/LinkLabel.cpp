@@ -1,13 +1,15 @@
 #include "ui/LinkLabel.h"
 
+#include "rudaz/Handles.h"
 #include "ui/FocusFrame.h"
-#include "ui/GdiObjects.h"
 #include "ui/WindowText.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
 
 namespace {
+
+using RIDez::UniqueGdiObject;
 
 // The tool covers the whole control; only its text rectangle shows it.
 TOOLINFOA ToolFor(HWND window, const std::string& text)

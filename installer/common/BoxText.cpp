@@ -1,6 +1,6 @@
 #include "installer/common/BoxText.h"
 
-#include "ui/GdiObjects.h"
+#include "rudaz/Handles.h"
 
 #include <windows.h>
 
@@ -69,11 +69,11 @@ std::string FitBoxText(const std::string& text)
     if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0) ||
         !SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
         return text;
-    WindowDC screen(nullptr);
+    RIDez::WindowDC screen(nullptr);
     if (!screen)
         return text;
-    UniqueGdiObject messageFont(CreateFontIndirectA(&metrics.lfMessageFont));
-    SelectedObject selected(screen.get(), messageFont.get());
+    RIDez::UniqueGdiObject messageFont(CreateFontIndirectA(&metrics.lfMessageFont));
+    RIDez::SelectedObject selected(screen.get(), messageFont.get());
     const auto width = [&screen](const std::string& piece) {
         SIZE size = {};
         GetTextExtentPoint32A(screen.get(), piece.c_str(), static_cast<int>(piece.size()), &size);

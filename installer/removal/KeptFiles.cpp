@@ -8,6 +8,7 @@
 #include "rudaz/Handles.h"
 #include "rudaz/Paths.h"
 #include "installer/removal/PreviousSiteTexts.h"
+#include "installer/common/Unthrowing.h"
 
 #include <algorithm>
 #include <exception>
@@ -126,7 +127,7 @@ bool KeptFiles::AnythingMissing() const noexcept
 void KeptFiles::Restore() noexcept
 {
     std::vector<std::string> stillNeeded;
-    try {
+    WithoutThrowing("KeptFiles::Restore", [&] {
         RestoreDirectories();
         for (const Kept& file : m_files)
             if (!RestoreFile(file))
@@ -137,9 +138,7 @@ void KeptFiles::Restore() noexcept
             CancelDeleteOnReboot(file.original);
         for (const std::string& directory : m_directories)
             CancelDeleteOnReboot(directory);
-    } catch (...) {
-        // Runs while the driver unwinds: nothing may escape.
-    }
+    });
     DeleteFolder(stillNeeded);
 }
 
@@ -147,7 +146,7 @@ void KeptFiles::Drop() noexcept { DeleteFolder(std::vector<std::string>()); }
 
 void KeptFiles::DeleteFolder(const std::vector<std::string>& stillNeeded) noexcept
 {
-    try {
+    WithoutThrowing("KeptFiles::DeleteFolder", [&] {
         // Every file in it, not only those the list names: a run ended
         // outright while it kept the site may have linked more than it
         // recorded, and nothing had been removed yet.
@@ -167,8 +166,7 @@ void KeptFiles::DeleteFolder(const std::vector<std::string>& stillNeeded) noexce
             find.reset();
             DeleteOrQueue(m_folder, true);
         }
-    } catch (...) {
-    }
+    });
     m_files.clear();
     m_directories.clear();
     m_folderExists = false;
