@@ -4,8 +4,8 @@ void ProgressPosition::RemovalStarted(int expectedLines)
 {
     m_removalLines = 0;
     m_removalExpected = expectedLines > 0 ? expectedLines : 1;
-    // The removal's own start shows: a bar that stays empty looks hung.
-    Advance(RemovalShare / 20);
+    // A bar that stays empty looks hung.
+    Advance(RemovalStart);
 }
 
 void ProgressPosition::RemovalEnded()
@@ -35,7 +35,7 @@ void ProgressPosition::StepDone()
         // which only the end of the removal reaches.
         ++m_removalLines;
         const int done = m_removalLines < m_removalExpected ? m_removalLines : m_removalExpected;
-        const int position = RemovalShare / 20 + (RemovalShare - RemovalShare / 20) * done / (m_removalExpected + 1);
+        const int position = RemovalStart + (RemovalShare - RemovalStart) * done / (m_removalExpected + 1);
         Advance(position);
         return;
     }

@@ -17,8 +17,10 @@ public:
     static constexpr int FilesShare = 900;
     // Each step after the files takes this much, up to the last one short of the end.
     static constexpr int LaterStepShare = (Range - FilesShare) / 8;
-    // The old site's removal, before the files.
+    // The old site's removal, before the files; it starts at RemovalStart,
+    // so the bar shows at once that the work has begun.
     static constexpr int RemovalShare = 100;
+    static constexpr int RemovalStart = RemovalShare / 5;
 
     // The removal begins; it is expected to write about `expectedLines`.
     void RemovalStarted(int expectedLines);
