@@ -1,5 +1,7 @@
 #include "actions/RunProcess.h"
 
+#include "actions/ChildJob.h"
+
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
 #include "installer/common/ConsoleInterruption.h"
@@ -26,7 +28,10 @@ StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles,
     if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, inheritHandles ? TRUE : FALSE, creationFlags,
                         nullptr, nullptr, &startup, &info)) {
         DWORD error = GetLastError();
-        throw InstallError(FailedCallText("CreateProcess()", error));
+        InstallError failure(FailedCallText("CreateProcess()", error));
+        // For a caller that tries again another way.
+        SetLastError(error);
+        throw failure;
     }
     StartedProcess started;
     started.process.reset(info.hProcess);
@@ -53,9 +58,37 @@ DWORD WaitForExitCode(HANDLE process)
     return exitCode;
 }
 
-DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool detached)
+namespace {
+
+// Suspended until it is in the job, so that nothing it starts escapes it.
+StartedProcess StartInRunJob(const std::string& commandLine, bool inheritHandles, DWORD creationFlags)
 {
-    StartedProcess child = StartProcess(commandLine, inheritHandles, detached ? DETACHED_PROCESS : 0);
+    StartedProcess child = StartProcess(commandLine, inheritHandles, creationFlags | CREATE_SUSPENDED);
+    ChildJob::OfThisRun().Adopt(child.process.get());
+    ResumeThread(child.thread.get());
+    return child;
+}
+
+StartedProcess StartOutsideJob(const std::string& commandLine, bool inheritHandles, DWORD creationFlags)
+{
+    try {
+        return StartProcess(commandLine, inheritHandles, creationFlags | StartFlagsToOutliveJob);
+    } catch (const InstallError&) {
+        // A job of someone else's that lets nothing break away: the child
+        // then shares our fate, as it did before jobs.
+        if (GetLastError() != ERROR_ACCESS_DENIED)
+            throw;
+    }
+    return StartProcess(commandLine, inheritHandles, creationFlags);
+}
+
+}  // namespace
+
+DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool detached, ChildLifetime lifetime)
+{
+    const DWORD flags = detached ? DETACHED_PROCESS : 0;
+    StartedProcess child = lifetime == ChildLifetime::EndsWithRun ? StartInRunJob(commandLine, inheritHandles, flags)
+                                                                  : StartOutsideJob(commandLine, inheritHandles, flags);
     DWORD exitCode = WaitForExitCode(child.process.get());
     // A console event that ended the child may still be on its way to us.
     if (!detached)

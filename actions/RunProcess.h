@@ -19,8 +19,16 @@ struct StartedProcess {
 
 // Starts commandLine (program path first, quoted by the caller where
 // needed) with CreateProcessA's creationFlags. Throws InstallError
-// "CreateProcess() failed: <Windows error text>" when it cannot be started.
+// "CreateProcess() failed: <Windows error text>" when it cannot be started,
+// with the thread's last error set to the call's.
 StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles, DWORD creationFlags);
+
+// Whether a waited-for child ends with this run when the run is killed (it
+// runs in the run's job, see ChildJob), or goes on: what an uninstaller
+// starts to finish on its own (a server's service removal, a preparatory
+// command) must not be cut off halfway by the end of the installation that
+// started the uninstaller.
+enum class ChildLifetime { EndsWithRun, OutlivesRun };
 
 // Blocks until the process ends and returns its exit code. 259 stands both
 // for a child that really exited with 259 and for an exit code that could
@@ -29,4 +37,5 @@ DWORD WaitForExitCode(HANDLE process);
 
 // Starts commandLine and waits for it (the two above); returns its exit
 // code, with the same exception when it cannot be started.
-DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool detached);
+DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool detached,
+                 ChildLifetime lifetime = ChildLifetime::EndsWithRun);

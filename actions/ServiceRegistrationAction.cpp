@@ -90,6 +90,8 @@ void ServiceRegistrationAction::Undo() noexcept
 DWORD RemoveService(const std::string& executablePath, ServiceRemover remover)
 {
     const bool uninstaller = remover == ServiceRemover::Uninstaller;
+    // An uninstaller's removal finishes even when the installation that
+    // started the uninstaller is killed meanwhile; a rollback's is this run's.
     return RunProcess("\"" + executablePath + "\" " + (uninstaller ? "-unregserver" : "/unregserver"), true,
-                      uninstaller);
+                      uninstaller, uninstaller ? ChildLifetime::OutlivesRun : ChildLifetime::EndsWithRun);
 }

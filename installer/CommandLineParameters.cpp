@@ -7,7 +7,7 @@
 #include "installer/common/InstallSettings.h"
 #include "installer/common/Product.h"
 #include "installer/common/RunLog.h"
-#include "installer/SiteName.h"
+#include "shared/SiteName.h"
 #include "rudaz/LongPath.h"
 #include "rudaz/Paths.h"
 

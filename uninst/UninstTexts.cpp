@@ -1,6 +1,6 @@
 #include "uninst/UninstTexts.h"
 
-#include "uninst/UninstParam.h"
+#include "shared/UninstParam.h"
 
 #include "ZeDezOva/WinErrorText.h"
 
@@ -94,6 +94,11 @@ std::string ScheduledOnReboot(const char* verb, const std::string& path)
 std::string SchedulingOnRebootFailed(const char* verb, const std::string& path, DWORD errorCode)
 {
     return verb + path + "' on reboot failed: " + WinErrorText(errorCode);
+}
+
+std::string DirectoryKept(const std::string& directory, const std::string& keptEntry)
+{
+    return "Keeping directory '" + directory + "': it holds '" + keptEntry + "', which is kept.";
 }
 
 std::string SkippedShared(DWORD kind, const std::string& argument)

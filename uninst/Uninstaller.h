@@ -5,7 +5,7 @@
 
 #include "uninst/UninstLog.h"
 #include "uninst/UninstOptions.h"
-#include "uninst/UninstParam.h"
+#include "shared/UninstParam.h"
 
 #include <windows.h>
 
@@ -51,6 +51,9 @@ public:
 
 private:
     void WriteLoadFailure();
+    // The restart line of a run that leaves deletions for the restart, and
+    // the result, 3010 for a success then with -restartExitCode.
+    void EndWithRestartSignal(DWORD result);
 
     UninstOptions m_options;
     UninstLog m_log;

@@ -11,15 +11,15 @@
 #include "installer/common/FailurePolicy.h"
 #include "installer/common/Product.h"
 #include "installer/common/UninstallEntry.h"
-#include "installer/removal/PreviousSite.h"
+#include "shared/PreviousSite.h"
 #include "installer/removal/RemovalTexts.h"
 #include "installer/removal/RunUninstaller.h"
-#include "installer/sites/UninstallValues.h"
+#include "shared/UninstallValues.h"
 #include "payload/ResourceIds.h"
 #include "payload/ZlibExtract.h"
 #include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
-#include "uninst/UninstParam.h"
+#include "shared/UninstParam.h"
 
 #include <windows.h>
 

@@ -1,13 +1,14 @@
-#include "installer/removal/KeptFiles.h"
+#include "shared/KeptFiles.h"
 
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/PathUtil.h"
 #include "actions/RebootDelete.h"
+#include "actions/RestartRequired.h"
 #include "installer/common/Console.h"
 #include "rudaz/Handles.h"
 #include "rudaz/Paths.h"
-#include "installer/removal/PreviousSiteTexts.h"
+#include "shared/PreviousSiteTexts.h"
 #include "installer/common/Unthrowing.h"
 
 #include <algorithm>
@@ -175,6 +176,8 @@ void KeptFiles::DeleteFolder(const std::vector<std::string>& stillNeeded) noexce
 void KeptFiles::DeleteOrQueue(const std::string& path, bool directory) noexcept
 {
     BOOL removed = directory ? RemoveDirectoryA(path.c_str()) : DeleteFileA(path.c_str());
+    // A link the old site's running service still holds: tried again when
+    // the run ends, by when the service may have stopped.
     if (!removed && GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND)
-        ScheduleDeleteOnReboot(path);
+        QueueForRestart(path);
 }
