@@ -1,6 +1,7 @@
 // The progress of an interactive installation shown in its progress window:
-// the console's last line that is not empty becomes the step text; a
-// replaced site's removal (its lines), the package writer's decoded bytes
+// the last line that is not empty, the run's own (WriteLine) or a child
+// program's (NoteChildLine), becomes the step text; a replaced site's
+// removal (its lines), the package writer's decoded bytes
 // and the steps after the files move the bar. Updates while the files are
 // written are throttled, so the window costs the writer next to nothing.
 // While the run waits for a program it started, the window's messages are
@@ -10,9 +11,12 @@
 
 #include "ui/ProgressWindow.h"
 
+#include <windows.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ProgressPosition;
 class UpdateThrottle;
@@ -39,6 +43,9 @@ public:
 
 private:
     static void LineWritten(const std::string& line);
+    // On a thread that reads a child's output: kept for the run's thread,
+    // which is woken to show it.
+    static void ChildLineWritten(const std::string& line);
     static void HandleWindowMessages();
     void Update(bool force);
 
@@ -46,4 +53,7 @@ private:
     std::unique_ptr<ProgressPosition> m_position;
     std::unique_ptr<UpdateThrottle> m_throttle;
     std::string m_line;  // the last console line that is not empty, as written
+    // A child's lines not yet shown, handed over under the lock.
+    CRITICAL_SECTION m_childLinesLock;
+    std::vector<std::string> m_childLines;
 };

@@ -31,6 +31,7 @@ public:
     void Finish();
 
     int Position() const { return m_position; }
+    bool Removing() const { return m_removalExpected > 0; }
     bool FilesWritten() const { return m_filesWritten; }
 
 private:

@@ -7,12 +7,15 @@
 #include <io.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 
 namespace {
 
 ConsoleLineObserver g_lineObserver = nullptr;
+// Read on the threads that read a child's output.
+std::atomic<ChildLineObserver> g_childLineObserver{nullptr};
 
 // Writes `text` to the stream's descriptor in one call. The C runtime writes
 // an unbuffered stream (stderr always, stdout on a console) one character at
@@ -47,6 +50,14 @@ void WriteLine(const std::string& line)
 }
 
 void SetConsoleLineObserver(ConsoleLineObserver observer) { g_lineObserver = observer; }
+
+void SetChildLineObserver(ChildLineObserver observer) { g_childLineObserver = observer; }
+
+void NoteChildLine(const std::string& line)
+{
+    if (ChildLineObserver observer = g_childLineObserver)
+        observer(line);
+}
 
 void WriteErrorText(const std::string& text)
 {
