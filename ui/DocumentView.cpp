@@ -1,6 +1,6 @@
 #include "ui/DocumentView.h"
 
-#include "rudaz/Handles.h"
+#include "rudaz/GdiObject.h"
 #include "ui/FocusFrame.h"
 #include "ui/WindowBehavior.h"
 

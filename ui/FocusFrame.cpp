@@ -1,6 +1,6 @@
 #include "ui/FocusFrame.h"
 
-#include "rudaz/Handles.h"
+#include "rudaz/GdiObject.h"
 
 void DrawFocusFrame(HDC dc, const RECT& rect)
 {

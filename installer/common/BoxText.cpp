@@ -1,6 +1,6 @@
 #include "installer/common/BoxText.h"
 
-#include "rudaz/Handles.h"
+#include "rudaz/GdiObject.h"
 
 #include <windows.h>
 
