@@ -15,6 +15,7 @@
 #include "installer/common/Console.h"
 #include "installer/common/Product.h"
 #include "installer/InstallationSequence.h"
+#include "installer/InstallerFileGate.h"
 #include "installer/InstallProgress.h"
 #include "installer/InteractiveRun.h"
 #include "installer/RunEnding.h"
@@ -65,6 +66,11 @@ void RunInstallation()
         RunLog::Instance().SetSite(!parameters.site.empty() ? parameters.site
                                                             : SiteFromDirectory(BaseSiteName, g_settings.installDir));
 
+    // A damaged installer file ends the run before anything is written; the
+    // early decoding runs beside the check, and what it decodes is written
+    // only later.
+    RefuseDamagedInstaller();
+
     // One installation at a time on this machine, held until the rollback or
     // the commit is done; a second one ends here, having changed nothing.
     // An interactive run takes it once Install is pressed: a window left
@@ -79,7 +85,9 @@ void RunInstallation()
     // parameter.
     if (!parameters.site.empty() && g_settings.installDir.empty()) {
         shellFolders.Wait();
-        g_settings.installDir = InstallationDirectoryForm(DirectoryForSite(parameters.site));
+        const std::string siteDirectory = DirectoryForSite(parameters.site);
+        if (!FormWithinLimit(siteDirectory, g_settings.installDir))
+            throw CmdLine::Err(SitePathTooLongText(parameters.site, siteDirectory, MaxDirectoryPathLength));
         const std::string site = SiteFromDirectory(BaseSiteName, g_settings.installDir);
         if (!SameSiteName(site, parameters.site))
             throw CmdLine::Err(InvalidSiteText(parameters.site));

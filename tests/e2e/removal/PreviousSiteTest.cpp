@@ -525,4 +525,84 @@ TEST_F(PreviousSiteTest, KeptSiteOfARunKilledBeforeTheRemovalOrAfterTheCommitIsO
     }
 }
 
+// Whatever a record's holding folder holds is deleted with it, so a folder
+// that a run never gives that name to sweeps nothing: the text after its
+// last backslash alone would take "C:\~x.kept/../victim" for one.
+TEST_F(PreviousSiteTest, RecordNamingAFolderThatIsNoHoldingFolderSweepsNothing)
+{
+    const std::string victim = "C:\\OstraneKeptVictim";
+    const char* const recorded[] = {
+        "C:\\~x.kept/../OstraneKeptVictim",  // climbs out of a holding folder
+        "C:\\~x.kept\\..\\OstraneKeptVictim",
+        "C:\\OstraneKeptVictim",              // no holding folder's name at all
+    };
+    for (const char* folder : recorded) {
+        SCOPED_TRACE(folder);
+        ProcessOutput first = Install();
+        ASSERT_EQ(0u, first.exitCode) << first.out;
+        RemoveTree(victim);
+        ASSERT_TRUE(CreateDirectoryA(victim.c_str(), nullptr));
+        WriteWholeFile(victim + "\\precious.txt", "not the site's");
+        RIDez::RegKey record(HKEY_LOCAL_MACHINE, RecordKey());
+        record.SetString("Version", "4.26", false);
+        record.SetString("Holding folder", folder, false);
+        record.SetMultiString("Files", {InDir("Ostrane.exe"), victim + "\\precious.txt"});
+        const DWORD one = 1;
+        ASSERT_TRUE(record.CreateKey(KEY_SET_VALUE));
+        ASSERT_TRUE(record.SetValue("Dropping", REG_DWORD, &one, sizeof one));
+
+        ProcessOutput run = Install();
+
+        EXPECT_EQ(0u, run.exitCode) << run.out;
+        EXPECT_EQ("not the site's", ReadWholeFile(victim + "\\precious.txt"));
+        EXPECT_FALSE(MachineKeyExists(RecordKey()));
+        const std::string log = ReadWholeFile(run.logFile);
+        EXPECT_NE(std::string::npos, log.find("\r\n[note] The record of the kept site names '" + std::string(folder) +
+                                              "' as its holding folder, which is not one (a folder ~<name>.kept in "
+                                              "the root of a volume): nothing is deleted from it\r\n"))
+            << log;
+        RemoveTree(victim);
+        Clean();
+        ASSERT_TRUE(CreateDirectoryA(kRoot, nullptr));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The process that serves the site's service, as the Service Control
+// Manager tells it; 0 when none does.
+DWORD ServingProcess()
+{
+    RIDez::UniqueServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+    RIDez::UniqueServiceHandle service(OpenServiceA(manager.get(), ServiceName().c_str(), SERVICE_QUERY_STATUS));
+    SERVICE_STATUS_PROCESS status = {};
+    DWORD needed = 0;
+    if (!service || !QueryServiceStatusEx(service.get(), SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE*>(&status),
+                                          sizeof status, &needed))
+        return 0;
+    return status.dwCurrentState == SERVICE_RUNNING ? status.dwProcessId : 0;
+}
+
+// An upgrade started with a damaged installer file stops nothing: the site
+// and its service are as they were, served by the same process throughout.
+TEST_F(PreviousSiteTest, UpgradeWithADamagedInstallerLeavesTheRunningSiteUntouched)
+{
+    InstallRunningSite();
+    const SiteState before = SiteState::Read();
+    const DWORD serving = ServingProcess();
+    ASSERT_NE(serving, 0u);
+    InstallerVariant damaged("OstraneDamagedUpgradeE2E.exe");
+    damaged.DamageResource("BINARY", 130, 1000);
+
+    ProcessOutput run = Install("", damaged.Path());
+
+    EXPECT_EQ(152u, run.exitCode) << run.out;
+    ExpectSameSite(before, SiteState::Read());
+    EXPECT_EQ(serving, ServingProcess());
+    EXPECT_FALSE(JournalExists());
+    EXPECT_FALSE(DirectoryExists(kHolding));
+}
+
 }  // namespace
