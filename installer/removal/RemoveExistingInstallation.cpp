@@ -59,13 +59,13 @@ bool RunRemoval(const std::string& site, const std::string& version, const std::
                                         ? "\"" + CopyOwnUninstallerToTemp() + "\" \"" + site + "\""
                                         : uninstallString;
         WriteLine("");
-        InstallProgress::RemovalStarted(ExpectedRemovalLines(site));
         SYSTEMTIME started = {};
         GetLocalTime(&started);
+        InstallProgress::RemovalStarted(ExpectedRemovalLines(site));
         DWORD result = RunUninstaller(command);
+        InstallProgress::RemovalEnded();
         SYSTEMTIME ended = {};
         GetLocalTime(&ended);
-        InstallProgress::RemovalEnded();
         WriteLine("");
         // Its lines are in our log already; its own log may hold more.
         const std::string ownLog = FindDefaultLogOfRun(site, "uninstall", started, ended);
