@@ -1,5 +1,6 @@
 #include "actions/ChildOutput.h"
 
+#include "installer/common/Console.h"
 #include "installer/common/RunLog.h"
 
 #include <string>
@@ -81,6 +82,9 @@ struct ChildOutput::Stream {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         RunLog::Instance().Line(line);
+        // What the console shows, the progress window may show too.
+        if (console)
+            NoteChildLine(line);
     }
 
     void Forward()

@@ -76,6 +76,8 @@ void InstallProgress::RemovalEnded()
 {
     if (!g_current)
         return;
+    // The child's last lines come before its end.
+    g_current->ShowChildLines();
     g_current->m_position->RemovalEnded();
     g_current->Update(true);
 }
@@ -100,6 +102,22 @@ void InstallProgress::ChildLineWritten(const std::string& line)
     });
 }
 
+bool InstallProgress::ShowChildLines()
+{
+    std::vector<std::string> lines;
+    EnterCriticalSection(&m_childLinesLock);
+    lines.swap(m_childLines);  // does not throw
+    LeaveCriticalSection(&m_childLinesLock);
+    for (const std::string& line : lines) {
+        m_line = line;
+        // Only the old site's removal counts its child's lines: the server's
+        // own set-up may write any number.
+        if (m_position->Removing())
+            m_position->StepDone();
+    }
+    return !lines.empty();
+}
+
 void InstallProgress::HandleWindowMessages()
 {
     if (!g_current)
@@ -111,19 +129,8 @@ void InstallProgress::HandleWindowMessages()
         // line whose wake-up was handled meanwhile is taken in the next turn.
         for (;;) {
             g_current->m_window->Pump();
-            std::vector<std::string> lines;
-            EnterCriticalSection(&g_current->m_childLinesLock);
-            lines.swap(g_current->m_childLines);  // does not throw
-            LeaveCriticalSection(&g_current->m_childLinesLock);
-            if (lines.empty())
+            if (!g_current->ShowChildLines())
                 return;
-            for (const std::string& line : lines) {
-                g_current->m_line = line;
-                // Only the old site's removal counts its child's lines: the
-                // server's own set-up may write any number.
-                if (g_current->m_position->Removing())
-                    g_current->m_position->StepDone();
-            }
             g_current->Update(true);
         }
     });
@@ -157,6 +164,8 @@ void InstallProgress::LineWritten(const std::string& line)
         // step shown stays the one they follow.
         if (IsBlank(line))
             return;
+        // A child's lines not shown yet came before this one.
+        g_current->ShowChildLines();
         g_current->m_line = line;
         // A rollback's lines are shown, but undoing is no progress.
         const bool undoing = std::uncaught_exceptions() > 0;

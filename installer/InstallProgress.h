@@ -47,6 +47,9 @@ private:
     // which is woken to show it.
     static void ChildLineWritten(const std::string& line);
     static void HandleWindowMessages();
+    // Shows and counts the child's lines handed over so far; false when
+    // there were none.
+    bool ShowChildLines();
     void Update(bool force);
 
     std::unique_ptr<ProgressWindow> m_window;

@@ -1025,8 +1025,9 @@ TEST_F(InteractiveRunTest, ALongLocationsBoxFitsTheScreen)
 }
 
 // Replacing a site with many files: while the old site is removed the
-// progress window says so, its bar has begun, and it answers all along; at
-// no sample is it blank.
+// progress window says so, then shows the removal's own lines as its bar
+// moves through the removal's share; it answers all along, and at no sample
+// is it blank.
 TEST_F(InteractiveRunTest, AReplacementsProgressWindowSaysWhatItDoesAllAlong)
 {
     InstallerVariant variant("OstraneLargePackage.exe");
@@ -1047,7 +1048,11 @@ TEST_F(InteractiveRunTest, AReplacementsProgressWindowSaysWhatItDoesAllAlong)
     for (const auto& sample : samples)
         seen += std::to_string(sample.position) + " x" + std::to_string(sample.looks) + " " + sample.step + "\n";
     int removalLooks = 0;
+    int removalLinesSeen = 0;  // the old uninstaller's own lines, with the bar inside the removal's share
     for (size_t i = 0; i < samples.size(); ++i) {
+        if (StartsWith(samples[i].step, "Deleting file '" + target + "\\bulk-") && samples[i].position > 20 &&
+            samples[i].position < 100)
+            ++removalLinesSeen;
         EXPECT_NE(samples[i].step, "") << seen;
         if (i > 0) {
             EXPECT_GE(samples[i].position, samples[i - 1].position) << seen;
@@ -1058,8 +1063,10 @@ TEST_F(InteractiveRunTest, AReplacementsProgressWindowSaysWhatItDoesAllAlong)
             EXPECT_LE(samples[i].position, 100) << seen;
         }
     }
-    // Seen again and again while the old site went, not once before a hang.
+    // Seen again and again while the old site went, not once before a hang,
+    // and then the removal's own lines as it goes.
     EXPECT_GE(removalLooks, 5) << seen;
+    EXPECT_GE(removalLinesSeen, 2) << seen;
     EXPECT_LT(watcher.LongestSilenceMs(), 1000u) << seen;
     EXPECT_EQ(SplitLines(run.Output()).back(), "Tessaro Ostrane 4.26 installation completed.");
     CloseStartedPanel(true);
