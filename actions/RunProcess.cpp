@@ -12,7 +12,8 @@ constexpr DWORD EndingChildGraceMs = 1000;
 
 }  // namespace
 
-StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles, DWORD creationFlags)
+StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles, DWORD creationFlags,
+                            ChildOutput* output)
 {
     // CreateProcessA may write into the command line, so it gets a copy with
     // room to spare.
@@ -21,12 +22,16 @@ StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles,
 
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
+    if (output && inheritHandles)
+        output->PrepareStartup(startup);
     PROCESS_INFORMATION info = {};
-    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, inheritHandles ? TRUE : FALSE, creationFlags,
-                        nullptr, nullptr, &startup, &info)) {
-        DWORD error = GetLastError();
+    const BOOL created = CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, inheritHandles ? TRUE : FALSE,
+                                        creationFlags, nullptr, nullptr, &startup, &info);
+    const DWORD error = GetLastError();
+    if (output)
+        output->ChildStarted();
+    if (!created)
         throw InstallError(FailedCallText("CreateProcess()", error));
-    }
     StartedProcess started;
     started.process.reset(info.hProcess);
     started.thread.reset(info.hThread);
@@ -54,8 +59,10 @@ DWORD WaitForExitCode(HANDLE process)
 
 DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool detached)
 {
-    StartedProcess child = StartProcess(commandLine, inheritHandles, detached ? DETACHED_PROCESS : 0);
+    ChildOutput output(detached ? ChildOutput::Echo::LogOnly : ChildOutput::Echo::ConsoleAndLog);
+    StartedProcess child = StartProcess(commandLine, inheritHandles, detached ? DETACHED_PROCESS : 0, &output);
     DWORD exitCode = WaitForExitCode(child.process.get());
+    output.Finish();
     // A console event that ended the child may still be on its way to us.
     if (!detached)
         ConsoleInterruption::ChildEnded(exitCode != 0);

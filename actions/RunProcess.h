@@ -1,8 +1,11 @@
 // Starting a child program and waiting for its exit code. Every child the
 // installer must wait for (the server's set-up run, its service registration
 // runs, the old uninstaller) goes through here, so they all share the
-// installer's console and, when asked, its inheritable handles.
+// installer's console and, when asked, its inheritable handles; what they
+// write passes through ChildOutput into the run's log as well.
 #pragma once
+
+#include "actions/ChildOutput.h"
 
 #include "rudaz/Handles.h"
 
@@ -18,9 +21,12 @@ struct StartedProcess {
 };
 
 // Starts commandLine (program path first, quoted by the caller where
-// needed) with CreateProcessA's creationFlags. Throws InstallError
-// "CreateProcess() failed: <Windows error text>" when it cannot be started.
-StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles, DWORD creationFlags);
+// needed) with CreateProcessA's creationFlags, its output and error going to
+// `output` when one is given (which needs inheritHandles), and tells
+// `output` it started. Throws InstallError "CreateProcess() failed:
+// <Windows error text>" when it cannot be started.
+StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles, DWORD creationFlags,
+                            ChildOutput* output = nullptr);
 
 // Blocks until the process ends and returns its exit code. 259 stands both
 // for a child that really exited with 259 and for an exit code that could
@@ -28,5 +34,7 @@ StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles,
 DWORD WaitForExitCode(HANDLE process);
 
 // Starts commandLine and waits for it (the two above); returns its exit
-// code, with the same exception when it cannot be started.
+// code, with the same exception when it cannot be started. A child that
+// inherits handles has its output forwarded (ChildOutput): to the console
+// and the log, or, detached, to the log only.
 DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool detached);

@@ -29,8 +29,12 @@ const StepFailure ServiceStep = {
 std::string RunWithSwitch(const std::string& executablePath, const char* switchText)
 {
     try {
-        DWORD code = RunProcess("\"" + executablePath + "\" " + switchText, true, false);
-        return code == 0 ? std::string() : RegistrationTexts::ExitCodeReason(code);
+        const std::string command = "\"" + executablePath + "\" " + switchText;
+        DWORD code = RunProcess(command, true, false);
+        if (code == 0)
+            return std::string();
+        LogFailedChild(std::string("the service registration (") + switchText + ")", command, code);
+        return RegistrationTexts::ExitCodeReason(code);
     } catch (const std::exception& e) {
         return e.what();
     }

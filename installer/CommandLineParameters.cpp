@@ -8,6 +8,7 @@
 #include "installer/common/Product.h"
 #include "installer/common/RunLog.h"
 #include "installer/SiteName.h"
+#include "installer/TargetLocationChecks.h"
 #include "rudaz/LongPath.h"
 #include "rudaz/Paths.h"
 
@@ -60,7 +61,7 @@ std::string ParseInstallParameters(InstallSettings& settings, const std::string&
     // removes exactly what was created.
     if (cmdLine.GetParam("installDir", installDir, true)) {
         if (!installDir.empty())
-            installDir = InstallationDirectoryForm(installDir);
+            installDir = TypedDirectoryOrEnd(installDir, TypedOn::CommandLine);
         settings.installDir = installDir;
     }
 

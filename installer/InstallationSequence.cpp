@@ -182,11 +182,14 @@ void RunInstallationSteps(const std::string& settingsFile)
         packageFiles.BytesWritten() + FileSize(g_settings.uninstallerPath));
 
     // Step 22: the server completes its own set-up; it reports on our console.
-    DWORD serverResult = RunProcess(ServerInstallCommandLine(settingsFile), true, false);
+    const std::string serverCommand = ServerInstallCommandLine(settingsFile);
+    DWORD serverResult = RunProcess(serverCommand, true, false);
     // Stopped by the same console event as we were, its result says nothing.
     ConsoleInterruption::StopIfRequested();
-    if (serverResult != 0)
+    if (serverResult != 0) {
+        LogFailedChild("the server's set-up", serverCommand, serverResult);
         throw SilentExit(serverResult);
+    }
 
     // Step 23.
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);

@@ -207,11 +207,14 @@ void CommandExecution::UnregisterService(const std::string& path)
         return;
     }
     try {
-        DWORD exitCode = RunProcess("\"" + path + "\" -unregserver", true, true);
-        if (exitCode == 0)
+        const std::string command = "\"" + path + "\" -unregserver";
+        DWORD exitCode = RunProcess(command, true, true);
+        if (exitCode == 0) {
             m_log.Write(UninstText::ServiceUnregistered(path), Severity::Information);
-        else
+        } else {
+            LogFailedChild("the service's removal", command, exitCode);
             m_log.Write(UninstText::ServiceExitCode(path, exitCode), Severity::Error);
+        }
     } catch (const std::exception& error) {
         m_log.Write(UninstText::ServiceFailed(path, error.what()), Severity::Error);
     }
