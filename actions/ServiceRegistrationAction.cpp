@@ -25,7 +25,7 @@ const StepFailure ServiceStep = {
 };
 
 // Runs the executable with one switch; returns the failure reason, empty on
-// exit code 0. The child shares our console and handles, and is waited for.
+// exit code 0. The child shares our handles, and is waited for.
 std::string RunWithSwitch(const std::string& executablePath, const char* switchText)
 {
     try {
@@ -49,8 +49,8 @@ ServiceRegistrationAction::ServiceRegistrationAction(const std::string& executab
     WriteLine(RegistrationTexts::RegisteringService(consolePath));
     RecordUndoAhead("unregSvc", m_executablePath);
     const std::string reason = RunWithSwitch(m_executablePath, "-service");
-    // A console control event reached the registration run too: whatever it
-    // got as far as registering is taken for done, so the rollback removes it.
+    // A console control event ended the registration run: whatever it got
+    // as far as registering is taken for done, so the rollback removes it.
     if (reason.empty() || ConsoleInterruption::Requested()) {
         m_done = true;
         AppendUninstallCommand("unregSvc", m_executablePath);

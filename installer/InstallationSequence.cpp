@@ -181,10 +181,11 @@ void RunInstallationSteps(const std::string& settingsFile)
         CurrentSite(), SiteStepTexts::UninstallDisplayName(CurrentSite()), ProductVersion,
         packageFiles.BytesWritten() + FileSize(g_settings.uninstallerPath));
 
-    // Step 22: the server completes its own set-up; it reports on our console.
+    // Step 22: the server completes its own set-up; its lines reach our
+    // console through us.
     const std::string serverCommand = ServerInstallCommandLine(settingsFile);
     DWORD serverResult = RunProcess(serverCommand, true, false);
-    // Stopped by the same console event as we were, its result says nothing.
+    // Ended by us for a console event, its result says nothing.
     ConsoleInterruption::StopIfRequested();
     if (serverResult != 0) {
         LogFailedChild("the server's set-up", serverCommand, serverResult);
@@ -194,9 +195,8 @@ void RunInstallationSteps(const std::string& settingsFile)
     // Step 23.
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 
-    // A child that ended well may have ended of a console event that has
-    // not reached us yet: this is the last moment to stop.
-    ConsoleInterruption::AwaitLateEvent();
+    // The last moment to stop. No child shares our console, so an event
+    // that comes later cannot have ended one: the installation is whole.
     ConsoleInterruption::StopIfRequested();
 
     // Every step is done: a run ended outright from here on (during the
