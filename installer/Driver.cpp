@@ -18,7 +18,7 @@
 #include "installer/InstallProgress.h"
 #include "installer/InteractiveRun.h"
 #include "installer/RunEnding.h"
-#include "installer/ShellFoldersAhead.h"
+#include "installer/ShellAhead.h"
 #include "installer/SiteName.h"
 #include "installer/TargetLocationChecks.h"
 #include "installer/TopLevel.h"
@@ -53,10 +53,10 @@ void RunInstallation()
         parameters = ReadUnattendedParameters(g_settings);
     // A run that has come this far installs unless a check refuses it.
     EarlyPayloadDecoding earlyPayload;
-    ShellFoldersAhead shellFolders;
+    ShellAhead shell;
     if (!g_settings.interactive) {
         earlyPayload.Start(IDR_PAYLOAD);
-        shellFolders.Start();
+        shell.Start();
     }
     // The site names the log; the window's choice is known only after it.
     if (!g_settings.interactive)
@@ -75,7 +75,7 @@ void RunInstallation()
     // -site that is no site name ("Lab") would install the default site
     // under that name: refused like any other mistyped parameter.
     if (!parameters.site.empty() && g_settings.installDir.empty()) {
-        shellFolders.Wait();
+        shell.Wait();
         const std::string siteDirectory = DirectoryForSite(parameters.site);
         if (!FormWithinLimit(siteDirectory, g_settings.installDir))
             throw CmdLine::Err(SitePathTooLongText(parameters.site, siteDirectory, MaxDirectoryPathLength));
@@ -106,7 +106,7 @@ void RunInstallation()
 
     // From here on a console control event rolls the run back.
     ConsoleInterruption::Install(ConsoleInterruption::Policy::StopAtSafePoint);
-    shellFolders.Wait();
+    shell.Wait();
     RunInstallationSteps(parameters.settingsFile);
 
     // Step 26: after the commit, so the panel finds a finished installation.
