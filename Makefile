@@ -64,7 +64,11 @@ $(PREFIX)/.ready:
 test: deps build prefix
 	BUILD=$(BUILD) tests/run-suite.sh
 
-demo: deps build prefix
+# The build shows as the progress lines of its targets, without the
+# directory lines of every nested make, so that the demo's own part reads.
+demo: deps
+	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory prefix
 	BUILD=$(BUILD) tests/demo.sh
 
 bench: deps bench-deps build

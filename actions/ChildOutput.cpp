@@ -197,5 +197,5 @@ void ChildOutput::Finish()
 
 void LogFailedChild(const std::string& step, const std::string& commandLine, DWORD exitCode)
 {
-    RunLog::Instance().Line(RunLogText::FailedChildLine(step, commandLine, exitCode));
+    RunLog::Instance().Note(RunLogText::FailedChildLine(step, commandLine, exitCode));
 }

@@ -3,15 +3,14 @@
 #include "actions/UninstallParams.h"
 #include "rudaz/DescriptorText.h"
 #include "rudaz/WindowsInfo.h"
+#include "installer/common/Unthrowing.h"
 
 namespace DirectoryAclUndo {
 
 void RecordAhead(const std::string& directory, const RIDez::FileDacl& previous) noexcept
 {
-    try {
-        RecordUndoAhead(CommandName, directory + ":" + RIDez::FileDaclText(previous));
-    } catch (...) {
-    }
+    WithoutThrowing("DirectoryAclUndo::RecordAhead",
+                    [&] { RecordUndoAhead(RstDirAcl, directory + ":" + RIDez::FileDaclText(previous)); });
 }
 
 bool SplitArgument(const std::string& argument, std::string& directory, std::string& descriptorText)

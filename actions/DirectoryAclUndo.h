@@ -12,8 +12,6 @@
 
 namespace DirectoryAclUndo {
 
-constexpr char CommandName[] = "rstDirAcl";
-
 // Records the command in the journal ahead of the step. A list that cannot
 // be written as text is not recorded: the run goes on without that undo,
 // as it goes on without a journal it cannot write.

@@ -52,7 +52,7 @@ void ReclaimQueuedParents(const std::string& parent)
 {
     for (std::string queued = parent; !queued.empty() && CancelDeleteOnReboot(queued);
          queued = ParentDirectoryOf(queued))
-        AppendUninstallCommand("delDir", queued);
+        AppendUninstallCommand(DelDir, queued);
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ DirectoryAction::DirectoryAction(const std::string& path, SECURITY_ATTRIBUTES* a
 {
     // Written before the parent's action exists, so that the uninstaller
     // meets the child first.
-    AppendUninstallCommand("delDir", m_path, !PathExists(m_path));
+    AppendUninstallCommand(DelDir, m_path, !PathExists(m_path));
 
     std::string parent = ParentDirectoryOf(m_path);
     if (!parent.empty()) {

@@ -1,4 +1,5 @@
 #include "actions/EarlyPayloadDecoding.h"
+#include "installer/common/Unthrowing.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ void EarlyPayloadDecoding::Start(WORD resourceId)
         m_resourceId = resourceId;
     } catch (...) {
         // The writer starts it again at its step, and reports the failure there.
+        LogCaught("EarlyPayloadDecoding::Start", std::current_exception());
         m_started.reset();
     }
 }

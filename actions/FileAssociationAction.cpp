@@ -9,6 +9,7 @@
 #include "installer/common/InstallSettings.h"
 #include "rudaz/Paths.h"
 #include "rudaz/Registry.h"
+#include "installer/common/Unthrowing.h"
 
 #include <windows.h>
 
@@ -76,9 +77,9 @@ FileAssociationAction::FileAssociationAction(const std::string& progId, const st
     // extension back. The commands that the step and its caller append take
     // their places.
     if (m_previousProgId.empty())
-        RecordUndoAhead("delRegKey", m_extensionKey);
+        RecordUndoAhead(DelRegKey, m_extensionKey);
     else if (lstrcmpiA(m_previousProgId.c_str(), progId.c_str()) != 0)
-        RecordUndoAhead("prevFileAssoc", m_extension + ":" + m_previousProgId);
+        RecordUndoAhead(PrevFileAssoc, m_extension + ":" + m_previousProgId);
 
     try {
         Register(progId, description, icon, verbs);
@@ -106,13 +107,13 @@ void FileAssociationAction::Register(const std::string& progId, const std::strin
 {
     WriteDefault(m_extensionKey, progId);
     m_modified = true;
-    AppendUninstallCommand("delRegKey", m_extensionKey);
+    AppendUninstallCommand(DelRegKey, m_extensionKey);
 
     WriteDefault(m_progIdKey, description);
 
     const std::string iconKey = JoinPath(m_progIdKey, "DefaultIcon");
     WriteDefault(iconKey, icon);
-    AppendUninstallCommand("delRegKey", iconKey);
+    AppendUninstallCommand(DelRegKey, iconKey);
 
     if (!verbs.empty()) {
         const std::string shellKey = JoinPath(m_progIdKey, "Shell");
@@ -122,12 +123,12 @@ void FileAssociationAction::Register(const std::string& progId, const std::strin
             WriteDefault(verbKey, verb.name);
             const std::string commandKey = JoinPath(verbKey, "command");
             WriteDefault(commandKey, verb.command);
-            AppendUninstallCommand("delRegKey", commandKey);
-            AppendUninstallCommand("delRegKey", verbKey);
+            AppendUninstallCommand(DelRegKey, commandKey);
+            AppendUninstallCommand(DelRegKey, verbKey);
         }
-        AppendUninstallCommand("delRegKey", shellKey);
+        AppendUninstallCommand(DelRegKey, shellKey);
     }
-    AppendUninstallCommand("delRegKey", m_progIdKey);
+    AppendUninstallCommand(DelRegKey, m_progIdKey);
 }
 
 FileAssociationAction::~FileAssociationAction()
@@ -139,7 +140,7 @@ FileAssociationAction::~FileAssociationAction()
 void FileAssociationAction::Undo() noexcept
 {
     const bool restoring = !m_previousProgId.empty();
-    try {
+    WithoutThrowing("FileAssociationAction::Undo", [&] {
         WriteLine(RegistrationTexts::RollbackAssociation(ToConsoleText(m_extension)));
         try {
             if (restoring)
@@ -152,7 +153,5 @@ void FileAssociationAction::Undo() noexcept
                 ShowBox(RegistrationTexts::AssociationRollbackFailedBox(restoring, m_extension, e.what()).c_str(),
                             RegistrationTexts::AssociationRollbackFailedCaption(restoring), MB_ICONERROR | MB_OK);
         }
-    } catch (...) {
-        // Runs while the driver unwinds: nothing may escape.
-    }
+    });
 }

@@ -12,6 +12,7 @@
 #include "rudaz/Handles.h"
 #include "rudaz/Paths.h"
 #include "rudaz/WinSecurity.h"
+#include "installer/common/Unthrowing.h"
 
 #include <aclapi.h>
 
@@ -156,13 +157,13 @@ void InstallDirectory::SecureExisting()
 
 void InstallDirectory::RestorePreviousDacl() noexcept
 {
-    try {
-        DirectoryAclUndo::Restore(g_settings.installDir, m_previousDacl);
-    } catch (const std::exception& e) {
-        WriteLine(ActionTexts::RollbackAclError(ToConsoleText(g_settings.installDir), ToConsoleText(e.what())));
-    } catch (...) {
-        // Runs while the driver unwinds: nothing may escape.
-    }
+    WithoutThrowing("InstallDirectory::RestorePreviousDacl", [&] {
+        try {
+            DirectoryAclUndo::Restore(g_settings.installDir, m_previousDacl);
+        } catch (const std::exception& e) {
+            WriteLine(ActionTexts::RollbackAclError(ToConsoleText(g_settings.installDir), ToConsoleText(e.what())));
+        }
+    });
 }
 
 void InstallDirectory::ReportSecuringFailure(const std::string& text)

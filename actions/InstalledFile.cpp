@@ -44,7 +44,7 @@ const StepFailure FileExistsStep = {
 
 void AppendFileUninstallCommand(const std::string& path)
 {
-    AppendUninstallCommand(EqualIgnoringAsciiCase(path, g_settings.mainExePath) ? "delMainFile" : "delFile",
+    AppendUninstallCommand(EqualIgnoringAsciiCase(path, g_settings.mainExePath) ? DelMainFile : DelFile,
                            path, !PathExists(path));
 }
 

@@ -6,10 +6,11 @@
 #include "actions/RestartRequired.h"
 #include "installer/common/Console.h"
 #include "installer/common/InstallSettings.h"
+#include "installer/common/Unthrowing.h"
 
 void RemoveOrQueueForRestart(const std::string& path, RemoveFunction remove, const RemovalTexts& texts) noexcept
 {
-    try {
+    WithoutThrowing("RemoveOrQueueForRestart", [&] {
         WriteLine(texts.rollbackLine(ToConsoleText(path)));
         if (remove(path.c_str()))
             return;
@@ -22,7 +23,5 @@ void RemoveOrQueueForRestart(const std::string& path, RemoveFunction remove, con
             NoteQueuedForRestart(path);
         else
             WriteLine(texts.schedulingFailed);
-    } catch (...) {
-        // Runs while the driver unwinds: nothing may escape.
-    }
+    });
 }

@@ -11,6 +11,7 @@
 #include "installer/common/InstallSettings.h"
 #include "rudaz/ComOwners.h"
 #include "rudaz/Handles.h"
+#include "installer/common/Unthrowing.h"
 
 #include <windows.h>
 
@@ -48,7 +49,7 @@ ServerRegistrationAction::ServerRegistrationAction(const std::string& dllPath) :
 {
     const std::string consolePath = ToConsoleText(m_dllPath);
     WriteLine(RegistrationTexts::RegisteringServer(consolePath));
-    RecordUndoAhead("unregSvr", m_dllPath);
+    RecordUndoAhead(UnregSvr, m_dllPath);
     try {
         CallServerEntry(m_dllPath, "DllRegisterServer");
     } catch (const InstallError& e) {
@@ -59,7 +60,7 @@ ServerRegistrationAction::ServerRegistrationAction(const std::string& dllPath) :
                                                     RegistrationTexts::ServerFailedAbort(consolePath, reason)});
         return;
     }
-    AppendUninstallCommand("unregSvr", m_dllPath);
+    AppendUninstallCommand(UnregSvr, m_dllPath);
     m_done = true;
 }
 
@@ -71,7 +72,7 @@ ServerRegistrationAction::~ServerRegistrationAction()
 
 void ServerRegistrationAction::Undo() noexcept
 {
-    try {
+    WithoutThrowing("ServerRegistrationAction::Undo", [&] {
         WriteLine(RegistrationTexts::RollbackServer(ToConsoleText(m_dllPath)));
         try {
             CallServerEntry(m_dllPath, "DllUnregisterServer");
@@ -81,7 +82,5 @@ void ServerRegistrationAction::Undo() noexcept
                 ShowBox(RegistrationTexts::ServerRollbackFailedBox(m_dllPath, e.what()).c_str(),
                             RegistrationTexts::ServerRemovalFailedCaption, MB_ICONERROR | MB_OK);
         }
-    } catch (...) {
-        // Runs while the driver unwinds: nothing may escape.
-    }
+    });
 }

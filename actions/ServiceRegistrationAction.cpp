@@ -9,6 +9,7 @@
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FailurePolicy.h"
 #include "installer/common/InstallSettings.h"
+#include "installer/common/Unthrowing.h"
 
 #include <windows.h>
 
@@ -24,20 +25,32 @@ const StepFailure ServiceStep = {
     ExitCode::ServiceRegistrationFailed,
 };
 
-// Runs the executable with one switch; returns the failure reason, empty on
-// exit code 0. The child shares our handles, and is waited for.
-std::string RunWithSwitch(const std::string& executablePath, const char* switchText)
+// The failure reason of a run of the program, empty on exit code 0.
+template <typename Run>
+std::string FailureReason(Run run)
 {
     try {
-        const std::string command = "\"" + executablePath + "\" " + switchText;
-        DWORD code = RunProcess(command, true, false);
-        if (code == 0)
-            return std::string();
-        LogFailedChild(std::string("the service registration (") + switchText + ")", command, code);
-        return RegistrationTexts::ExitCodeReason(code);
+        DWORD code = run();
+        return code == 0 ? std::string() : RegistrationTexts::ExitCodeReason(code);
     } catch (const std::exception& e) {
         return e.what();
     }
+}
+
+// Runs the program with its switch and waits for it; a failure is recorded
+// in the run's log with the command line.
+DWORD RunServiceStep(const char* step, const std::string& command, bool logOnly)
+{
+    const DWORD code = RunProcess(command, true, logOnly);
+    if (code != 0)
+        LogFailedChild(step, command, code);
+    return code;
+}
+
+// The child shares our handles; its output passes through us.
+DWORD RegisterService(const std::string& executablePath)
+{
+    return RunServiceStep("the service registration", "\"" + executablePath + "\" -service", false);
 }
 
 }  // namespace
@@ -47,13 +60,13 @@ ServiceRegistrationAction::ServiceRegistrationAction(const std::string& executab
 {
     const std::string consolePath = ToConsoleText(m_executablePath);
     WriteLine(RegistrationTexts::RegisteringService(consolePath));
-    RecordUndoAhead("unregSvc", m_executablePath);
-    const std::string reason = RunWithSwitch(m_executablePath, "-service");
+    RecordUndoAhead(UnregSvc, m_executablePath);
+    const std::string reason = FailureReason([this] { return RegisterService(m_executablePath); });
     // A console control event ended the registration run: whatever it got
     // as far as registering is taken for done, so the rollback removes it.
     if (reason.empty() || ConsoleInterruption::Requested()) {
         m_done = true;
-        AppendUninstallCommand("unregSvc", m_executablePath);
+        AppendUninstallCommand(UnregSvc, m_executablePath);
         return;
     }
     const std::string consoleReason = ToConsoleText(reason);
@@ -71,16 +84,23 @@ ServiceRegistrationAction::~ServiceRegistrationAction()
 
 void ServiceRegistrationAction::Undo() noexcept
 {
-    try {
+    WithoutThrowing("ServiceRegistrationAction::Undo", [&] {
         WriteLine(RegistrationTexts::RollbackService(ToConsoleText(m_executablePath)));
-        const std::string reason = RunWithSwitch(m_executablePath, "/unregserver");
+        const std::string reason =
+            FailureReason([this] { return RemoveService(m_executablePath, ServiceRemover::Rollback); });
         if (reason.empty())
             return;
         WriteLine(RegistrationTexts::ServiceRollbackFailed(ToConsoleText(reason)));
         if (g_settings.interactive)
             ShowBox(RegistrationTexts::ServiceRollbackFailedBox(m_executablePath, reason).c_str(),
                         RegistrationTexts::ServiceRemovalFailedCaption, MB_ICONERROR | MB_OK);
-    } catch (...) {
-        // Runs while the driver unwinds: nothing may escape.
-    }
+    });
+}
+
+DWORD RemoveService(const std::string& executablePath, ServiceRemover remover)
+{
+    const bool uninstaller = remover == ServiceRemover::Uninstaller;
+    return RunServiceStep("the service's removal",
+                          "\"" + executablePath + "\" " + (uninstaller ? "-unregserver" : "/unregserver"),
+                          uninstaller);
 }

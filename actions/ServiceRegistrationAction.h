@@ -6,6 +6,8 @@
 
 #include "actions/InstallAction.h"
 
+#include <windows.h>
+
 #include <string>
 
 // Contract: the constructor writes "Registering service <path>" and runs the
@@ -27,3 +29,17 @@ private:
     std::string m_executablePath;
     bool m_done = false;
 };
+
+// Who removes a site's service: the installer's rollback or the
+// uninstaller (for an Uninstall entry's "-unregSvc", and for a killed run's
+// journal).
+enum class ServiceRemover { Rollback, Uninstaller };
+
+// The one removal of the service that executablePath registered: the
+// program is run and waited for, and its exit code returned (0 is success).
+// The two removers differ, each as it always has, in two ways stated here
+// only: the rollback runs "/unregserver" on the installer's own console, so
+// the program's lines appear among the installer's; the uninstaller runs
+// "-unregserver" detached, since its console lines are its log's. Throws
+// InstallError when the program cannot be started.
+DWORD RemoveService(const std::string& executablePath, ServiceRemover remover);

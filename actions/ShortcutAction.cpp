@@ -56,7 +56,7 @@ ShortcutAction::ShortcutAction(const ShortcutParameters& parameters) : m_linkPat
     const std::string consolePath = ToConsoleText(m_linkPath);
     WriteLine(RegistrationTexts::CreatingShortcut(consolePath));
     std::string reason;
-    RecordUndoAhead("delFile", m_linkPath);
+    RecordUndoAhead(DelFile, m_linkPath);
     {
         RIDez::ComApartment apartment;
         try {
@@ -71,7 +71,7 @@ ShortcutAction::ShortcutAction(const ShortcutParameters& parameters) : m_linkPat
         }
     }
     if (m_created) {
-        AppendUninstallCommand("delFile", m_linkPath);
+        AppendUninstallCommand(DelFile, m_linkPath);
         CancelDeleteOnReboot(m_linkPath);
         return;
     }

@@ -3,23 +3,14 @@
 #include "installer/common/InstallSettings.h"
 #include "installer/common/InstallationJournal.h"
 
-namespace {
-
-std::string CommandText(const std::string& name, const std::string& argument)
+void AppendUninstallCommand(CommandKind kind, const std::string& argument, bool undoneOnRollback)
 {
-    return " \"-" + name + "=" + argument + "\"";
-}
-
-}  // namespace
-
-void AppendUninstallCommand(const std::string& name, const std::string& argument, bool undoneOnRollback)
-{
-    const std::string command = CommandText(name, argument);
+    const std::string command = UndoCommands::Text(kind, argument);
     g_settings.uninstallParams += command;
     InstallationJournal::Record(command, undoneOnRollback);
 }
 
-void RecordUndoAhead(const std::string& name, const std::string& argument)
+void RecordUndoAhead(CommandKind kind, const std::string& argument)
 {
-    InstallationJournal::RecordAhead(CommandText(name, argument));
+    InstallationJournal::RecordAhead(UndoCommands::Text(kind, argument));
 }

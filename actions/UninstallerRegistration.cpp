@@ -11,8 +11,11 @@
 #include "installer/common/Product.h"
 #include "installer/common/UninstallEntry.h"
 #include "rudaz/RegistryValues.h"
+#include "installer/common/Unthrowing.h"
 
 #include <windows.h>
+
+#include <cstdio>
 
 namespace Texts = UninstallerRegistrationTexts;
 
@@ -57,11 +60,11 @@ UninstallerRegistration::UninstallerRegistration(const std::string& site, const 
 void UninstallerRegistration::Register(const std::string& site, const std::string& displayName,
                                        const std::string& version, unsigned long long installedBytes)
 {
-    RecordUndoAhead("delRegKey", "HKEY_LOCAL_MACHINE\\" + m_keyPath);
+    RecordUndoAhead(DelRegKey, "HKEY_LOCAL_MACHINE\\" + m_keyPath);
     WriteValue(m_keyPath, UninstallEntry::DisplayName, displayName);
     WriteValue(m_keyPath, UninstallEntry::DisplayIcon, g_settings.uninstallerPath);
     // The entry removes itself last of all the uninstaller's commands.
-    AppendUninstallCommand("delRegKey", "HKEY_LOCAL_MACHINE\\" + m_keyPath);
+    AppendUninstallCommand(DelRegKey, "HKEY_LOCAL_MACHINE\\" + m_keyPath);
     const std::string uninstallString =
         "\"" + g_settings.uninstallerPath + "\" " + UninstallEntry::SiteArgument(site) + " ";
     WriteValue(m_keyPath, UninstallEntry::UninstallString, uninstallString);
@@ -76,6 +79,16 @@ void UninstallerRegistration::Register(const std::string& site, const std::strin
     WriteRegDword(HKEY_LOCAL_MACHINE, m_keyPath, UninstallEntry::NoRepair, 1);
     WriteValue(m_keyPath, UninstallEntry::QuietUninstallString, uninstallString + UninstallEntry::QuietOption);
     WriteValue(m_keyPath, UninstallEntry::URLInfoAbout, ProductWebAddress);
+    SYSTEMTIME today = {};
+    GetLocalTime(&today);
+    char date[16];
+    std::snprintf(date, sizeof date, "%04u%02u%02u", today.wYear, today.wMonth, today.wDay);
+    WriteValue(m_keyPath, UninstallEntry::InstallDate, date);
+    unsigned long major = 0;
+    unsigned long minor = 0;
+    UninstallEntry::SplitVersion(version, major, minor);
+    WriteRegDword(HKEY_LOCAL_MACHINE, m_keyPath, UninstallEntry::VersionMajor, major);
+    WriteRegDword(HKEY_LOCAL_MACHINE, m_keyPath, UninstallEntry::VersionMinor, minor);
     m_done = true;
 }
 
@@ -87,7 +100,7 @@ UninstallerRegistration::~UninstallerRegistration()
 
 void UninstallerRegistration::Undo() noexcept
 {
-    try {
+    WithoutThrowing("UninstallerRegistration::Undo", [&] {
         WriteLine(Texts::RollbackUnregistering);
         LONG result = RegDeleteKeyA(HKEY_LOCAL_MACHINE, m_keyPath.c_str());
         if (result == ERROR_SUCCESS)
@@ -97,7 +110,5 @@ void UninstallerRegistration::Undo() noexcept
         if (g_settings.interactive)
             ShowBox(Texts::UnregistrationFailedBox(reason).c_str(), Texts::UnregistrationFailedCaption,
                         MB_ICONERROR | MB_OK);
-    } catch (...) {
-        // Runs while the driver unwinds: nothing may escape.
-    }
+    });
 }

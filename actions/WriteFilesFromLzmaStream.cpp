@@ -1,6 +1,7 @@
 #include "actions/WriteFilesFromLzmaStream.h"
 
 #include "ZeDezOva/Exceptions.h"
+#include "ZeDezOva/ScopeExit.h"
 #include "actions/EarlyPayloadDecoding.h"
 #include "actions/InstalledFile.h"
 #include "actions/PathUtil.h"
@@ -53,10 +54,7 @@ void WriteFilesFromLzmaStream::WriteFiles(const BYTE* headerBytes, LzmaStreamDec
 
     // The file being written is closed on every way out, so that a rollback
     // can delete it at once.
-    struct CloseOnExit {
-        WriteFilesFromLzmaStream& writer;
-        ~CloseOnExit() { writer.CloseCurrentFile(); }
-    } closeOnExit{*this};
+    ScopeExit closeOnExit([this] { CloseCurrentFile(); });
 
     PayloadFramer framer(*this);
     const PayloadProgressHook progress = m_progressHook;

@@ -5,6 +5,7 @@
 #include "installer/common/Console.h"
 #include "installer/common/InstallSettings.h"
 #include "installer/common/MessageBoxOwner.h"
+#include "installer/common/Unthrowing.h"
 
 #include <windows.h>
 
@@ -69,7 +70,7 @@ void InstallProgress::LineWritten(const std::string& line)
     if (!g_current)
         return;
     // Called from the rollback's destructors too: nothing may escape.
-    try {
+    WithoutThrowing("InstallProgress::LineWritten", [&] {
         g_current->m_line = line;
         // A rollback's lines are shown, but undoing is no progress.
         const bool undoing = std::uncaught_exceptions() > 0;
@@ -77,8 +78,7 @@ void InstallProgress::LineWritten(const std::string& line)
             g_current->m_position->StepDone();
         // Past the files the lines are few and each may precede a long wait.
         g_current->Update(g_current->m_position->FilesWritten() && !undoing);
-    } catch (...) {
-    }
+    });
 }
 
 void InstallProgress::Update(bool force)

@@ -42,7 +42,8 @@
 
 namespace {
 
-constexpr char ResourceSharingCommand[] = "\"-shareResWith=Quellmere\"";
+// The product whose resources the default site shares.
+constexpr char ResourceSibling[] = "Quellmere";
 
 // The settings-file association of the default site.
 constexpr char SettingsExtension[] = ".osf";
@@ -75,7 +76,9 @@ std::string StartMenuFolder(const std::string& site)
 
 std::string InitialUninstallParams(const std::string& site)
 {
-    return site == BaseSiteName ? ResourceSharingCommand : "";
+    // The string's first command: without the blank that separates it from
+    // the ones before.
+    return site == BaseSiteName ? UndoCommands::Text(ShareResWith, ResourceSibling).substr(1) : "";
 }
 
 std::string ServerInstallCommandLine(const std::string& settingsFile)
@@ -161,13 +164,13 @@ void RunInstallationSteps(const std::string& settingsFile)
             JoinPath(g_settings.installDir, std::string(SettingsToolName) + ",3"),
             {ShellVerb{ManageVerb, "\"" + settingsTool + "\" \"%1\""}}));
         // The uninstaller gives the extension back to whoever held it before.
-        AppendUninstallCommand("rstFileAssoc", SettingsExtension + (":" + SettingsProgId(CurrentSite())));
+        AppendUninstallCommand(RstFileAssoc, SettingsExtension + (":" + SettingsProgId(CurrentSite())));
         // The program that held the extension before gets it back when the
         // site is removed. Earlier uninstallers drop the unknown command.
         const std::string& previous = association->PreviousProgId();
         if (association->Modified() && !previous.empty() &&
             lstrcmpiA(previous.c_str(), SettingsProgId(CurrentSite()).c_str()) != 0)
-            AppendUninstallCommand("prevFileAssoc", SettingsExtension + (":" + previous));
+            AppendUninstallCommand(PrevFileAssoc, SettingsExtension + (":" + previous));
     }
 
     // Step 19.

@@ -57,9 +57,11 @@ std::string OtherSiteIn(const std::string& directory, const std::string& site)
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 bool IsAbsolute(const std::string& typed)
 {
-    const bool driveRoot = typed.size() >= 3 && IsCharAlphaA(typed[0]) && typed[1] == ':' && IsSeparator(typed[2]);
+    const bool driveRoot = typed.size() >= 3 && IsDriveLetter(typed[0]) && typed[1] == ':' && IsSeparator(typed[2]);
     const bool share = typed.size() >= 2 && IsSeparator(typed[0]) && IsSeparator(typed[1]);
     return driveRoot || share;
 }

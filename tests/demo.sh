@@ -130,7 +130,8 @@ for site in "${sites[@]}"; do
   echo "-- files in $dir"
   if [ -d "$unix_dir" ]; then
     (cd "$unix_dir" && find . -type f | sort | sed 's|^\./|  |')
-    echo "  (not a package file: kept; the directory is removed at the next restart)"
+    echo "  (the server's configuration: the removal keeps it, so the directory stays too; its deletion"
+    echo "   queued for the next restart happens only if it is empty by then)"
   else
     echo "  (directory gone)"
   fi

@@ -8,7 +8,9 @@
 #include "installer/common/Product.h"
 #include "payload/ResourceIds.h"
 #include "payload/Resources.h"
+#include "rudaz/ComOwners.h"
 #include "rudaz/DllLoaderLibraries.h"
+#include "rudaz/Handles.h"
 #include "rudaz/LongPath.h"
 #include "rudaz/Paths.h"
 #include "ui/AnchorLayout.h"
@@ -32,6 +34,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -47,7 +50,7 @@ struct WindowState {
     int selectedSiteIndex = -1;
     bool updateGuard = false;
     HFONT dialogFont = nullptr;
-    HFONT boldFont = nullptr;
+    RIDez::UniqueGdiObject boldFont;
     std::shared_ptr<AnchorLayout> layout;
     HWND packageWindow = nullptr;
     std::optional<DialogTemplateBuilder> packageTemplate;
@@ -65,6 +68,8 @@ private:
     bool m_saved;
 };
 
+HFONT BoldFont() { return static_cast<HFONT>(g_window.boldFont.get()); }
+
 const std::vector<InstalledSite>& Sites() { return g_window.params->installedSites; }
 
 bool IsChecked(HWND window, int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
@@ -81,7 +86,7 @@ void SetInstallCaption(HWND window, const char* caption) { SetDlgItemTextA(windo
 void EnableInstall(HWND window, bool enabled)
 {
     EnableWindow(GetDlgItem(window, IDOK), enabled);
-    SetFont(window, IDOK, enabled ? g_window.boldFont : g_window.dialogFont);
+    SetFont(window, IDOK, enabled ? BoldFont() : g_window.dialogFont);
 }
 
 // Selecting a row only reports it: the list notification below turns it into
@@ -134,7 +139,7 @@ void RefreshChoices(HWND window, bool adopting)
         if (adopting) {
             CheckRadioButton(window, IDC_REPLACE_SITE, IDC_NEW_SITE, IDC_NEW_SITE);
             CheckRadioButton(window, IDC_NEW_DEFAULT_SITE, IDC_NEW_NAMED_SITE, IDC_NEW_NAMED_SITE);
-            SetDlgItemTextA(window, IDC_SITE_NAME, folder.substr(8).c_str());
+            SetDlgItemTextA(window, IDC_SITE_NAME, folder.substr(std::strlen(NamedSitePrefix)).c_str());
             SetInstallCaption(window, "Install");
         }
         enabled = IsChecked(window, IDC_NEW_SITE) && IsChecked(window, IDC_NEW_NAMED_SITE) && accepted &&
@@ -199,7 +204,7 @@ void ApplyNamedSiteChoice(HWND window)
         return;
     {
         GuardScope guard;
-        const std::string folder = "Ostrane-" + ControlText(window, IDC_SITE_NAME);
+        const std::string folder = NamedSitePrefix + ControlText(window, IDC_SITE_NAME);
         const std::string& installDir = g_window.params->installDir;
         SplitLocation split = SplitAtLastFolder(installDir);
         // A product folder at the end is replaced; any other folder is the
@@ -217,7 +222,7 @@ void ApplyAcceptanceLook(HWND window)
     const bool accepted = IsChecked(window, IDC_ACCEPT);
     EnableInstall(window, accepted);
     // An agreement not yet accepted stands out in bold.
-    SetFont(window, IDC_ACCEPT, accepted ? g_window.dialogFont : g_window.boldFont);
+    SetFont(window, IDC_ACCEPT, accepted ? g_window.dialogFont : BoldFont());
 }
 
 void ChooseReplace(HWND window)
@@ -269,8 +274,8 @@ std::string NearestExistingDirectory(const std::string& location)
 
 void BrowseForLocation(HWND window)
 {
-    IMalloc* allocator = nullptr;
-    if (FAILED(SHGetMalloc(&allocator)) || !allocator)
+    RIDez::ComPtr<IMalloc> allocator;
+    if (FAILED(SHGetMalloc(reinterpret_cast<IMalloc**>(allocator.put()))) || !allocator)
         return;
     const std::string installDir = NearestExistingDirectory(g_window.params->installDir);
     std::vector<char> current(std::max<size_t>(MAX_PATH, installDir.size()) + 103, '\0');
@@ -288,7 +293,6 @@ void BrowseForLocation(HWND window)
             ShowLocation(window, path);
         allocator->Free(picked);
     }
-    allocator->Release();
 }
 
 void OpenPackageWindow(HWND window)
@@ -430,7 +434,7 @@ void Initialise(HWND window, InstallerWindowParams* params)
     const std::string initialLocation = params->installDir;
     // 2.
     g_window.dialogFont = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
-    g_window.boldFont = MakeBoldFont(g_window.dialogFont);
+    g_window.boldFont.reset(MakeBoldFont(g_window.dialogFont));
     // 3 to 6.
     SetWindowIcons(window);
     GrowWindow(window);
@@ -648,9 +652,7 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case WM_DESTROY:
         g_window.packageTemplate.reset();
-        if (g_window.boldFont)
-            DeleteObject(g_window.boldFont);
-        g_window.boldFont = nullptr;
+        g_window.boldFont.reset();
         return FALSE;
     }
     return FALSE;

@@ -8,12 +8,7 @@
 
 namespace {
 
-struct GdiObjectTraits {
-    using Type = HGDIOBJ;
-    static Type Invalid() { return nullptr; }
-    static void Close(Type h) { DeleteObject(h); }
-};
-using UniqueGdiObject = RIDez::UniqueAny<GdiObjectTraits>;
+using RIDez::UniqueGdiObject;
 
 // The tool covers the whole control; only its text rectangle shows it.
 TOOLINFOA ToolFor(HWND window, const std::string& text)

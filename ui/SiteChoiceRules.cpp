@@ -6,12 +6,6 @@
 
 #include <cstring>
 
-namespace {
-
-constexpr char NamedSitePrefix[] = "Ostrane-";
-
-}  // namespace
-
 SplitLocation SplitAtLastFolder(std::string location)
 {
     // By characters: under a double-byte code page the last byte of a

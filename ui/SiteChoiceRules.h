@@ -22,8 +22,11 @@ bool EqualNoCase(const std::string& a, const std::string& b);
 // The first `count` bytes of `text` equal `prefix` (which has that length).
 bool StartsWithNoCase(const std::string& text, const char* prefix);
 
+// The folder name of a named site begins so; the name follows it.
+inline constexpr char NamedSitePrefix[] = "Ostrane-";
+
 bool IsDefaultSite(const InstalledSite& site);
-// "Ostrane-" and at least an empty name.
+// NamedSitePrefix and at least an empty name.
 bool IsNamedSiteFolder(const std::string& folder);
 
 // The first site whose directory is the location or whose name is its folder

@@ -1,5 +1,6 @@
 #include "uninst/CommandExecution.h"
 
+#include "uninst/CommandWork.h"
 #include "uninst/OrphanRegistrations.h"
 #include "uninst/RemainingSiteServer.h"
 #include "uninst/UninstTexts.h"
@@ -10,6 +11,7 @@
 #include "actions/RebootDelete.h"
 #include "actions/RestartRequired.h"
 #include "actions/ServerRegistrationAction.h"
+#include "actions/ServiceRegistrationAction.h"
 #include "actions/RunProcess.h"
 #include "installer/common/ConsoleInterruption.h"
 #include "rudaz/DescriptorText.h"
@@ -17,6 +19,7 @@
 #include "rudaz/Paths.h"
 #include "rudaz/Registry.h"
 #include "ZeDezOva/TextConversion.h"
+#include "installer/common/Unthrowing.h"
 
 #include <shlobj.h>
 
@@ -115,53 +118,8 @@ void CommandExecution::Execute(const UninstCommand& command)
 {
     if (g_beforeCommandHook)
         g_beforeCommandHook(command);
-    const std::string& argument = command.argument;
-    switch (command.kind) {
-    case ShareResWith:
-        ShareResourcesWith(argument);
-        break;
-    case UnregSvc:
-        UnregisterService(argument);
-        break;
-    case UnregSvr:
-        UnregisterServer(argument);
-        break;
-    case DelMainFile:
-        DeleteMainFile(argument);
-        break;
-    case DelRegValue:
-        DeleteRegistryValue(argument);
-        break;
-    case DelRegKey:
-    case DelOwnEntry:
-        DeleteRegistryKey(argument);
-        break;
-    case DelFile:
-        DeleteFileOrSchedule(argument);
-        break;
-    case DelDir:
-        RemoveDirectoryOrSchedule(argument);
-        break;
-    case SchdlDelFile:
-        ScheduleOnReboot(UninstText::SchedulingDeleteFile, argument);
-        break;
-    case SchdlDelDir:
-        ScheduleOnReboot(UninstText::SchedulingRemoveDirectory, argument);
-        break;
-    case PrevFileAssoc:
-        GiveBackToEarlierOwner(argument);
-        break;
-    case Reassociate:
-        GiveBackExtension(argument);
-        break;
-    case RstDirAcl:
-        GiveBackDirectoryAcl(argument);
-        break;
-    default:
-        // "-execNow" ran at the start; "-rstFileAssoc" is for a sibling's
-        // uninstaller to read.
-        break;
-    }
+    if (const auto carryOut = WorkOf(command.kind).carryOut)
+        (this->*carryOut)(command.argument);
 }
 
 void CommandExecution::ShareResourcesWith(const std::string& sibling)
@@ -207,14 +165,11 @@ void CommandExecution::UnregisterService(const std::string& path)
         return;
     }
     try {
-        const std::string command = "\"" + path + "\" -unregserver";
-        DWORD exitCode = RunProcess(command, true, true);
-        if (exitCode == 0) {
+        DWORD exitCode = RemoveService(path, ServiceRemover::Uninstaller);
+        if (exitCode == 0)
             m_log.Write(UninstText::ServiceUnregistered(path), Severity::Information);
-        } else {
-            LogFailedChild("the service's removal", command, exitCode);
+        else
             m_log.Write(UninstText::ServiceExitCode(path, exitCode), Severity::Error);
-        }
     } catch (const std::exception& error) {
         m_log.Write(UninstText::ServiceFailed(path, error.what()), Severity::Error);
     }
@@ -328,7 +283,7 @@ void CommandExecution::RemoveDirectoryOrSchedule(const std::string& path)
                      Outcome(L"RemoveDirectoryA()", RemoveDirectoryA(path.c_str())), SchdlDelDir, path);
 }
 
-void CommandExecution::RemoveOrSchedule(const std::string& prefix, const WinResult& result, DWORD scheduleKind,
+void CommandExecution::RemoveOrSchedule(const std::string& prefix, const WinResult& result, CommandKind scheduleKind,
                                         const std::string& path)
 {
     if (result.Succeeded()) {
@@ -350,6 +305,16 @@ void CommandExecution::ScheduleOnReboot(const char* verb, const std::string& pat
     } else {
         m_log.Write(UninstText::SchedulingOnRebootFailed(verb, path, GetLastError()), Severity::Error);
     }
+}
+
+void CommandExecution::ScheduleFileDeletion(const std::string& path)
+{
+    ScheduleOnReboot(UninstText::SchedulingDeleteFile, path);
+}
+
+void CommandExecution::ScheduleDirectoryRemoval(const std::string& path)
+{
+    ScheduleOnReboot(UninstText::SchedulingRemoveDirectory, path);
 }
 
 void CommandExecution::GiveBackExtension(const std::string& argument)
@@ -401,11 +366,8 @@ void RunExecNowCommands(UninstParam& commands, bool unattended)
         }
         std::string commandLine = entries[i].argument + (unattended ? " -unat" : "");
         entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
-        try {
-            RunProcess(commandLine, true, true);
-        } catch (...) {
-            // A preparatory command that cannot run must not keep the
-            // uninstallation from happening.
-        }
+        // A preparatory command that cannot run must not keep the
+        // uninstallation from happening.
+        WithoutThrowing("RunExecNowCommands", [&] { RunProcess(commandLine, true, true); });
     }
 }

@@ -7,6 +7,7 @@
 // be removed now are scheduled for the next restart in the same run.
 #pragma once
 
+#include "uninst/CommandWork.h"
 #include "uninst/OrphanRegistrations.h"
 #include "uninst/UninstLog.h"
 #include "uninst/UninstParam.h"
@@ -36,6 +37,9 @@ public:
     bool Interrupted() const { return m_interrupted; }
 
 private:
+    // Each kind's row names the member that carries it out.
+    friend const CommandWork& WorkOf(CommandKind kind);
+
     void ExecuteAll();
     void Execute(const UninstCommand& command);
     void ShareResourcesWith(const std::string& sibling);
@@ -54,9 +58,11 @@ private:
     void RemoveDirectoryOrSchedule(const std::string& path);
     // A file or directory that cannot go now (and is not already gone) is
     // scheduled for the next restart.
-    void RemoveOrSchedule(const std::string& prefix, const WinResult& result, DWORD scheduleKind,
+    void RemoveOrSchedule(const std::string& prefix, const WinResult& result, CommandKind scheduleKind,
                           const std::string& path);
     void ScheduleOnReboot(const char* verb, const std::string& path);
+    void ScheduleFileDeletion(const std::string& path);
+    void ScheduleDirectoryRemoval(const std::string& path);
     void GiveBackExtension(const std::string& argument);
     void GiveBackToEarlierOwner(const std::string& argument);
     void GiveBackDirectoryAcl(const std::string& argument);

@@ -1,11 +1,11 @@
 #include "uninst/InterruptedInstallation.h"
 
 #include "uninst/CommandExecution.h"
+#include "uninst/CommandWork.h"
 #include "uninst/UninstLog.h"
 #include "uninst/UninstParam.h"
 #include "uninst/UninstTexts.h"
 
-#include "actions/DirectoryAclUndo.h"
 #include "installer/common/InstallationJournal.h"
 #include "installer/removal/PreviousSite.h"
 #include "rudaz/Registry.h"
@@ -16,35 +16,6 @@
 #include <stdexcept>
 
 namespace {
-
-bool FileExists(const std::string& path)
-{
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool DirectoryExists(const std::string& path)
-{
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool KeyExists(const std::string& keyText)
-{
-    RIDez::RegKey key(keyText, RIDez::ErrorMode::Recording);
-    return key.OpenKey(KEY_QUERY_VALUE);
-}
-
-bool ValueExists(const std::string& argument)
-{
-    std::string::size_type slash = argument.rfind('\\');
-    if (slash == std::string::npos)
-        return false;
-    RIDez::RegKey key(argument.substr(0, slash), RIDez::ErrorMode::Recording);
-    return key.OpenKey(KEY_QUERY_VALUE) &&
-           RegQueryValueExA(key.Handle(), argument.substr(slash + 1).c_str(), nullptr, nullptr, nullptr, nullptr) ==
-               ERROR_SUCCESS;
-}
 
 const char* const ClassesKey = "HKEY_LOCAL_MACHINE\\Software\\Classes\\";
 
@@ -76,35 +47,13 @@ bool ExtensionToGiveBack(const std::string& argument, const UninstParam& undone)
     return !(key.QueryString("", true, owner) && lstrcmpiA(owner.c_str(), progId.c_str()) == 0);
 }
 
-bool DirectoryAclToGiveBack(const std::string& argument)
-{
-    std::string directory;
-    std::string descriptorText;
-    return DirectoryAclUndo::SplitArgument(argument, directory, descriptorText) && DirectoryExists(directory);
-}
-
 // What of the journal is still there to undo. The killed run may have got
 // no further than recording a step, and the machine may have been cleaned
 // by hand since: a command for what is gone would only say so.
 bool StillThere(const UninstCommand& command)
 {
-    switch (command.kind) {
-    case UnregSvc:
-    case UnregSvr:
-    case DelMainFile:
-    case DelFile:
-        return FileExists(command.argument);
-    case DelDir:
-        return DirectoryExists(command.argument);
-    case DelRegKey:
-        return KeyExists(command.argument);
-    case DelRegValue:
-        return ValueExists(command.argument);
-    case RstDirAcl:
-        return DirectoryAclToGiveBack(command.argument);
-    default:
-        return false;
-    }
+    const auto stillThere = WorkOf(command.kind).stillThere;
+    return stillThere && stillThere(command.argument);
 }
 
 UninstParam WhatIsStillThere(const UninstParam& journal)
@@ -150,6 +99,7 @@ JournalCleanup CleanUpInterruptedInstallation(const std::string& site, UninstLog
         journalFound = InstallationJournal::Read(site, text);
         if (journalFound && !journal.ParseParams(text))
             throw std::runtime_error(UninstText::JournalDoesNotParse);
+        UndoCommands::NoteUnrecognized(journal.Unrecognized(), "the installation journal of " + site);
         kept = previous.TakeOver(site);
     } catch (const std::exception& error) {
         log.Write(UninstText::JournalUnreadable(site, error.what()), Severity::Error);

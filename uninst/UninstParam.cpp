@@ -2,45 +2,7 @@
 
 #include "ZeDezOva/TextConversion.h"
 
-#include <cwchar>
-
-namespace {
-
-struct KindName {
-    const wchar_t* name;
-    DWORD kind;
-};
-
-const KindName kKindNames[] = {
-    {L"-execNow", ExecNow},         {L"-shareResWith", ShareResWith}, {L"-unregSvc", UnregSvc},
-    {L"-unregSvr", UnregSvr},       {L"-delMainFile", DelMainFile},   {L"-delRegValue", DelRegValue},
-    {L"-delRegKey", DelRegKey},     {L"-delFile", DelFile},           {L"-delDir", DelDir},
-    {L"-schdlDelFile", SchdlDelFile}, {L"-schdlDelDir", SchdlDelDir}, {L"-rstFileAssoc", RstFileAssoc},
-    {L"-prevFileAssoc", PrevFileAssoc}, {L"-rstDirAcl", RstDirAcl},
-};
-
-}  // namespace
-
-DWORD CommandKindOf(const std::wstring& name)
-{
-    for (const KindName& entry : kKindNames) {
-        if (_wcsicmp(name.c_str(), entry.name) == 0)
-            return entry.kind;
-    }
-    return 0;
-}
-
-std::string CommandText(const UninstCommand& command)
-{
-    const DWORD kind = command.kind == DelOwnEntry ? DelRegKey : command.kind;
-    for (const KindName& entry : kKindNames) {
-        if (entry.kind == kind)
-            return " \"" + WideToAnsi(entry.name) + "=" + command.argument + "\"";
-    }
-    return std::string();
-}
-
-void UninstParam::Append(DWORD kind, const std::string& argument)
+void UninstParam::Append(CommandKind kind, const std::string& argument)
 {
     m_entries.push_back(UninstCommand{kind, argument, false});
 }
@@ -52,6 +14,7 @@ bool UninstParam::ParseParams(const std::string& ansiText)
 {
     const std::wstring text = AnsiToWide(ansiText);
     std::vector<UninstCommand> parsed;
+    std::vector<std::string> unrecognized;
     size_t pos = 0;
     for (;;) {
         while (pos < text.size() && text[pos] == L' ')
@@ -76,9 +39,12 @@ bool UninstParam::ParseParams(const std::string& ansiText)
             valueEnd = text.size();
         std::wstring value = text.substr(pos, valueEnd - pos);
         pos = valueEnd < text.size() ? valueEnd + 1 : valueEnd;
-        if (DWORD kind = CommandKindOf(name))
+        if (CommandKind kind = UndoCommands::KindOf(name))
             parsed.push_back(UninstCommand{kind, WideToAnsi(value), false});
+        else
+            unrecognized.push_back(WideToAnsi(name + L"=" + value));
     }
     m_entries.insert(m_entries.end(), parsed.begin(), parsed.end());
+    m_unrecognized.insert(m_unrecognized.end(), unrecognized.begin(), unrecognized.end());
     return true;
 }

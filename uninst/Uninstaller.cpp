@@ -46,6 +46,7 @@ bool Uninstaller::Load()
         m_result = UninstBadInformation;
         return false;
     }
+    UndoCommands::NoteUnrecognized(commands.Unrecognized(), "the Uninstall entry of " + m_options.productName);
     DeferOwnEntryDeletion(commands, m_options.productName);
     m_commands = commands;
     m_loadedCommands = commands;

@@ -8,6 +8,7 @@
 #include "rudaz/LibrarySearch.h"
 #include "installer/common/Console.h"
 #include "installer/common/RunLog.h"
+#include "installer/common/Unthrowing.h"
 
 #include <windows.h>
 
@@ -37,6 +38,7 @@ int main()
     } catch (...) {
         // Whatever ended the run unexpectedly, the installer waiting on the
         // channel must still learn that it failed.
+        LogCaught("the uninstaller's main", std::current_exception());
         result = UninstStopped;
     }
     return static_cast<int>(EndUninstallerRun(options, result));

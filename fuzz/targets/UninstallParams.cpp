@@ -12,17 +12,7 @@
 
 namespace {
 
-const struct {
-    const char* name;
-    DWORD kind;
-} kCommands[] = {
-    {"execNow", ExecNow},           {"shareResWith", ShareResWith}, {"unregSvc", UnregSvc},
-    {"unregSvr", UnregSvr},         {"delMainFile", DelMainFile},   {"delRegValue", DelRegValue},
-    {"delRegKey", DelRegKey},       {"delFile", DelFile},           {"delDir", DelDir},
-    {"schdlDelFile", SchdlDelFile}, {"schdlDelDir", SchdlDelDir},   {"rstFileAssoc", RstFileAssoc},
-    {"prevFileAssoc", PrevFileAssoc}, {"rstDirAcl", RstDirAcl},
-};
-constexpr size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
+constexpr size_t kCommandCount = sizeof UndoCommands::Table / sizeof UndoCommands::Table[0];
 
 }  // namespace
 
@@ -39,18 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // next such byte are its value. The writer's contract: no double quote
     // and no NUL in a value.
     std::vector<UninstCommand> written;
-    std::vector<const char*> names;
     g_settings = InstallSettings();
     for (size_t i = 0; i < size; ++i) {
         if (data[i] < kCommandCount) {
-            written.push_back(UninstCommand{kCommands[data[i]].kind, std::string(), false});
-            names.push_back(kCommands[data[i]].name);
+            written.push_back(UninstCommand{UndoCommands::Table[data[i]].kind, std::string(), false});
         } else if (!written.empty() && data[i] != '"') {
             written.back().argument += static_cast<char>(data[i]);
         }
     }
     for (size_t i = 0; i < written.size(); ++i)
-        AppendUninstallCommand(names[i], written[i].argument);
+        AppendUninstallCommand(written[i].kind, written[i].argument);
     UninstParam back;
     FUZZ_CHECK(back.ParseParams(g_settings.uninstallParams));
     FUZZ_CHECK(back.Entries().size() == written.size());

@@ -271,6 +271,11 @@ void RunLog::BoxAnswer(int answer)
     Append({std::string("[answer] ") + (name ? name : std::to_string(answer).c_str())});
 }
 
+void RunLog::Note(const std::string& text)
+{
+    Append({"[note] " + text});
+}
+
 void RunLog::Append(const std::vector<std::string>& lines)
 {
     if (!m_started || m_failed)

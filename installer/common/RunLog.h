@@ -46,6 +46,8 @@ public:
     // A message box: its caption and text, and the answer when it asked.
     void Box(const std::string& caption, const std::string& text);
     void BoxAnswer(int answer);
+    // A line for the log alone, never shown: "[note] " and text.
+    void Note(const std::string& text);
 
     // Writes "Exit code: N", closes the file and gives the warning when the
     // log could not be written. The file's path, or empty when no log was

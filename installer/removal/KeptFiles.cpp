@@ -5,9 +5,12 @@
 #include "actions/PathUtil.h"
 #include "actions/RebootDelete.h"
 #include "installer/common/Console.h"
+#include "installer/common/RunLog.h"
 #include "rudaz/Handles.h"
 #include "rudaz/Paths.h"
+#include "rudaz/WinSecurity.h"
 #include "installer/removal/PreviousSiteTexts.h"
+#include "installer/common/Unthrowing.h"
 
 #include <algorithm>
 #include <exception>
@@ -15,6 +18,39 @@
 namespace {
 
 const int HoldingFolderAttempts = 10;
+
+// "~<name>.kept", or with ".<n>" after it: the names FreeHoldingFolder gives.
+bool IsHoldingFolderName(const std::string& leaf)
+{
+    const std::string mark = ".kept";
+    const size_t kept = leaf.rfind(mark);
+    if (leaf.size() < 2 || leaf[0] != '~' || kept == std::string::npos || kept < 2)
+        return false;
+    const std::string rest = leaf.substr(kept + mark.size());
+    if (rest.empty())
+        return true;
+    return rest.size() >= 2 && rest[0] == '.' && rest.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
+// The recorded folder in its full form when it is one that FreeHoldingFolder
+// could have given, directly in its volume's root; empty otherwise. Only the
+// full form tells: "C:\~x.kept/../victim" ends in a holding folder's name as
+// written and is C:\victim.
+std::string RecordedHoldingFolder(const std::string& recorded)
+{
+    try {
+        if (recorded.empty())
+            return std::string();
+        const std::string full = FullDirectoryPath(recorded);
+        const size_t slash = LastBackslash(full);
+        if (slash == std::string::npos || !IsHoldingFolderName(full.substr(slash + 1)))
+            return std::string();
+        const std::string root = RIDez::GetVolumeRootPath(full);
+        return lstrcmpiA(root.c_str(), full.substr(0, slash + 1).c_str()) == 0 ? full : std::string();
+    } catch (const std::exception&) {
+        return std::string();
+    }
+}
 
 }  // namespace
 
@@ -51,10 +87,13 @@ KeptFiles::KeptFiles(const std::string& folder, const std::vector<Kept>& files,
 {
     // Whatever the folder holds is deleted with it, so only a name this
     // class gives is taken for one: an empty or damaged record sweeps
-    // nothing.
-    const size_t slash = LastBackslash(folder);
-    const std::string leaf = slash == std::string::npos ? folder : folder.substr(slash + 1);
-    m_folderExists = leaf.size() > 1 && leaf[0] == '~' && leaf.find(".kept") != std::string::npos;
+    // nothing, and says so.
+    const std::string holding = RecordedHoldingFolder(folder);
+    m_folderExists = !holding.empty();
+    if (m_folderExists)
+        m_folder = holding;
+    else if (!folder.empty())
+        RunLog::Instance().Note(PreviousSiteText::NoHoldingFolder(folder));
 }
 
 void KeptFiles::KeepFile(const std::string& path)
@@ -126,7 +165,7 @@ bool KeptFiles::AnythingMissing() const noexcept
 void KeptFiles::Restore() noexcept
 {
     std::vector<std::string> stillNeeded;
-    try {
+    WithoutThrowing("KeptFiles::Restore", [&] {
         RestoreDirectories();
         for (const Kept& file : m_files)
             if (!RestoreFile(file))
@@ -137,9 +176,7 @@ void KeptFiles::Restore() noexcept
             CancelDeleteOnReboot(file.original);
         for (const std::string& directory : m_directories)
             CancelDeleteOnReboot(directory);
-    } catch (...) {
-        // Runs while the driver unwinds: nothing may escape.
-    }
+    });
     DeleteFolder(stillNeeded);
 }
 
@@ -147,7 +184,7 @@ void KeptFiles::Drop() noexcept { DeleteFolder(std::vector<std::string>()); }
 
 void KeptFiles::DeleteFolder(const std::vector<std::string>& stillNeeded) noexcept
 {
-    try {
+    WithoutThrowing("KeptFiles::DeleteFolder", [&] {
         // Every file in it, not only those the list names: a run ended
         // outright while it kept the site may have linked more than it
         // recorded, and nothing had been removed yet.
@@ -167,8 +204,7 @@ void KeptFiles::DeleteFolder(const std::vector<std::string>& stillNeeded) noexce
             find.reset();
             DeleteOrQueue(m_folder, true);
         }
-    } catch (...) {
-    }
+    });
     m_files.clear();
     m_directories.clear();
     m_folderExists = false;

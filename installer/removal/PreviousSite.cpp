@@ -20,6 +20,7 @@
 #include "installer/sites/UninstallValues.h"
 #include "rudaz/WinSecurity.h"
 #include "uninst/UninstParam.h"
+#include "installer/common/Unthrowing.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -227,7 +228,8 @@ void PreviousSite::Commit(const std::string& newMainExePath) noexcept
         wasRunning = wasRunning || service.running;
     if (!wasRunning)
         return;
-    try {
+    // The installation is complete; nothing may turn it into a failure.
+    WithoutThrowing("PreviousSite::Commit", [&] {
         const std::string name = SiteService::FindServiceOf(newMainExePath);
         const DWORD error = name.empty() ? static_cast<DWORD>(ERROR_SERVICE_DOES_NOT_EXIST) : SiteService::Start(name);
         const std::string shownName = name.empty() ? ToConsoleText(newMainExePath) : name;
@@ -235,9 +237,7 @@ void PreviousSite::Commit(const std::string& newMainExePath) noexcept
             WriteLine(PreviousSiteText::ServiceStartedAgain(shownName));
         else
             WriteLine(PreviousSiteText::ServiceNotStarted(shownName, ToConsoleText(WinErrorText(error))));
-    } catch (...) {
-        // The installation is complete; nothing may turn it into a failure.
-    }
+    });
 }
 
 bool PreviousSite::AnythingRemoved() const
@@ -262,7 +262,7 @@ bool PreviousSite::AnythingRemoved() const
 
 void PreviousSite::Restore() noexcept
 {
-    try {
+    WithoutThrowing("PreviousSite::Restore", [&] {
         if (AnythingRemoved())
             WriteLine(PreviousSiteText::Restoring(m_site, m_version));
         // A site found whole may still have deletions queued for the
@@ -278,9 +278,7 @@ void PreviousSite::Restore() noexcept
         }
         RestoreRegistrations();
         SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
-    } catch (...) {
-        // Runs while the driver unwinds: nothing may escape.
-    }
+    });
     m_files.reset();
 }
 

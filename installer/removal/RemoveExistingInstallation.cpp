@@ -57,7 +57,7 @@ bool RunRemoval(const std::string& site, const std::string& version, const std::
         // Its lines are in our log already; its own log may hold more.
         const std::string ownLog = FindDefaultLogOfRun(site, "uninstall", started, ended);
         if (!ownLog.empty())
-            RunLog::Instance().Line(RunLogText::ChildLogLine(ownLog));
+            RunLog::Instance().Note(RunLogText::ChildLogLine(ownLog));
         if (result == 0)
             return true;
         LogFailedChild("the removal of the existing installation", command, result);

@@ -120,7 +120,7 @@ TEST_F(ReplaceInstalledSite, InstalledSiteIsRemovedThroughItsUninstallerThenInst
     // The run's log holds the old uninstaller's lines where the console
     // shows them, and names the log that uninstaller wrote of its own.
     std::vector<std::string> log = LogBody(again.logFile);
-    const std::string ownLogLine = "The existing installation's uninstaller wrote its own log: ";
+    const std::string ownLogLine = "[note] The existing installation's uninstaller wrote its own log: ";
     const auto named = std::find_if(log.begin(), log.end(), [&](const std::string& line) {
         return line.compare(0, ownLogLine.size(), ownLogLine) == 0;
     });
@@ -152,7 +152,7 @@ TEST_F(ReplaceInstalledSite, FailedSetUpRunIsRecordedInTheLogWithItsReason)
                                                       return line.compare(0, reason.size(), reason) == 0;
                                                   }) - log.begin());
     ASSERT_LT(reasonLine + 1, log.size()) << ReadWholeFile(run.logFile);
-    EXPECT_EQ("Failed step: the server's set-up; program: " + InDir("Ostrane.exe") + "; command line: \"" +
+    EXPECT_EQ("[note] Failed step: the server's set-up; program: " + InDir("Ostrane.exe") + "; command line: \"" +
                   InDir("Ostrane.exe") + "\" -install -settingsFile=" + missing + "; exit code: 2",
               log[reasonLine + 1]);
 }

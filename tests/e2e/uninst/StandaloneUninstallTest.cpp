@@ -8,6 +8,7 @@
 
 #include "installer/common/InstallationJournal.h"
 #include "installer/common/InstallationLock.h"
+#include "rudaz/Registry.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,27 @@ TEST_F(StandaloneUninstall, DeletionLeftForTheRestartIsAnnouncedAndCanEndWith301
         RemoveTree(SiteDir());
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tessaro\\RestartRequired");
     }
+}
+
+// A command whose name no kind spells (a later version's, or a misspelt
+// one) is left alone as before, and said so in the log alone.
+TEST_F(StandaloneUninstall, UnrecognizedCommandIsLeftAloneAndNotedInTheLogOnly)
+{
+    InstallSite({"a.cfg"});
+    RIDez::RegKey entry("HKEY_LOCAL_MACHINE\\" + EntryKey(), RIDez::ErrorMode::Recording);
+    std::string params;
+    ASSERT_TRUE(entry.QueryString("UninstallParam", true, params));
+    SetEntryValue("UninstallParam", params + " \"-delFiel=" + SiteFile("a.cfg") + "\"");
+
+    ProcessOutput run = RunCapture(UninstallString() + " -unat");
+
+    EXPECT_EQ(0u, run.exitCode);
+    EXPECT_EQ(RemovalLines({"a.cfg"}), SplitLines(run.out));
+    std::vector<std::string> log = SplitLines(ReadWholeFile(run.logFile));
+    const std::string note = "[note] Unrecognized undo command in the Uninstall entry of " + std::string(UninstSite) +
+                             ", left alone: -delFiel=" + SiteFile("a.cfg");
+    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), note)) << ReadWholeFile(run.logFile);
+    DeleteFileA(run.logFile.c_str());
 }
 
 TEST_F(StandaloneUninstall, LogThatCannotBeWrittenChangesNothingButOneWarning)

@@ -24,17 +24,17 @@ TEST(InstallationJournal, HoldsWhatTheRollbackWouldUndoAtEveryStep)
     InstallationJournal::Begin(Site, "\"-shareResWith=Quellmere\"");
     EXPECT_EQ(Stored(), "\"-shareResWith=Quellmere\"");
 
-    AppendUninstallCommand("delDir", "C:\\S");
+    AppendUninstallCommand(DelDir, "C:\\S");
     // A file that was there before is overwritten, never removed.
-    AppendUninstallCommand("delFile", "C:\\S\\found.cfg", false);
+    AppendUninstallCommand(DelFile, "C:\\S\\found.cfg", false);
     EXPECT_EQ(Stored(), "\"-shareResWith=Quellmere\" \"-delDir=C:\\S\"");
     EXPECT_EQ(g_settings.uninstallParams, " \"-delDir=C:\\S\" \"-delFile=C:\\S\\found.cfg\"");
 
     // A step under way: its undo stands at the end until the step records it.
-    RecordUndoAhead("unregSvc", "C:\\S\\Ostrane.exe");
+    RecordUndoAhead(UnregSvc, "C:\\S\\Ostrane.exe");
     EXPECT_EQ(Stored(), "\"-shareResWith=Quellmere\" \"-delDir=C:\\S\" \"-unregSvc=C:\\S\\Ostrane.exe\"");
-    RecordUndoAhead("delFile", "C:\\S\\a.lnk");
-    AppendUninstallCommand("unregSvc", "C:\\S\\Ostrane.exe");
+    RecordUndoAhead(DelFile, "C:\\S\\a.lnk");
+    AppendUninstallCommand(UnregSvc, "C:\\S\\Ostrane.exe");
     EXPECT_EQ(Stored(), "\"-shareResWith=Quellmere\" \"-delDir=C:\\S\" \"-unregSvc=C:\\S\\Ostrane.exe\""
                         " \"-delFile=C:\\S\\a.lnk\"");
 
@@ -42,7 +42,7 @@ TEST(InstallationJournal, HoldsWhatTheRollbackWouldUndoAtEveryStep)
     std::string commands;
     EXPECT_FALSE(InstallationJournal::Read(Site, commands));
     // Once the run has ended, nothing more is recorded.
-    AppendUninstallCommand("delFile", "C:\\S\\late.txt");
+    AppendUninstallCommand(DelFile, "C:\\S\\late.txt");
     EXPECT_FALSE(InstallationJournal::Read(Site, commands));
     g_settings = InstallSettings();
 }

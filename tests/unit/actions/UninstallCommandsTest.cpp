@@ -28,8 +28,8 @@ TEST(UninstallParams, CommandsAppendWithLeadingBlankAfterWhateverIsThere)
     for (const Case& c : cases) {
         g_settings = InstallSettings();
         g_settings.uninstallParams = c.initial;
-        AppendUninstallCommand("delDir", "C:\\Srv\\Ostrane-Lab");
-        AppendUninstallCommand("delFile", "C:\\Srv\\Ostrane-Lab\\a b.txt");
+        AppendUninstallCommand(DelDir, "C:\\Srv\\Ostrane-Lab");
+        AppendUninstallCommand(DelFile, "C:\\Srv\\Ostrane-Lab\\a b.txt");
         EXPECT_EQ(g_settings.uninstallParams, c.expected) << "initial: " << c.initial;
     }
     g_settings = InstallSettings();

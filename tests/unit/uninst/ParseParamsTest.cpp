@@ -77,4 +77,33 @@ TEST(ParseParams, FailureKeepsWhatTheListHeld)
     EXPECT_FALSE(list.Entries()[0].shared);
 }
 
+TEST(ParseParams, UnknownNamesAreKeptApartInTheFormTheyHad)
+{
+    UninstParam list;
+    ASSERT_TRUE(list.ParseParams(" \"-delFile=C:\\a\" \"-delFiel=C:\\b\" -launchRocket=now"));
+
+    EXPECT_EQ((std::vector<std::pair<DWORD, std::string>>{{DelFile, "C:\\a"}}), EntriesOf(list));
+    EXPECT_EQ((std::vector<std::string>{"-delFiel=C:\\b", "-launchRocket=now"}), list.Unrecognized());
+}
+
+// The table is the vocabulary of both sides: every kind it spells is
+// written in the form the reader takes back as that kind, and in the order
+// of its number, which is the order the uninstaller works in.
+TEST(UndoCommands, EveryKindOfTheTableReadsBackAsItselfInTheOrderOfItsNumber)
+{
+    DWORD previous = UnknownKind;
+    for (const UndoCommands::Spelling& spelling : UndoCommands::Table) {
+        EXPECT_LT(previous, static_cast<DWORD>(spelling.kind)) << spelling.name;
+        previous = spelling.kind;
+        UninstParam list;
+        ASSERT_TRUE(list.ParseParams(UndoCommands::Text(spelling.kind, "C:\\x y"))) << spelling.name;
+        EXPECT_EQ((std::vector<std::pair<DWORD, std::string>>{{spelling.kind, "C:\\x y"}}), EntriesOf(list))
+            << spelling.name;
+    }
+    // Kinds that only the uninstaller makes: the site's own entry is written
+    // as the "-delRegKey" it came from, a reassociation not at all.
+    EXPECT_EQ(" \"-delRegKey=HKLM\\X\"", UndoCommands::Text(DelOwnEntry, "HKLM\\X"));
+    EXPECT_EQ("", UndoCommands::Text(Reassociate, ".osf:P"));
+}
+
 }  // namespace
