@@ -75,7 +75,7 @@ void RunInstallation()
     // -site that is no site name ("Lab") would install the default site
     // under that name: refused like any other mistyped parameter.
     if (!parameters.site.empty() && g_settings.installDir.empty()) {
-        shell.Wait();
+        shell.WaitForFolders();
         const std::string siteDirectory = DirectoryForSite(parameters.site);
         if (!FormWithinLimit(siteDirectory, g_settings.installDir))
             throw CmdLine::Err(SitePathTooLongText(parameters.site, siteDirectory, MaxDirectoryPathLength));
@@ -106,7 +106,7 @@ void RunInstallation()
 
     // From here on a console control event rolls the run back.
     ConsoleInterruption::Install(ConsoleInterruption::Policy::StopAtSafePoint);
-    shell.Wait();
+    shell.WaitForFolders();
     RunInstallationSteps(parameters.settingsFile);
 
     // Step 26: after the commit, so the panel finds a finished installation.

@@ -10,23 +10,25 @@
 
 #include "rudaz/Handles.h"
 
-// Contract: Start asks for the folders and makes one link object, never
-// saved, on a thread of its own (nothing is started when the thread cannot
-// be); Wait returns once that thread is done, at once when none was started.
-// Until Wait has returned nothing else may ask for a special folder: the
-// answers are cached without a lock. The destructor waits too. What the
-// thread finds is thrown away, its failures with it; only the loaded
-// libraries and the caches stay.
+// Contract: Start asks for the folders, then makes one link object, never
+// saved, on a thread of its own (nothing is started when the thread or its
+// event cannot be made); WaitForFolders returns once the folders are done,
+// at once when nothing was started. Until it has returned nothing else may
+// ask for a special folder: the answers are cached without a lock. The link
+// object is not waited for but by the destructor. What the thread finds is
+// thrown away, its failures with it; only the loaded libraries and the
+// caches stay.
 class ShellAhead {
 public:
     ShellAhead() = default;
-    ~ShellAhead() { Wait(); }
+    ~ShellAhead();
     ShellAhead(const ShellAhead&) = delete;
     ShellAhead& operator=(const ShellAhead&) = delete;
 
     void Start();
-    void Wait();
+    void WaitForFolders();
 
 private:
+    RIDez::UniqueHandle m_foldersDone;
     RIDez::UniqueHandle m_thread;
 };
