@@ -261,3 +261,25 @@ bool IsQueuedForDeleteOnReboot(const std::string& path)
         return false;
     }
 }
+
+std::string FirstEntryNotQueued(const std::string& directory)
+{
+    try {
+        const std::string prefix = directory.empty() || directory.back() == '\\' ? directory : directory + "\\";
+        // The first by name, so that the same directory is always told the
+        // same way, whatever order the file system lists it in.
+        std::string first;
+        WIN32_FIND_DATAA data;
+        RIDez::UniqueFind find(FindFirstFileA((prefix + "*").c_str(), &data));
+        for (bool more = static_cast<bool>(find); more; more = FindNextFileA(find.get(), &data) != FALSE) {
+            if (std::strcmp(data.cFileName, ".") == 0 || std::strcmp(data.cFileName, "..") == 0)
+                continue;
+            const std::string entry = prefix + data.cFileName;
+            if ((first.empty() || lstrcmpiA(entry.c_str(), first.c_str()) < 0) && !IsQueuedForDeleteOnReboot(entry))
+                first = entry;
+        }
+        return first;
+    } catch (const std::exception&) {
+    }
+    return std::string();
+}

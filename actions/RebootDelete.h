@@ -11,7 +11,10 @@ bool ScheduleDeleteOnReboot(const std::string& path);
 // True when something was removed and the list written back. Never throws.
 bool CancelDeleteOnReboot(const std::string& path);
 // Whether a deletion of path is queued for the next restart. Never throws.
-// Reads the list: runs that never cancelled anything need not ask.
 bool IsQueuedForDeleteOnReboot(const std::string& path);
 // Whether CancelDeleteOnReboot took back a queued deletion in this process.
 bool AnyDeleteOnRebootCancelled();
+// The first file or directory in directory whose deletion is not queued
+// (which a restart therefore leaves, and the directory with it); empty when
+// there is none. Never throws.
+std::string FirstEntryNotQueued(const std::string& directory);

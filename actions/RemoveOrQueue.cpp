@@ -2,7 +2,6 @@
 
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/PathUtil.h"
-#include "actions/RebootDelete.h"
 #include "actions/RestartRequired.h"
 #include "installer/common/Console.h"
 #include "installer/common/InstallSettings.h"
@@ -19,9 +18,7 @@ void RemoveOrQueueForRestart(const std::string& path, RemoveFunction remove, con
         if (g_settings.interactive)
             ShowBox(texts.failedBox(path, reason).c_str(), texts.boxCaption, MB_ICONERROR | MB_OK);
         WriteLine(texts.scheduling);
-        if (ScheduleDeleteOnReboot(path))
-            NoteQueuedForRestart(path);
-        else
+        if (!QueueForRestart(path))
             WriteLine(texts.schedulingFailed);
     });
 }

@@ -7,62 +7,21 @@
 
 namespace {
 
-std::vector<std::string>& QueuedPaths()
+struct QueuedByThisRun {
+    std::string site;
+    std::vector<std::string> paths;
+};
+
+QueuedByThisRun& Queued()
 {
-    static std::vector<std::string> paths;
-    return paths;
-}
-
-}  // namespace
-
-void NoteQueuedForRestart(const std::string& path) { QueuedPaths().push_back(path); }
-
-bool RestartRequired() { return !QueuedPaths().empty(); }
-
-std::string RestartRequiredValueName(const std::string& site) { return site.empty() ? std::string("Ostrane") : site; }
-
-std::string RestartRequiredLine(const std::string& site)
-{
-    return "A restart of the computer is required to complete the removal of " +
-           (site.empty() ? std::string("the files left behind") : site) + ".";
-}
-
-namespace {
-
-// A later run that writes the site again takes back the deletions an
-// earlier one queued; the site's value, which names the first of them, is
-// then stale and goes, so that the registry never claims a restart that
-// nothing waits for.
-void ForgetRestartNoLongerOwed(const std::string& site)
-{
-    HKEY opened = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, RestartRequiredKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &opened) !=
-        ERROR_SUCCESS)
-        return;
-    RIDez::UniqueRegKey key(opened);
-    const std::string name = RestartRequiredValueName(site);
-    char path[MAX_PATH + 1] = {};
-    DWORD type = 0;
-    DWORD size = MAX_PATH;
-    if (RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(path), &size) !=
-            ERROR_SUCCESS ||
-        type != REG_SZ)
-        return;
-    if (!IsQueuedForDeleteOnReboot(path))
-        RegDeleteValueA(key.get(), name.c_str());
+    static QueuedByThisRun queued;
+    return queued;
 }
 
 const char MakerKey[] = "SOFTWARE\\Tessaro";
 
-}  // namespace
-
-std::string SignalRestartRequired(const std::string& site)
+void WriteValue(const std::string& site, const std::string& path)
 {
-    if (!RestartRequired()) {
-        if (AnyDeleteOnRebootCancelled())
-            ForgetRestartNoLongerOwed(site);
-        return std::string();
-    }
     // A volatile key made where the maker's key is missing would make that
     // volatile too, and no lasting key (the journal of the next run) could be
     // made below it until the restart: the maker's key is made lasting first,
@@ -72,16 +31,114 @@ std::string SignalRestartRequired(const std::string& site)
                         &opened, nullptr) == ERROR_SUCCESS)
         RegCloseKey(opened);
     opened = nullptr;
-    DWORD disposition = 0;
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, RestartRequiredKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_SET_VALUE,
-                        nullptr, &opened, &disposition) == ERROR_SUCCESS) {
-        RIDez::UniqueRegKey key(opened);
-        // What waits for the restart: the first path queued, the others
-        // are in the log.
-        const std::string& first = QueuedPaths().front();
-        RegSetValueExA(key.get(), RestartRequiredValueName(site).c_str(), 0, REG_SZ,
-                       reinterpret_cast<const BYTE*>(first.c_str()), static_cast<DWORD>(first.size() + 1));
+                        nullptr, &opened, nullptr) != ERROR_SUCCESS)
+        return;
+    RIDez::UniqueRegKey key(opened);
+    RegSetValueExA(key.get(), RestartRequiredValueName(site).c_str(), 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>(path.c_str()), static_cast<DWORD>(path.size() + 1));
+}
+
+bool ReadValue(const std::string& site, std::string& path)
+{
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, RestartRequiredKey, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS)
+        return false;
+    RIDez::UniqueRegKey key(opened);
+    char buffer[MAX_PATH + 1] = {};
+    DWORD type = 0;
+    DWORD size = MAX_PATH;
+    if (RegQueryValueExA(key.get(), RestartRequiredValueName(site).c_str(), nullptr, &type,
+                         reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
+        type != REG_SZ)
+        return false;
+    path = buffer;
+    return true;
+}
+
+// A later run that writes the site again, or this one, takes back
+// deletions queued earlier; the site's value, which names the first of
+// them, is then stale and goes, so that the registry never claims a restart
+// that nothing waits for.
+void ForgetRestartNoLongerOwed(const std::string& site)
+{
+    std::string path;
+    if (!ReadValue(site, path) || IsQueuedForDeleteOnReboot(path))
+        return;
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, RestartRequiredKey, 0, KEY_SET_VALUE, &opened) != ERROR_SUCCESS)
+        return;
+    RIDez::UniqueRegKey key(opened);
+    RegDeleteValueA(key.get(), RestartRequiredValueName(site).c_str());
+}
+
+// The queued deletion is taken back first: the list names its paths by
+// their short form, which a deleted path no longer has. When the path still
+// cannot go, it is queued again, behind what was queued before it.
+bool DeleteNow(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !CancelDeleteOnReboot(path))
+        return false;
+    const bool deleted = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryA(path.c_str()) != FALSE
+                                                                 : DeleteFileA(path.c_str()) != FALSE;
+    if (!deleted)
+        ScheduleDeleteOnReboot(path);
+    return deleted;
+}
+
+// The paths of this run still queued, in the order they were queued; what
+// can go now (its holder has ended since) goes, and is no longer owed.
+std::vector<std::string> StillOwed()
+{
+    std::vector<std::string> owed;
+    for (const std::string& path : Queued().paths) {
+        if (IsQueuedForDeleteOnReboot(path) && !DeleteNow(path))
+            owed.push_back(path);
     }
+    return owed;
+}
+
+}  // namespace
+
+void SetRestartSignalSite(const std::string& site) { Queued().site = site; }
+
+bool QueueForRestart(const std::string& path)
+{
+    if (!ScheduleDeleteOnReboot(path))
+        return false;
+    QueuedByThisRun& queued = Queued();
+    queued.paths.push_back(path);
+    // A value that names a deletion still queued stays as it is.
+    std::string named;
+    if (!queued.site.empty() && !(ReadValue(queued.site, named) && IsQueuedForDeleteOnReboot(named)))
+        WriteValue(queued.site, path);
+    return true;
+}
+
+bool RestartRequired() { return !StillOwed().empty(); }
+
+std::string RestartRequiredValueName(const std::string& site) { return site.empty() ? std::string("Ostrane") : site; }
+
+std::string RestartRequiredLine(const std::string& site)
+{
+    return "A restart of the computer is required to complete the removal of " +
+           (site.empty() ? std::string("the files left behind") : site) + ".";
+}
+
+std::string SignalRestartRequired(const std::string& site)
+{
+    const std::vector<std::string> owed = StillOwed();
+    if (owed.empty()) {
+        // A run that neither queued nor took back anything has nothing to
+        // revise (and loads no registry library for it: the usage text).
+        if (!Queued().paths.empty() || AnyDeleteOnRebootCancelled())
+            ForgetRestartNoLongerOwed(site);
+        return std::string();
+    }
+    // What waits for the restart: the first path still queued, the others
+    // are in the log.
+    WriteValue(site, owed.front());
     return RestartRequiredLine(site);
 }
 

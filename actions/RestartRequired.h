@@ -1,33 +1,45 @@
-// Whether this run left deletions for the next restart of the computer, and
-// the signal it gives about that. A deployment learns from it that the
+// Whether this run leaves deletions for the next restart of the computer,
+// and the signal it gives about that. A deployment learns from it that the
 // removal is complete only after a restart: the last line before the exit
 // says so, and until the restart a value under the maker's key does too. The
 // value lives in a volatile key, which Windows itself forgets at the restart
 // that carries out the deletions, so it never outlives them.
 //
-// Only the deletions of a site's own files and directories count (a rollback
-// or an uninstallation queueing what it could not remove); the uninstaller's
-// temporary copies queue their own deletion without making a restart
-// necessary.
+// A restart is owed exactly while something this run queued through
+// QueueForRestart is still queued when the run ends: what the same run took
+// back (a file written anew, a site given back) or could delete after all
+// (a link whose holder has stopped since) owes nothing. Only the site's own
+// files and directories go through here; the uninstaller's temporary copies
+// queue their own deletion without making a restart necessary.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-// A file or directory of the site was queued for deletion at the restart.
-void NoteQueuedForRestart(const std::string& path);
+// The site whose value a deletion queued from now on writes at once: a run
+// ended before its last line (its entry deleted already) still leaves the
+// value. Empty until the run knows its site.
+void SetRestartSignalSite(const std::string& site);
+
+// Queues the deletion of a file or directory of the site for the restart and
+// notes it as owed. True on success; false with the last error set by the
+// failing call.
+bool QueueForRestart(const std::string& path);
+
+// Something this run queued is still queued. Paths that can be deleted now
+// are deleted first, and their queued deletion taken back.
 bool RestartRequired();
 
 // The volatile key below HKEY_LOCAL_MACHINE and its value for a site.
 inline constexpr char RestartRequiredKey[] = "SOFTWARE\\Tessaro\\RestartRequired";
 std::string RestartRequiredValueName(const std::string& site);
 
-// When the run queued something: sets the site's value under the volatile
-// key (a failure there is ignored: the line and the exit code still tell)
-// and returns the line to show; otherwise returns empty, and when this run
-// took back queued deletions, drops the site's value if the path it names
-// is no longer queued (the run wrote it again).
+// When a restart is owed: sets the site's value under the volatile key to
+// the first path still queued (a failure there is ignored: the line and the
+// exit code still tell) and returns the line to show. Otherwise returns
+// empty and drops the site's value when the path it names is no longer
+// queued (this run or a later one took it back).
 std::string SignalRestartRequired(const std::string& site);
 
 // The exit code of a run that needs a restart, with -restartExitCode, in

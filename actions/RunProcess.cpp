@@ -1,5 +1,7 @@
 #include "actions/RunProcess.h"
 
+#include "actions/ChildJob.h"
+
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
 #include "installer/common/ConsoleInterruption.h"
@@ -25,13 +27,16 @@ StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles,
     if (output && inheritHandles)
         output->PrepareStartup(startup);
     PROCESS_INFORMATION info = {};
-    const BOOL created = CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, inheritHandles ? TRUE : FALSE,
-                                        creationFlags, nullptr, nullptr, &startup, &info);
-    const DWORD error = GetLastError();
+    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, inheritHandles ? TRUE : FALSE, creationFlags,
+                        nullptr, nullptr, &startup, &info)) {
+        DWORD error = GetLastError();
+        InstallError failure(FailedCallText("CreateProcess()", error));
+        // For a caller that tries again another way (with the same pipes).
+        SetLastError(error);
+        throw failure;
+    }
     if (output)
         output->ChildStarted();
-    if (!created)
-        throw InstallError(FailedCallText("CreateProcess()", error));
     StartedProcess started;
     started.process.reset(info.hProcess);
     started.thread.reset(info.hThread);
@@ -61,10 +66,40 @@ DWORD WaitForExitCode(HANDLE process, OnConsoleEvent onEvent)
     return exitCode;
 }
 
-DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool logOnly)
+namespace {
+
+// Suspended until it is in the job, so that nothing it starts escapes it.
+StartedProcess StartInRunJob(const std::string& commandLine, bool inheritHandles, DWORD creationFlags,
+                             ChildOutput& output)
+{
+    StartedProcess child = StartProcess(commandLine, inheritHandles, creationFlags | CREATE_SUSPENDED, &output);
+    ChildJob::OfThisRun().Adopt(child.process.get());
+    ResumeThread(child.thread.get());
+    return child;
+}
+
+StartedProcess StartOutsideJob(const std::string& commandLine, bool inheritHandles, DWORD creationFlags,
+                               ChildOutput& output)
+{
+    try {
+        return StartProcess(commandLine, inheritHandles, creationFlags | StartFlagsToOutliveJob, &output);
+    } catch (const InstallError&) {
+        // A job of someone else's that lets nothing break away: the child
+        // then shares our fate, as it did before jobs.
+        if (GetLastError() != ERROR_ACCESS_DENIED)
+            throw;
+    }
+    return StartProcess(commandLine, inheritHandles, creationFlags, &output);
+}
+
+}  // namespace
+
+DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool logOnly, ChildLifetime lifetime)
 {
     ChildOutput output(logOnly ? ChildOutput::Echo::LogOnly : ChildOutput::Echo::ConsoleAndLog);
-    StartedProcess child = StartProcess(commandLine, inheritHandles, DETACHED_PROCESS, &output);
+    StartedProcess child = lifetime == ChildLifetime::EndsWithRun
+                               ? StartInRunJob(commandLine, inheritHandles, DETACHED_PROCESS, output)
+                               : StartOutsideJob(commandLine, inheritHandles, DETACHED_PROCESS, output);
     // The installer stops at its next safe point, and a child that no event
     // reaches would go on beside the rollback: it is ended with the run. The
     // uninstaller lets the command under way finish.

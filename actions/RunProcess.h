@@ -25,10 +25,18 @@ struct StartedProcess {
 // Starts commandLine (program path first, quoted by the caller where
 // needed) with CreateProcessA's creationFlags, its output and error going to
 // `output` when one is given (which needs inheritHandles), and tells
-// `output` it started. Throws InstallError "CreateProcess() failed:
-// <Windows error text>" when it cannot be started.
+// `output` once it started. Throws InstallError "CreateProcess() failed:
+// <Windows error text>" when it cannot be started, with the thread's last
+// error set to the call's; `output` can then serve another attempt.
 StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles, DWORD creationFlags,
                             ChildOutput* output = nullptr);
+
+// Whether a waited-for child ends with this run when the run is killed (it
+// runs in the run's job, see ChildJob), or goes on: what an uninstaller
+// starts to finish on its own (a server's service removal, a preparatory
+// command) must not be cut off halfway by the end of the installation that
+// started the uninstaller.
+enum class ChildLifetime { EndsWithRun, OutlivesRun };
 
 // What a wait does when a console control event arrives while the child
 // runs. (A child started after the event, a rollback step's, is simply
@@ -54,4 +62,5 @@ DWORD WaitForExitCode(HANDLE process, OnConsoleEvent onEvent = OnConsoleEvent::A
 // our console and the log, or, with logOnly, to the log only. Under the
 // installer's policy (ConsoleInterruption::StopAtSafePoint) a console event
 // ends the child; otherwise (the uninstaller) it is awaited.
-DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool logOnly);
+DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool logOnly,
+                 ChildLifetime lifetime = ChildLifetime::EndsWithRun);

@@ -39,9 +39,10 @@ std::string FailureReason(Run run)
 
 // Runs the program with its switch and waits for it; a failure is recorded
 // in the run's log with the command line.
-DWORD RunServiceStep(const char* step, const std::string& command, bool logOnly)
+DWORD RunServiceStep(const char* step, const std::string& command, bool logOnly,
+                     ChildLifetime lifetime = ChildLifetime::EndsWithRun)
 {
-    const DWORD code = RunProcess(command, true, logOnly);
+    const DWORD code = RunProcess(command, true, logOnly, lifetime);
     if (code != 0)
         LogFailedChild(step, command, code);
     return code;
@@ -100,7 +101,9 @@ void ServiceRegistrationAction::Undo() noexcept
 DWORD RemoveService(const std::string& executablePath, ServiceRemover remover)
 {
     const bool uninstaller = remover == ServiceRemover::Uninstaller;
+    // An uninstaller's removal finishes even when the installation that
+    // started the uninstaller is killed meanwhile; a rollback's is this run's.
     return RunServiceStep("the service's removal",
                           "\"" + executablePath + "\" " + (uninstaller ? "-unregserver" : "/unregserver"),
-                          uninstaller);
+                          uninstaller, uninstaller ? ChildLifetime::OutlivesRun : ChildLifetime::EndsWithRun);
 }

@@ -9,5 +9,5 @@ void TakeInstallationLockOrEnd(InstallationLock& lock)
 {
     if (!lock.TryTake())
         ReportFatal(AnotherInstallationRunningCaption, AnotherInstallationRunningBoxText(),
-                    AnotherInstallationRunningLine(), ExitCode::UnexpectedError);
+                    AnotherInstallationRunningLine(), ExitCode::AnotherRunGoesOn);
 }

@@ -299,8 +299,7 @@ void CommandExecution::RemoveOrSchedule(const std::string& prefix, const WinResu
 
 void CommandExecution::ScheduleOnReboot(const char* verb, const std::string& path)
 {
-    if (ScheduleDeleteOnReboot(path)) {
-        NoteQueuedForRestart(path);
+    if (QueueForRestart(path)) {
         m_log.Write(UninstText::ScheduledOnReboot(verb, path), Severity::Information);
     } else {
         m_log.Write(UninstText::SchedulingOnRebootFailed(verb, path, GetLastError()), Severity::Error);
@@ -314,6 +313,15 @@ void CommandExecution::ScheduleFileDeletion(const std::string& path)
 
 void CommandExecution::ScheduleDirectoryRemoval(const std::string& path)
 {
+    // A restart removes only an empty directory: one that keeps a file on
+    // purpose (the server's configuration, which outlives the site) stays,
+    // and queueing it would ask for a restart that achieves nothing. Files
+    // queued before it (they have the earlier kind) go first at the restart.
+    const std::string kept = FirstEntryNotQueued(path);
+    if (!kept.empty()) {
+        m_log.Write(UninstText::DirectoryKept(path, kept), Severity::Information);
+        return;
+    }
     ScheduleOnReboot(UninstText::SchedulingRemoveDirectory, path);
 }
 
@@ -368,6 +376,7 @@ void RunExecNowCommands(UninstParam& commands, bool unattended)
         entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
         // A preparatory command that cannot run must not keep the
         // uninstallation from happening.
-        WithoutThrowing("RunExecNowCommands", [&] { RunProcess(commandLine, true, true); });
+        WithoutThrowing("RunExecNowCommands",
+                        [&] { RunProcess(commandLine, true, true, ChildLifetime::OutlivesRun); });
     }
 }

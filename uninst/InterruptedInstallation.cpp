@@ -8,7 +8,11 @@
 
 #include "installer/common/InstallationJournal.h"
 #include "installer/removal/PreviousSite.h"
+#include "installer/removal/SiteService.h"
+#include "ZeDezOva/WinErrorText.h"
+#include "rudaz/Handles.h"
 #include "rudaz/Registry.h"
+#include "rudaz/WindowsInfo.h"
 
 #include <windows.h>
 
@@ -81,6 +85,56 @@ UninstParam WhatIsStillThere(const UninstParam& journal)
     return withSharing;
 }
 
+// A service of the site that runs holds its program, which the cleanup is
+// about to delete: the main file's deletion would stop the whole cleanup. A
+// killed run may have registered and started it (its replacement restarts
+// the service that ran before), or a child of the run may have, after its
+// journal entry was written. So it is stopped first; the removal of its
+// registration then runs as the journal says.
+void StopRunningServices(const UninstParam& commands, UninstLog& log)
+{
+    for (const UninstCommand& command : commands.Entries()) {
+        if (command.kind != UnregSvc && command.kind != DelMainFile)
+            continue;
+        const std::string name = SiteService::FindServiceOf(command.argument);
+        if (name.empty() || !SiteService::IsRunning(name))
+            continue;
+        const std::string prefix = UninstText::Prefix(UninstText::StoppingService, name);
+        const DWORD error = SiteService::Stop(name);
+        if (error == 0)
+            log.Write(UninstText::Succeeded(prefix), Severity::Information);
+        else
+            log.Write(UninstText::Failed(prefix, WinErrorText(error)), Severity::Warning);
+    }
+}
+
+const DWORD ProgramWaitMs = 30000;
+const DWORD ProgramPollMs = 250;
+
+// Whether some process still runs the program: its file cannot then be
+// opened for writing.
+bool ProgramInUse(const std::string& path)
+{
+    RIDez::UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr));
+    return !file && GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// Without jobs (NT 4.0) a killed run's children go on and keep the site's
+// programs running; the cleanup gives them a while to end before it tries
+// to delete the programs, and then goes on whatever they do.
+void WaitOutSitePrograms(const UninstParam& commands)
+{
+    if (WindowsInfo::Instance().AtLeast(Windows2000))
+        return;
+    for (const UninstCommand& command : commands.Entries()) {
+        if (command.kind != DelMainFile)
+            continue;
+        for (DWORD waited = 0; waited < ProgramWaitMs && ProgramInUse(command.argument); waited += ProgramPollMs)
+            Sleep(ProgramPollMs);
+    }
+}
+
 }  // namespace
 
 JournalCleanup CleanUpInterruptedInstallation(const std::string& site)
@@ -120,6 +174,8 @@ JournalCleanup CleanUpInterruptedInstallation(const std::string& site, UninstLog
         log.Write(UninstText::CleaningUpInterrupted(site), Severity::Information);
     if (!existing.Empty()) {
         log.SetLinePrefix(UninstText::RollbackPrefix);
+        StopRunningServices(existing, log);
+        WaitOutSitePrograms(existing);
         CommandExecution execution(existing, log, site, false);
         if (execution.Run() != UninstCompleted) {
             log.SetLinePrefix(std::string());

@@ -32,6 +32,7 @@ const char* const DeletingMainFile = "Deleting main file '";
 const char* const DeletingRegistryValue = "Deleting registry value '";
 const char* const DeletingRegistryKey = "Deleting registry key '";
 const char* const DeletingFile = "Deleting file '";
+const char* const StoppingService = "Stopping service '";
 const char* const RemovingDirectory = "Removing directory '";
 const char* const SchedulingDeleteFile = "Scheduling delete file '";
 const char* const SchedulingRemoveDirectory = "Scheduling remove directory '";
@@ -62,6 +63,8 @@ std::string ServerRegistrationFailedFor(const std::string& path, const std::stri
 
 std::string ScheduledOnReboot(const char* verb, const std::string& path);
 std::string SchedulingOnRebootFailed(const char* verb, const std::string& path, DWORD errorCode);
+// A directory left in place for what it still holds, which is not removed.
+std::string DirectoryKept(const std::string& directory, const std::string& keptEntry);
 
 // The skip line of a shared entry; empty for kinds that are dropped silently.
 std::string SkippedShared(DWORD kind, const std::string& argument);
@@ -86,7 +89,8 @@ enum UninstResult : DWORD {
     UninstBadInformation = 12,
     UninstStopped = 13,
     // Another installation or uninstallation holds the machine's lock;
-    // nothing was changed.
+    // nothing was changed. The exit code of a run started by anyone but our
+    // own programs is then UninstAnotherRunGoesOnExitCode.
     UninstAnotherRunGoesOn = 14,
     // The journal of an interrupted installation of the site cannot be read
     // or undone; it is left as it is and nothing else was done.
@@ -95,3 +99,12 @@ enum UninstResult : DWORD {
     // replaced; nothing else was done.
     UninstPreviousSiteRestored = 16,
 };
+
+// ERROR_INSTALL_ALREADY_RUNNING, which deployment tools retry by themselves.
+inline constexpr DWORD UninstAnotherRunGoesOnExitCode = 1618;
+
+// The exit code of a result for a starter that reads no result channel.
+inline DWORD UninstExitCode(DWORD result)
+{
+    return result == UninstAnotherRunGoesOn ? UninstAnotherRunGoesOnExitCode : result;
+}

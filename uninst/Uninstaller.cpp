@@ -72,20 +72,20 @@ bool Uninstaller::Prepare()
                                        ? JournalCleanup::None
                                        : CleanUpInterruptedInstallation(m_options.productName, m_log);
     if (journal == JournalCleanup::Unreadable || journal == JournalCleanup::Stopped) {
-        m_result = UninstJournalNotCleanedUp;
+        EndWithRestartSignal(UninstJournalNotCleanedUp);
         return false;
     }
     // The site is back as it was before the killed run: removing it as well
     // is a decision of its own.
     if (journal == JournalCleanup::Restored) {
         m_log.Write(UninstText::PreviousInstallationRestored(m_options.productName), Severity::Information);
-        m_result = UninstPreviousSiteRestored;
+        EndWithRestartSignal(UninstPreviousSiteRestored);
         return false;
     }
     // What the killed run had registered, its entry too, is gone with it.
     if (journal == JournalCleanup::CleanedUp && !Load()) {
-        m_result = UninstCompleted;
         m_log.Write(UninstText::Completed, Severity::Information);
+        EndWithRestartSignal(UninstCompleted);
         return false;
     }
     Load();
@@ -122,12 +122,17 @@ void Uninstaller::Execute()
         bool kept = KeepRemainingCommands(m_options.productName, RemainingParams(m_loadedCommands, m_commands));
         m_log.Write(kept ? UninstText::InterruptedKept : UninstText::InterruptedNotKept, Severity::Error);
     }
+    EndWithRestartSignal(result);
+    InterlockedExchange(&m_running, 0);
+}
+
+void Uninstaller::EndWithRestartSignal(DWORD result)
+{
     // While the window is still open, so that the line is one of its rows.
     const std::string restartLine = SignalRestartRequired(m_options.productName);
     if (!restartLine.empty())
         m_log.Write(restartLine, Severity::Information);
     m_result = ExitCodeWithRestart(result, m_options.restartExitCode);
-    InterlockedExchange(&m_running, 0);
 }
 
 void Uninstaller::Remove()
@@ -162,6 +167,7 @@ std::string OwnModulePath()
 
 DWORD RunUninstallerProgram(const UninstOptions& options, const std::string& ownPath)
 {
+    SetRestartSignalSite(options.productName);
     if (options.deleteSelf && !ownPath.empty())
         ScheduleDeleteOnReboot(ownPath);
     // Started from the list of installed programs, the uninstaller talks
@@ -235,5 +241,7 @@ DWORD EndUninstallerRun(const UninstOptions& options, DWORD result)
     if (options.unattended && !reportsThroughChannel && !logPath.empty()) {
         WriteConsoleOnlyLine(RunLogText::LogFileLine(logPath));
     }
-    return result;
+    // Our own programs read the channel's numbers, the exit code included;
+    // whoever else started the run gets the code deployment tools know.
+    return reportsThroughChannel ? result : UninstExitCode(result);
 }

@@ -51,6 +51,9 @@ public:
 
 private:
     void WriteLoadFailure();
+    // The restart line of a run that leaves deletions for the restart, and
+    // the result, 3010 for a success then with -restartExitCode.
+    void EndWithRestartSignal(DWORD result);
 
     UninstOptions m_options;
     UninstLog m_log;

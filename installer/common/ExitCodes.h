@@ -27,6 +27,10 @@ constexpr DWORD UnsupportedWindows = 130;
 constexpr DWORD NotAdministrator = 131;
 constexpr DWORD MissingAcceptEula = 140;
 constexpr DWORD UnexpectedError = 150;
+// Another installation or uninstallation of the product holds the machine's
+// lock; nothing was changed. ERROR_INSTALL_ALREADY_RUNNING, which deployment
+// tools retry by themselves.
+constexpr DWORD AnotherRunGoesOn = 1618;
 // A killed installation of the site left a journal that cannot be read or
 // undone; it is left as it is and nothing was installed.
 constexpr DWORD JournalNotCleanedUp = 151;

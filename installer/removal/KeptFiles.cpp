@@ -4,6 +4,7 @@
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/PathUtil.h"
 #include "actions/RebootDelete.h"
+#include "actions/RestartRequired.h"
 #include "installer/common/Console.h"
 #include "installer/common/RunLog.h"
 #include "rudaz/Handles.h"
@@ -213,6 +214,8 @@ void KeptFiles::DeleteFolder(const std::vector<std::string>& stillNeeded) noexce
 void KeptFiles::DeleteOrQueue(const std::string& path, bool directory) noexcept
 {
     BOOL removed = directory ? RemoveDirectoryA(path.c_str()) : DeleteFileA(path.c_str());
+    // A link the old site's running service still holds: tried again when
+    // the run ends, by when the service may have stopped.
     if (!removed && GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND)
-        ScheduleDeleteOnReboot(path);
+        QueueForRestart(path);
 }

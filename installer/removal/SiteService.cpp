@@ -10,6 +10,7 @@ namespace {
 
 const DWORD StartWaitMs = 5000;
 const DWORD StartPollMs = 100;
+const DWORD StopWaitMs = 30000;
 
 // The program a service's command line starts: the text between the first
 // pair of double quotes, or up to the first blank.
@@ -137,6 +138,28 @@ DWORD Start(const std::string& name)
         return 0;
     // A service that stopped again says why in its exit code, when it does.
     return status.dwWin32ExitCode != NO_ERROR ? status.dwWin32ExitCode : ERROR_SERVICE_NOT_ACTIVE;
+}
+
+DWORD Stop(const std::string& name)
+{
+    RIDez::UniqueServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager)
+        return GetLastError();
+    RIDez::UniqueServiceHandle service(OpenServiceA(manager.get(), name.c_str(), SERVICE_STOP | SERVICE_QUERY_STATUS));
+    if (!service)
+        return GetLastError();
+    SERVICE_STATUS status = {};
+    if (!ControlService(service.get(), SERVICE_CONTROL_STOP, &status) && GetLastError() != ERROR_SERVICE_NOT_ACTIVE)
+        return GetLastError();
+    for (DWORD waited = 0;; waited += StartPollMs) {
+        if (!QueryServiceStatus(service.get(), &status))
+            return GetLastError();
+        if (status.dwCurrentState == SERVICE_STOPPED)
+            return 0;
+        if (waited >= StopWaitMs)
+            return ERROR_SERVICE_REQUEST_TIMEOUT;
+        Sleep(StartPollMs);
+    }
 }
 
 }  // namespace SiteService

@@ -29,4 +29,9 @@ DWORD SetStartType(const std::string& name, DWORD startType);
 // returns 0 when it runs (or already ran), otherwise the Windows error code.
 DWORD Start(const std::string& name);
 
+// Asks the service to stop and waits up to half a minute for it to have
+// stopped; returns 0 when it is stopped (or was), otherwise the Windows
+// error code (ERROR_SERVICE_REQUEST_TIMEOUT when it is still stopping).
+DWORD Stop(const std::string& name);
+
 }  // namespace SiteService

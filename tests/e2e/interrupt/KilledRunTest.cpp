@@ -18,6 +18,8 @@
 #include "actions/RebootDelete.h"
 #include "rudaz/Handles.h"
 
+#include <tlhelp32.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -263,6 +265,61 @@ TEST_F(KilledRun, SameCommandAgainCleansUpThenInstalls)
         EXPECT_FALSE(MachineKeyExists(UninstallEntry::KeyPath(Site)));
         EXPECT_FALSE(MachineKeyExists(ServerClassKey()));
         EXPECT_FALSE(DirectoryExists(StartMenuFolderOf(Site)));
+        Clean();
+        ASSERT_TRUE(CreateDirectoryA(Root, nullptr));
+    }
+}
+
+// The processes whose parent is the given one, opened to wait on.
+std::vector<RIDez::UniqueHandle> ChildrenOf(DWORD parentId)
+{
+    std::vector<RIDez::UniqueHandle> children;
+    RIDez::UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = snapshot && Process32First(snapshot.get(), &entry); more;
+         more = Process32Next(snapshot.get(), &entry)) {
+        if (entry.th32ParentProcessID == parentId && entry.th32ProcessID != parentId)
+            children.emplace_back(OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID));
+    }
+    return children;
+}
+
+// A deployment tool's time-out ends the installer alone while a child it
+// waits for hangs (the double held in its service registration, or in the
+// server's set-up): the child ends with it, so the same command started at
+// once cleans up and installs instead of finding the site's program held.
+TEST_F(KilledRun, SameCommandRightAfterATimeOutKillInstalls)
+{
+    for (Held* held : {s_service, s_setUp}) {
+        SCOPED_TRACE(held->mode);
+        ResetEvent(held->event.get());
+        WatchedRun run(Command());
+        bool reached = false;
+        for (int waited = 0; waited < 1200 && !reached; ++waited) {
+            reached = ReadWholeFile(Dir + "\\Ostrane.cmdline").find(" -" + held->mode) != std::string::npos;
+            if (!reached)
+                Sleep(50);
+        }
+        ASSERT_TRUE(reached) << run.Output();
+        std::vector<RIDez::UniqueHandle> children = ChildrenOf(run.ProcessId());
+        ASSERT_EQ(children.size(), 1u) << "the held double";
+        ASSERT_TRUE(TerminateProcess(run.Process(), 1));
+
+        // Still held by its event, the double ends with the installer. (The
+        // event is let go only then, for the next run's own double.)
+        EXPECT_EQ(WaitForSingleObject(children[0].get(), 10000), WAIT_OBJECT_0) << "the killed run's child lives on";
+        LetAllGo();
+        run.Wait(30000);
+        ProcessOutput again = RunCapture(Command());
+
+        EXPECT_EQ(again.exitCode, 0u) << again.out;
+        const Lines lines = SplitLines(again.out);
+        ASSERT_GE(lines.size(), 2u) << again.out;
+        EXPECT_EQ(lines[1], CleaningUp);
+        EXPECT_EQ(lines.back(), "Tessaro Ostrane 4.26 installation completed.") << again.out;
+        EXPECT_FALSE(JournalExists());
+        EXPECT_TRUE(MachineKeyExists(UninstallEntry::KeyPath(Site)));
         Clean();
         ASSERT_TRUE(CreateDirectoryA(Root, nullptr));
     }

@@ -66,10 +66,10 @@ TEST_F(ForeignAssociation, EarlierOwnerGetsTheExtensionBackWhileItsProgIdExists)
         ProcessOutput removal = RunCapture(Quoted(std::string(kDir) + "\\uninst.exe") + " Ostrane -unat");
 
         std::vector<std::string> lines = SplitLines(removal.out);
-        // The server's configuration keeps the directory until the restart.
-        ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ("Uninstall completed.", lines[lines.size() - 2]);
-        EXPECT_EQ("A restart of the computer is required to complete the removal of Ostrane.", lines.back());
+        // The server's configuration keeps the directory, which no restart
+        // would remove: none is asked for.
+        ASSERT_GE(lines.size(), 1u);
+        EXPECT_EQ("Uninstall completed.", lines.back());
         const bool reassociated =
             std::find(lines.begin(), lines.end(), "Reassociating extension '.osf'.") != lines.end();
         EXPECT_EQ(c.ownerStays, reassociated) << removal.out;

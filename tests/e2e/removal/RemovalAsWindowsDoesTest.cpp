@@ -137,9 +137,11 @@ TEST_F(RemovalAsWindowsDoes, ListOfInstalledProgramsRunsTheUninstallerWindow)
     }
     EXPECT_NE(texts.end(),
               std::find(texts.begin(), texts.end(), "Deleting main file '" + InDir("Ostrane.exe") + "' succeeded."));
-    // The server's configuration is not a package file: it keeps the directory.
+    // The server's configuration is not a package file: it keeps the
+    // directory, which no restart would remove either.
     EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(),
-                                     "Scheduling remove directory '" + std::string(kDir) + "' on reboot succeeded."));
+                                     "Keeping directory '" + std::string(kDir) + "': it holds '" + InDir("Ostrane.osf") +
+                                         "', which is kept."));
 
     EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(),
                                      "Unregistering service '" + InDir("Ostrane.exe") + "' succeeded."));
@@ -154,7 +156,7 @@ TEST_F(RemovalAsWindowsDoes, ListOfInstalledProgramsRunsTheUninstallerWindow)
     EXPECT_FALSE(Listed(kSite));
     EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kEntry));
     EXPECT_EQ(std::vector<std::string>({"Ostrane.osf"}), ListFiles(kDir));
-    EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(kDir));
+    EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(kDir));
     std::vector<std::string> copies = NewCopies();
     ASSERT_EQ(1u, copies.size());
     EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(copies[0])) << copies[0];

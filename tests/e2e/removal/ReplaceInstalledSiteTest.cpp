@@ -104,11 +104,12 @@ TEST_F(ReplaceInstalledSite, InstalledSiteIsRemovedThroughItsUninstallerThenInst
     // The removal has ended before the first file is written.
     const size_t completed = IndexOf(lines, "Uninstall completed.");
     ASSERT_LT(completed, lines.size()) << again.out;
-    // The server's leftovers keep the old directory until the restart; the
-    // removal says so, and the installation writes into it again.
-    EXPECT_EQ("A restart of the computer is required to complete the removal of Ostrane-RmE2E.", lines[completed + 1]);
-    EXPECT_EQ("", lines[completed + 2]);
-    EXPECT_EQ("Installing " + InDir("Ostrane.exe"), lines[completed + 3]);
+    // The server's leftovers keep the old directory, which the removal says
+    // and queues nothing for; the installation writes into it again.
+    EXPECT_EQ("Keeping directory '" + std::string(kDir) + "': it holds '" + InDir("Ostrane.osf") + "', which is kept.",
+              lines[completed - 2]);
+    EXPECT_EQ("", lines[completed + 1]);
+    EXPECT_EQ("Installing " + InDir("Ostrane.exe"), lines[completed + 2]);
     EXPECT_TRUE(Contains(lines, "Deleting main file '" + InDir("Ostrane.exe") + "' succeeded."));
     EXPECT_TRUE(Contains(lines, "Deleting registry key 'HKEY_LOCAL_MACHINE\\" + std::string(kEntry) + "' succeeded."));
     EXPECT_EQ("Tessaro Ostrane 4.26 installation completed.", lines.back());
@@ -283,9 +284,12 @@ TEST_F(ReplaceInstalledSite, LockedMainFileOfTheOldInstallationEndsWith107)
     const size_t abort = IndexOf(lines, "Uninstaller failed with error code 13: Uninstallation failed partally or "
                                         "completely (use /Force flag to override uninstallation failure); aborting");
     ASSERT_LT(abort, lines.size()) << run.out;
+    // The kept link of the held file cannot go with the holding folder: it
+    // waits for the restart, and the run says so.
     EXPECT_EQ(std::vector<std::string>({
                   "Rollback: restoring the previous installation of Ostrane-RmE2E 4.26",
                   "Rollback: registering the previous server " + InDir("OstraneCfgManip.dll"),
+                  "A restart of the computer is required to complete the removal of Ostrane-RmE2E.",
               }),
               std::vector<std::string>(lines.begin() + abort + 1, lines.end()))
         << run.out;
@@ -325,11 +329,11 @@ TEST_F(ReplaceInstalledSite, ReinstallWithTheSitesOwnSettingsFileKeepsIt)
 
 namespace {
 
-// The removal cannot take the directories at once (the server's
-// configuration stays in the site's directory), so it queues them for the
-// next restart; the replacement keeps them, so they are its own again: not
-// queued, and recorded for the next removal as the first run recorded them.
-TEST_F(ReplaceInstalledSite, ReplacementTakesBackTheParentTheRemovalQueued)
+// The removal cannot take the directories (the server's configuration stays
+// in the site's directory), and no restart could: it says so and queues
+// neither, so the replacement has nothing to take back and nothing is left
+// pending.
+TEST_F(ReplaceInstalledSite, RemovalQueuesNoDirectoryThatKeepsTheConfiguration)
 {
     const std::string parent = std::string(kRoot) + "\\Made";
     const std::string dir = parent + "\\" + kSite;
@@ -347,12 +351,16 @@ TEST_F(ReplaceInstalledSite, ReplacementTakesBackTheParentTheRemovalQueued)
     ProcessOutput again = RunCapture(install);
 
     ASSERT_EQ(0u, again.exitCode) << again.out;
-    // The removal did queue both, or there would be nothing to take back.
-    EXPECT_TRUE(Contains(SplitLines(again.out), "Scheduling remove directory '" + parent + "' on reboot succeeded."))
+    const std::vector<std::string> lines = SplitLines(again.out);
+    EXPECT_TRUE(Contains(lines, "Keeping directory '" + dir + "': it holds '" + dir + "\\Ostrane.osf', which is kept."))
+        << again.out;
+    EXPECT_TRUE(Contains(lines, "Keeping directory '" + parent + "': it holds '" + dir + "', which is kept."))
+        << again.out;
+    EXPECT_FALSE(Contains(lines, "A restart of the computer is required to complete the removal of " +
+                                     std::string(kSite) + "."))
         << again.out;
     EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(parent));
     EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(dir));
-    EXPECT_NE(std::string::npos, ReadValue("UninstallParam").find(recorded)) << ReadValue("UninstallParam");
 }
 
 }  // namespace

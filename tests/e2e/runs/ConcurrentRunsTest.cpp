@@ -1,5 +1,5 @@
 // One installation at a time on a machine: a run started while another holds
-// the product's lock ends at once with exit code 150 and one line, having
+// the product's lock ends at once with exit code 1618 and one line, having
 // changed nothing, and the run that holds the lock completes as if alone.
 // Help and command-line errors change nothing, so they are still answered.
 #include "payload/ResourceIds.h"
@@ -29,6 +29,9 @@ const std::string First = std::string(Root) + "\\Ostrane-First";
 const std::string Second = std::string(Root) + "\\Ostrane-Second";
 const char* const Refused = "Another installation or uninstallation of Tessaro Ostrane is running on this computer, aborting";
 const char* const Completed = "Tessaro Ostrane 4.26 installation completed.";
+const char* const UninstallerRefused =
+    "ERROR: Another installation or uninstallation of Tessaro Ostrane is running on this computer; wait until it "
+    "has ended, then run this uninstaller again.";
 
 std::string InstallArgs(const std::string& dir) { return " -installDir=" + dir + " -acceptEULA"; }
 
@@ -50,7 +53,7 @@ protected:
 
 void ExpectRefusedUnchanged(const ProcessOutput& run, const std::string& dir)
 {
-    EXPECT_EQ(run.exitCode, 150u) << run.out;
+    EXPECT_EQ(run.exitCode, 1618u) << run.out;
     EXPECT_EQ(SplitLines(run.out), std::vector<std::string>{Refused});
     EXPECT_EQ(run.err, "");
     EXPECT_FALSE(DirectoryExists(dir));
@@ -106,10 +109,15 @@ TEST_F(ConcurrentRuns, SecondRunIsRefusedWhileTheFirstInstallsAndTheFirstComplet
     for (const auto& second : seconds) {
         SCOPED_TRACE(second.what);
         ProcessOutput run = RunCapture(Quoted(BuildPath("OstraneInstaller.exe")) + InstallArgs(second.dir));
-        EXPECT_EQ(run.exitCode, 150u) << run.out;
+        EXPECT_EQ(run.exitCode, 1618u) << run.out;
         EXPECT_EQ(SplitLines(run.out), std::vector<std::string>{Refused});
         EXPECT_EQ(run.err, "");
     }
+    // An uninstallation of the site being installed, as a deployment tool
+    // might start it: the code such tools retry by themselves.
+    ProcessOutput removal = RunCapture(Quoted(BuildPath("uninst.exe")) + " Ostrane-First -unat");
+    EXPECT_EQ(removal.exitCode, 1618u) << removal.out;
+    EXPECT_EQ(SplitLines(removal.out), std::vector<std::string>{UninstallerRefused});
     EXPECT_FALSE(DirectoryExists(Second));
     EXPECT_EQ(ListFiles(First), (std::vector<std::string>{"Ostrane.cmdline", "Ostrane.exe", "Ostrane.waitfor",
                                                             "OstraneCfgManip.dll", "uninst.exe"}));
@@ -139,15 +147,15 @@ TEST_F(ConcurrentRuns, HeldLockRefusesEveryInstallationButNotHelpOrCommandLineEr
         DWORD exitCode;
     } cases[] = {
         // an unattended installation
-        {"installation", GlobalLockName, nullptr, InstallArgs(Second), 150},
+        {"installation", GlobalLockName, nullptr, InstallArgs(Second), 1618},
         // an installation that would stop at its -acceptEULA check later
-        {"no -acceptEULA", GlobalLockName, nullptr, " -installDir=" + Second, 150},
+        {"no -acceptEULA", GlobalLockName, nullptr, " -installDir=" + Second, 1618},
         // the usage text is still there for the asking
         {"help", GlobalLockName, nullptr, " -?", 200},
         // and a mistyped command line is still told so
         {"unknown option", GlobalLockName, nullptr, " -bogus", 201},
         // NT 4.0 has no namespaces: the lock there is the plain name
-        {"NT 4.0", PlainLockName, "nt40", InstallArgs(Second), 150},
+        {"NT 4.0", PlainLockName, "nt40", InstallArgs(Second), 1618},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,7 +168,7 @@ TEST_F(ConcurrentRuns, HeldLockRefusesEveryInstallationButNotHelpOrCommandLineEr
         }
         ProcessOutput run = RunCapture(Quoted(program) + c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
-        if (c.exitCode == 150)
+        if (c.exitCode == 1618)
             ExpectRefusedUnchanged(run, Second);
         else
             EXPECT_EQ(run.out.find(Refused), std::string::npos) << run.out;

@@ -6,6 +6,7 @@
 #include "installer/common/UninstallEntry.h"
 #include "package/ServiceName.h"
 #include "tests/e2e/sites/SitesFixture.h"
+#include "tests/support/PendingDeletions.h"
 #include "tests/support/Services.h"
 #include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
@@ -66,7 +67,9 @@ TEST_F(SitesFixture, QuietUninstallCommandFromTheEntryRemovesTheSiteBeforeItRetu
     const std::string service = OstranePackage::ServiceNameForDirectory(lab.directory);
     ASSERT_TRUE(ServiceExists(service));
 
-    ProcessOutput removed = RunCapture(RegData(entry, "QuietUninstallString", "REG_SZ"));
+    // As the README's deployment example runs it: 3010 would make the tool
+    // restart the server.
+    ProcessOutput removed = RunCapture(RegData(entry, "QuietUninstallString", "REG_SZ") + " -restartExitCode");
 
     EXPECT_EQ(0u, removed.exitCode) << removed.out;
     EXPECT_FALSE(RegQuerySucceeds(UninstallEntry::KeyPath(lab.name)));
@@ -74,10 +77,18 @@ TEST_F(SitesFixture, QuietUninstallCommandFromTheEntryRemovesTheSiteBeforeItRetu
     EXPECT_FALSE(ServiceExists(service));
     EXPECT_FALSE(MachineKeyExists(ServerClassKey()));
     EXPECT_FALSE(FileExists(lab.directory + "\\Ostrane.exe"));
-    // The server's configuration keeps the directory: it waits for the restart.
+    // The server's configuration keeps the directory, which no restart could
+    // remove: it is said so, nothing is queued, and no restart is asked for.
+    const std::vector<std::string> removalLines = SplitLines(removed.out);
+    EXPECT_TRUE(Contains(removalLines, "Keeping directory '" + lab.directory + "': it holds '" + lab.directory +
+                                           "\\Ostrane.osf', which is kept."))
+        << removed.out;
+    EXPECT_EQ("Uninstall completed.", removalLines.back()) << removed.out;
+    EXPECT_TRUE(FileExists(lab.directory + "\\Ostrane.osf"));
+    EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(lab.directory));
     const std::string restartValue =
         "C:\\windows\\syswow64\\reg.exe query HKLM\\SOFTWARE\\Tessaro\\RestartRequired /v " + lab.name;
-    EXPECT_EQ(0u, RunCapture(restartValue).exitCode);
+    EXPECT_NE(0u, RunCapture(restartValue).exitCode);
 
     // The next installation finds no site to remove first (only the
     // server's own configuration, which an uninstallation leaves).
@@ -87,8 +98,6 @@ TEST_F(SitesFixture, QuietUninstallCommandFromTheEntryRemovesTheSiteBeforeItRetu
     EXPECT_EQ(CompletedRunLines(lab).size(), lines.size()) << again.out;
     EXPECT_FALSE(Contains(lines, "Uninstalling the existing " + lab.name + " 4.26 installation")) << again.out;
     EXPECT_EQ("Tessaro Ostrane 4.26 installation completed.", lines.back());
-    // Writing the directory again took its deletion back: no restart is
-    // owed for the site any more, and the registry no longer says so.
     EXPECT_NE(0u, RunCapture(restartValue).exitCode);
 }
 

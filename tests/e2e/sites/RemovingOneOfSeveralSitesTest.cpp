@@ -53,10 +53,10 @@ TEST_F(RemovingOneOfSeveralSites, ServerClassAlwaysNamesARemainingSite)
         ProcessOutput removal =
             RunCapture(Quoted(site.directory + "\\uninst.exe") + " \"" + site.name + "\" -unat");
         std::vector<std::string> lines = SplitLines(removal.out);
-        // The server's configuration keeps the directory until the restart.
-        ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ("Uninstall completed.", lines[lines.size() - 2]) << removal.out;
-        EXPECT_EQ("A restart of the computer is required to complete the removal of " + site.name + ".", lines.back());
+        // The server's configuration keeps the directory, which no restart
+        // would remove: none is asked for.
+        ASSERT_GE(lines.size(), 1u);
+        EXPECT_EQ("Uninstall completed.", lines.back()) << removal.out;
         const bool handedOver = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
             return line.find("Registering server '") == 0;
         });

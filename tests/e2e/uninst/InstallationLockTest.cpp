@@ -45,7 +45,7 @@ TEST_F(UninstLock, StartedOnItsOwnWhileAnotherRunGoesOnItIsRefused)
     for (const std::string& uninstaller : {UninstallString(), Quoted(BuildPath("uninst.exe")) + " " + UninstSite}) {
         ProcessOutput result = RunCapture(uninstaller + " -unat");
 
-        EXPECT_EQ(14u, result.exitCode) << uninstaller;
+        EXPECT_EQ(1618u, result.exitCode) << uninstaller;
         EXPECT_EQ(std::vector<std::string>({kRefusal}), SplitLines(result.out)) << uninstaller;
     }
     EXPECT_TRUE(FileExists(SiteFile("a.cfg")));
@@ -111,7 +111,8 @@ TEST_F(UninstLock, AnOpenWindowKeepsNoOtherRunOut)
 }
 
 // Remove pressed while another run holds the lock: a box says so, nothing is
-// removed, and the window, left with Cancel, ends with 14.
+// removed, and the window, left with Cancel, reports 14 through its channel to
+// the uninstaller that was started, which ends with 1618.
 TEST_F(UninstLock, RemoveWhileAnotherRunGoesOnIsRefusedInABox)
 {
     if (!CanShowWindows())
@@ -137,7 +138,7 @@ TEST_F(UninstLock, RemoveWhileAnotherRunGoesOnIsRefusedInABox)
               run.Rows());
     // Remove stays on offer for when the other run has ended.
     EXPECT_TRUE(IsWindowVisible(run.Item(IDOK)) && IsWindowEnabled(run.Item(IDOK)));
-    EXPECT_EQ(std::make_pair(DWORD{14}, DWORD{14}), run.CloseAndWait());
+    EXPECT_EQ(std::make_pair(DWORD{14}, DWORD{1618}), run.CloseAndWait());
 }
 
 }  // namespace

@@ -311,7 +311,7 @@ TEST_F(InteractiveRunTest, AnOpenWindowHoldsNoLockAndInstallClaimsIt)
     ASSERT_NE(run.Window(), nullptr);
 
     // Another installation goes ahead while the window is open: as far as
-    // its missing -acceptEULA, where a refusal by the lock would be 150.
+    // its missing -acceptEULA, where a refusal by the lock would be 1618.
     ProcessOutput other =
         RunCapture(Quoted(BuildPath("OstraneInstaller.exe")) + " -installDir=" + Root + "\\Ostrane-WinTest");
     EXPECT_EQ(other.exitCode, 140u) << other.out;
@@ -321,7 +321,7 @@ TEST_F(InteractiveRunTest, AnOpenWindowHoldsNoLockAndInstallClaimsIt)
     LockHolder otherRun;
     BoxAnswerer boxes(IDOK, run.ProcessId());
     InstallTo(run, target);
-    EXPECT_EQ(run.WaitForExit(), 150u) << run.Output();
+    EXPECT_EQ(run.WaitForExit(), 1618u) << run.Output();
     std::vector<BoxAnswerer::Box> shown = boxes.Boxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, "Another Installation Running");
@@ -347,7 +347,7 @@ TEST_F(InteractiveRunTest, OfTwoOpenWindowsTheSecondInstallIsRefusedWhileTheFirs
     {
         BoxAnswerer boxes(IDOK, second.ProcessId());
         InstallTo(second, Root + "\\Ostrane-WinTest");
-        EXPECT_EQ(second.WaitForExit(), 150u) << second.Output();
+        EXPECT_EQ(second.WaitForExit(), 1618u) << second.Output();
         std::vector<BoxAnswerer::Box> shown = boxes.Boxes();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].caption, "Another Installation Running");

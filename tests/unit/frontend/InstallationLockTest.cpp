@@ -100,7 +100,7 @@ TEST(InstallationLock, RefusedRunEndsWith150AfterItsLineOrBox)
             code = exit.ExitCode();
         }
         std::vector<std::string> lines = out.Lines();
-        EXPECT_EQ(code, 150u);
+        EXPECT_EQ(code, 1618u);
         EXPECT_FALSE(lock.IsHeld());
         if (!interactive) {
             EXPECT_EQ(lines, std::vector<std::string>{"Another installation or uninstallation of Tessaro Ostrane is "

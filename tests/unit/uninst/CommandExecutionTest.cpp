@@ -353,15 +353,20 @@ TEST_F(CommandExecutionTest, OnThe95FamilyASchedulingThatCannotBeWrittenIsAnErro
            wininit, existed};
     ASSERT_TRUE(held.file);
     const std::string site = InScratch("site");
+    const std::string empty = InScratch("empty");
+    ASSERT_TRUE(CreateDirectoryA(empty.c_str(), nullptr));
     WriteWholeFile(site + "\\a.txt", "a");
 
-    std::vector<std::string> lines =
-        Execute(Command("schdlDelDir", site) + Command("schdlDelFile", site + "\\a.txt"));
+    std::vector<std::string> lines = Execute(Command("schdlDelDir", site) + Command("schdlDelDir", empty) +
+                                             Command("schdlDelFile", site + "\\a.txt"));
 
+    // The file that could not be queued keeps its directory; the empty one
+    // is tried and fails.
     EXPECT_EQ(std::vector<std::string>({
                   "ERROR: Scheduling delete file '" + site + "\\a.txt' on reboot failed: " +
                       WinErrorText(ERROR_SHARING_VIOLATION),
-                  "ERROR: Scheduling remove directory '" + site + "' on reboot failed: " +
+                  "Keeping directory '" + site + "': it holds '" + site + "\\a.txt', which is kept.",
+                  "ERROR: Scheduling remove directory '" + empty + "' on reboot failed: " +
                       WinErrorText(ERROR_SHARING_VIOLATION),
                   "Uninstall completed.",
               }),
