@@ -9,9 +9,10 @@
 #include "payload/ZlibExtract.h"
 
 FileAction::FileAction(WORD resourceId, const std::string& path)
-    : m_path(path.empty() ? g_settings.uninstallerPath : path)
+    : m_path(path)
 {
-    AppendFileUninstallCommand(m_path);
+    // The file of a resource is never the main program.
+    AppendFileUninstallCommand(m_path, std::string());
     if (PathExists(m_path)) {
         // Overwritten, but never removed: it was not ours to begin with.
         m_committed = true;

@@ -17,7 +17,6 @@
 // queues it for deletion at restart).
 class FileAction final : public InstallAction {
 public:
-    // An empty path means g_settings.uninstallerPath.
     FileAction(WORD resourceId, const std::string& path);
     ~FileAction();
 

@@ -1,5 +1,6 @@
 #include "actions/InstallDirectory.h"
 
+#include "ZeDezOva/Assertion.h"
 #include "ZeDezOva/Exceptions.h"
 #include "actions/ActionTexts.h"
 #include "actions/DirectoryAclUndo.h"
@@ -57,8 +58,24 @@ void InstallDirectory::CheckFileSystem()
         ReportSecuringFailure(ActionTexts::NoPersistentAcls);
 }
 
+InstallDirectory::InstallDirectory(bool securingFailed) : m_securingFailed(securingFailed)
+{
+    // What Create made of the step before it threw is undone by the
+    // directory action, a member.
+    Create();
+}
+
+bool InstallDirectory::TargetChecked()
+{
+    InstallDirectory check;
+    check.CheckFileSystem();
+    return check.SecuringFailed();
+}
+
 void InstallDirectory::Create()
 {
+    ZDZ_CHECK(!m_created, "actions/InstallDirectory", 1);
+    m_created = true;
     CheckFileSystem();
     m_action.reset();
     m_securedAtCreation = false;

@@ -28,6 +28,8 @@ extern VolumeFlagsQuery g_volumeFlagsQuery;
 class InstallDirectory {
 public:
     InstallDirectory() = default;
+    // The installation's step: Create, after TargetChecked.
+    explicit InstallDirectory(bool securingFailed);
     ~InstallDirectory();
     InstallDirectory(const InstallDirectory&) = delete;
     InstallDirectory& operator=(const InstallDirectory&) = delete;
@@ -36,8 +38,13 @@ public:
     // 102, 101 in interactive mode), then reports a volume without
     // persistent access control lists.
     void CheckFileSystem();
+    // CheckFileSystem before any step: whether securing has failed (and the
+    // failure was accepted), for the step's constructor.
+    static bool TargetChecked();
+    // Once; a second call fails the library's check.
     void Create();
     void Commit();
+    bool IsCommitted() const { return m_committed; }
 
     bool SecuringFailed() const { return m_securingFailed; }
     DirectoryAction* Action() const { return m_action.get(); }
@@ -51,6 +58,7 @@ private:
     bool m_securingFailed = false;
     bool m_securedAtCreation = false;  // the action was given the protected descriptor
     bool m_committed = false;
+    bool m_created = false;
     // What an existing directory had before it was given the product's list.
     RIDez::FileDacl m_previousDacl;
     bool m_restoreDacl = false;

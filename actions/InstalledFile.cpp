@@ -42,9 +42,9 @@ const StepFailure FileExistsStep = {
 
 }  // namespace
 
-void AppendFileUninstallCommand(const std::string& path)
+void AppendFileUninstallCommand(const std::string& path, const std::string& mainExePath)
 {
-    AppendUninstallCommand(EqualIgnoringAsciiCase(path, g_settings.mainExePath) ? DelMainFile : DelFile,
+    AppendUninstallCommand(EqualIgnoringAsciiCase(path, mainExePath) ? DelMainFile : DelFile,
                            path, !PathExists(path));
 }
 

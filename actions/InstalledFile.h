@@ -6,9 +6,9 @@
 
 #include <string>
 
-// "-delMainFile=" when the path is g_settings.mainExePath (ASCII letters
-// compared without case), otherwise "-delFile=".
-void AppendFileUninstallCommand(const std::string& path);
+// "-delMainFile=" when the path is mainExePath (ASCII letters compared
+// without case), otherwise "-delFile=".
+void AppendFileUninstallCommand(const std::string& path, const std::string& mainExePath);
 
 // The file exists: returns when it may be overwritten (the user said Yes, or
 // -force), otherwise ends the run with SilentExit(104).

@@ -66,6 +66,7 @@ ShortcutSet::ShortcutSet(const std::string& startMenuFolder, const std::string& 
 
 void ShortcutSet::Commit()
 {
+    m_committed = true;
     for (ShortcutAction* member : {m_controlPanel.get(), m_uninstall.get(), m_adminTools.get()})
         if (member)
             member->Commit();

@@ -24,6 +24,7 @@ public:
     ShortcutSet& operator=(const ShortcutSet&) = delete;
 
     void Commit();
+    bool IsCommitted() const { return m_committed; }
 
 private:
     void DestroyMembers() noexcept;
@@ -31,6 +32,7 @@ private:
     std::unique_ptr<ShortcutAction> m_controlPanel;
     std::unique_ptr<ShortcutAction> m_uninstall;
     std::unique_ptr<ShortcutAction> m_adminTools;
+    bool m_committed = false;
 };
 
 // The parameters of the set's three links, in the order they are made.

@@ -1,13 +1,10 @@
 #include "actions/UninstallParams.h"
 
-#include "installer/common/InstallSettings.h"
 #include "installer/common/InstallationJournal.h"
 
 void AppendUninstallCommand(CommandKind kind, const std::string& argument, bool undoneOnRollback)
 {
-    const std::string command = UndoCommands::Text(kind, argument);
-    g_settings.uninstallParams += command;
-    InstallationJournal::Record(command, undoneOnRollback);
+    InstallationJournal::Record(UndoCommands::Text(kind, argument), undoneOnRollback);
 }
 
 void RecordUndoAhead(CommandKind kind, const std::string& argument)

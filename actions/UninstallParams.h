@@ -9,8 +9,8 @@
 
 #include <string>
 
-// Appends  "-<name>=<argument>"  (with its leading blank) to
-// g_settings.uninstallParams. Arguments are written unescaped: no path or key
+// Appends  "-<name>=<argument>"  (with its leading blank) to the uninstall
+// parameter string, which the journal holds. Arguments are written unescaped: no path or key
 // the installer handles can contain a double quote.
 // undoneOnRollback is false for a command that undoes what the run found
 // rather than made (a file it overwrote, a directory that was there): the

@@ -8,6 +8,7 @@
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FailurePolicy.h"
 #include "installer/common/InstallSettings.h"
+#include "installer/common/InstallationJournal.h"
 #include "installer/common/Product.h"
 #include "installer/common/UninstallEntry.h"
 #include "rudaz/RegistryValues.h"
@@ -38,16 +39,16 @@ DWORD SizeInKiB(unsigned long long bytes)
     return kib > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(kib);
 }
 
-UninstallerRegistration::UninstallerRegistration(const std::string& site, const std::string& displayName,
+UninstallerRegistration::UninstallerRegistration(const RunContext& run, const std::string& displayName,
                                                  const std::string& version, unsigned long long installedBytes)
-    : m_keyPath(UninstallEntry::KeyPath(site))
+    : m_keyPath(UninstallEntry::KeyPath(run.site))
 {
     // Values an earlier registration wrote must not outlive it. A key that
     // cannot go (it has subkeys) is written over instead.
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, m_keyPath.c_str());
     WriteLine(Texts::Registering);
     try {
-        Register(site, displayName, version, installedBytes);
+        Register(run, displayName, version, installedBytes);
     } catch (const std::exception& e) {
         const StepFailure step = {Texts::Caption, Texts::Question, Texts::CancelReason, ", aborting",
                                   ExitCode::UninstallerRegistrationFailed};
@@ -57,23 +58,23 @@ UninstallerRegistration::UninstallerRegistration(const std::string& site, const 
     }
 }
 
-void UninstallerRegistration::Register(const std::string& site, const std::string& displayName,
+void UninstallerRegistration::Register(const RunContext& run, const std::string& displayName,
                                        const std::string& version, unsigned long long installedBytes)
 {
     RecordUndoAhead(DelRegKey, "HKEY_LOCAL_MACHINE\\" + m_keyPath);
     WriteValue(m_keyPath, UninstallEntry::DisplayName, displayName);
-    WriteValue(m_keyPath, UninstallEntry::DisplayIcon, g_settings.uninstallerPath);
+    WriteValue(m_keyPath, UninstallEntry::DisplayIcon, run.uninstallerPath);
     // The entry removes itself last of all the uninstaller's commands.
     AppendUninstallCommand(DelRegKey, "HKEY_LOCAL_MACHINE\\" + m_keyPath);
     const std::string uninstallString =
-        "\"" + g_settings.uninstallerPath + "\" " + UninstallEntry::SiteArgument(site) + " ";
+        "\"" + run.uninstallerPath + "\" " + UninstallEntry::SiteArgument(run.site) + " ";
     WriteValue(m_keyPath, UninstallEntry::UninstallString, uninstallString);
-    WriteValue(m_keyPath, UninstallEntry::UninstallParam, g_settings.uninstallParams);
-    WriteValue(m_keyPath, UninstallEntry::InstallDir, g_settings.installDir);
+    WriteValue(m_keyPath, UninstallEntry::UninstallParam, InstallationJournal::UninstallParams());
+    WriteValue(m_keyPath, UninstallEntry::InstallDir, run.installDir);
     WriteValue(m_keyPath, UninstallEntry::Version, version);
     WriteValue(m_keyPath, UninstallEntry::DisplayVersion, version);
     WriteValue(m_keyPath, UninstallEntry::Publisher, PublisherName);
-    WriteValue(m_keyPath, UninstallEntry::InstallLocation, g_settings.installDir);
+    WriteValue(m_keyPath, UninstallEntry::InstallLocation, run.installDir);
     WriteRegDword(HKEY_LOCAL_MACHINE, m_keyPath, UninstallEntry::EstimatedSize, SizeInKiB(installedBytes));
     WriteRegDword(HKEY_LOCAL_MACHINE, m_keyPath, UninstallEntry::NoModify, 1);
     WriteRegDword(HKEY_LOCAL_MACHINE, m_keyPath, UninstallEntry::NoRepair, 1);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "actions/InstallAction.h"
+#include "installer/common/RunContext.h"
 
 #include <windows.h>
 
@@ -24,14 +25,14 @@ DWORD SizeInKiB(unsigned long long bytes);
 // action deletes the entry again; that never throws.
 class UninstallerRegistration final : public InstallAction {
 public:
-    UninstallerRegistration(const std::string& site, const std::string& displayName, const std::string& version,
+    UninstallerRegistration(const RunContext& run, const std::string& displayName, const std::string& version,
                             unsigned long long installedBytes = 0);
     ~UninstallerRegistration();
 
     const std::string& KeyPath() const { return m_keyPath; }
 
 private:
-    void Register(const std::string& site, const std::string& displayName, const std::string& version,
+    void Register(const RunContext& run, const std::string& displayName, const std::string& version,
                   unsigned long long installedBytes);
     void Undo() noexcept;
 

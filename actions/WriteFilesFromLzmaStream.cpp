@@ -1,5 +1,6 @@
 #include "actions/WriteFilesFromLzmaStream.h"
 
+#include "ZeDezOva/Assertion.h"
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/ScopeExit.h"
 #include "actions/EarlyPayloadDecoding.h"
@@ -9,6 +10,7 @@
 #include "installer/common/Console.h"
 #include "installer/common/ConsoleInterruption.h"
 #include "installer/common/InstallSettings.h"
+#include "installer/common/Product.h"
 #include "payload/CompressedInput.h"
 #include "payload/LzmaAloneDecoder.h"
 #include "payload/PayloadErrorTexts.h"
@@ -17,17 +19,42 @@
 #include "rudaz/Paths.h"
 #include "rudaz/WindowsInfo.h"
 
+WriteFilesFromLzmaStream::WriteFilesFromLzmaStream(WORD resourceId, const std::string& targetDirectory,
+                                                   PayloadProgressHook hook)
+    : m_progressHook(hook)
+{
+    try {
+        WriteFiles(resourceId, targetDirectory);
+    } catch (...) {
+        // No destructor runs for a step that was never made.
+        RemoveCreatedFiles();
+        throw;
+    }
+}
+
 WriteFilesFromLzmaStream::~WriteFilesFromLzmaStream()
 {
     CloseCurrentFile();
+    RemoveCreatedFiles();
+}
+
+void WriteFilesFromLzmaStream::RemoveCreatedFiles() noexcept
+{
     if (!ShouldUndo(!m_createdFiles.empty()))
         return;
     for (auto path = m_createdFiles.rbegin(); path != m_createdFiles.rend(); ++path)
         RemoveInstalledFile(*path);
 }
 
+void WriteFilesFromLzmaStream::BeginWriting()
+{
+    ZDZ_CHECK(!m_writing, "actions/WriteFiles", 1);
+    m_writing = true;
+}
+
 void WriteFilesFromLzmaStream::WriteFiles(WORD resourceId, const std::string& targetDirectory)
 {
+    BeginWriting();
     std::unique_ptr<StartedPayload> payload = EarlyPayloadDecoding::Claim(resourceId);
     if (!payload)
         payload = StartPayloadDecoding(resourceId);
@@ -37,6 +64,7 @@ void WriteFilesFromLzmaStream::WriteFiles(WORD resourceId, const std::string& ta
 void WriteFilesFromLzmaStream::WriteFiles(const BYTE* stream, std::size_t size,
                                           const std::string& targetDirectory)
 {
+    BeginWriting();
     ReadLzmaAloneHeader(stream, size);
     CompressedInput body(stream + LzmaHeaderSize, size - LzmaHeaderSize);
     LzmaStreamDecoding decoding(stream, body);
@@ -130,7 +158,7 @@ void WriteFilesFromLzmaStream::OpenCurrentFile()
         return;  // skipped: its data is consumed, nothing is recorded or shown
 
     if (m_isUninstaller) {
-        m_targetPath = g_settings.uninstallerPath;
+        m_targetPath = JoinPath(m_targetDirectory, UninstallerName);
     } else {
         if (m_fileName.empty())
             throw InstallError(PayloadText::FileHasNoName());
@@ -139,7 +167,7 @@ void WriteFilesFromLzmaStream::OpenCurrentFile()
         m_targetPath = JoinPath(m_targetDirectory, m_fileName);
     }
 
-    AppendFileUninstallCommand(m_targetPath);
+    AppendFileUninstallCommand(m_targetPath, JoinPath(m_targetDirectory, MainExeName));
     const bool existed = PathExists(m_targetPath);
     if (existed)
         ConfirmOverwrite(m_targetPath);

@@ -25,13 +25,18 @@ class LzmaStreamDecoding;
 // declared decoded size is done; called often, so it must stay cheap.
 using PayloadProgressHook = void (*)(uint64_t decoded, uint64_t declared);
 
-// Contract: construct (does nothing), call WriteFiles once, then Commit or
-// let the destructor roll back. After WriteFiles returns or throws, no file
+// Contract: the step's constructor writes the package of a resource (and
+// removes what it created of it before a failure travels on); or construct
+// (does nothing) and call WriteFiles once. Then Commit or let the
+// destructor roll back. A second WriteFiles fails the library's check. After WriteFiles returns or throws, no file
 // handle of the writer is open. Failures throw InstallError; a refused
 // overwrite throws SilentExit(104).
 class WriteFilesFromLzmaStream : public InstallAction, private PayloadMessageSink {
 public:
     WriteFilesFromLzmaStream() = default;
+    // The installation's step: WriteFiles(resourceId, targetDirectory) with
+    // progress told to hook (may be null).
+    WriteFilesFromLzmaStream(WORD resourceId, const std::string& targetDirectory, PayloadProgressHook hook);
     ~WriteFilesFromLzmaStream();
 
     // Decodes the "BINARY" resource `resourceId` of the program, taking
@@ -57,10 +62,14 @@ private:
     void ProcessData(const BYTE* bytes, uint32_t count) override;
     void OpenCurrentFile();
     void CloseCurrentFile();
+    void RemoveCreatedFiles() noexcept;
+    // Once per writer.
+    void BeginWriting();
     bool IsPlatformSelected() const;
 
     std::string m_targetDirectory;
     PayloadProgressHook m_progressHook = nullptr;
+    bool m_writing = false;
     std::vector<std::string> m_createdFiles;
     unsigned long long m_bytesWritten = 0;
 

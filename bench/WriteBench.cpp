@@ -19,8 +19,6 @@ int main(int argc, char** argv)
     try {
         MappedFile payload(argv[1]);
         g_settings.installDir = argv[2];
-        g_settings.mainExePath = g_settings.installDir + "\\Ostrane.exe";
-        g_settings.uninstallerPath = g_settings.installDir + "\\uninst.exe";
         WriteFilesFromLzmaStream writer;
         writer.WriteFiles(payload.Data(), payload.Size(), g_settings.installDir);
         writer.Commit();

@@ -19,8 +19,8 @@
 #include "installer/InteractiveRun.h"
 #include "installer/RunEnding.h"
 #include "installer/ShellAhead.h"
-#include "installer/SiteName.h"
-#include "installer/TargetLocationChecks.h"
+#include "shared/SiteName.h"
+#include "shared/TargetLocationChecks.h"
 #include "installer/TopLevel.h"
 #include "installer/sites/InstallationTarget.h"
 #include "payload/ResourceIds.h"
@@ -39,15 +39,17 @@ namespace {
 // reports it.
 void RunInstallation()
 {
-    // Step 1: from here on processor faults and failed allocations are exceptions.
+    // Faults as exceptions: from here on processor faults and failed
+    // allocations are exceptions.
     InstallStructuredExceptionTranslator();
     InstallOutOfMemoryHandler();
 
-    // Step 2.
+    // The mode: the command line decides whether the window opens.
     CmdLine cmdLine(GetCommandLineW(), CmdLine::InstallerFlags);
     DecideMode(cmdLine, g_settings);
 
-    // Step 3: help, then missing or mismatching parameters, then leftovers.
+    // The unattended parameters: help, then missing or mismatching ones,
+    // then leftovers.
     UnattendedParameters parameters;
     if (!g_settings.interactive)
         parameters = ReadUnattendedParameters(g_settings);
@@ -71,9 +73,10 @@ void RunInstallation()
     if (!g_settings.interactive)
         TakeInstallationLockOrEnd(lock);
 
-    // Step 3a. The site is always derived from its directory again, so a
-    // -site that is no site name ("Lab") would install the default site
-    // under that name: refused like any other mistyped parameter.
+    // The directory of a -site alone. The site is always derived from its
+    // directory again, so a -site that is no site name ("Lab") would install
+    // the default site under that name: refused like any other mistyped
+    // parameter.
     if (!parameters.site.empty() && g_settings.installDir.empty()) {
         shell.WaitForFolders();
         const std::string siteDirectory = DirectoryForSite(parameters.site);
@@ -88,11 +91,11 @@ void RunInstallation()
             throw CmdLine::Err(SitePathTooLongText(parameters.site, overlong.path, overlong.limit));
     }
 
-    // Step 4.
+    // The environment: an administrator, and a Windows the product runs on.
     CheckAdministrator();
     CheckWindowsVersion();
 
-    // Step 5.
+    // The window, in interactive mode: the site, its directory and the options.
     std::vector<InstalledSite> installedSites;
     bool runControlPanel = true;
     if (g_settings.interactive) {
@@ -109,7 +112,7 @@ void RunInstallation()
     shell.WaitForFolders();
     RunInstallationSteps(parameters.settingsFile);
 
-    // Step 26: after the commit, so the panel finds a finished installation.
+    // The control panel: after the commit, so it finds a finished installation.
     if (g_settings.interactive && runControlPanel)
         StartControlPanel();
 }

@@ -12,6 +12,7 @@
 #include "actions/UninstallParams.h"
 #include "actions/UninstallerRegistration.h"
 #include "actions/WriteFilesFromLzmaStream.h"
+#include "installer/ActionList.h"
 #include "installer/Completion.h"
 #include "installer/common/Console.h"
 #include "installer/common/ConsoleInterruption.h"
@@ -22,10 +23,11 @@
 #include "installer/common/InstallationJournal.h"
 #include "installer/InterruptedRunCleanup.h"
 #include "installer/common/Product.h"
+#include "installer/common/RunContext.h"
 #include "installer/QuoteArgument.h"
-#include "installer/SiteName.h"
-#include "installer/TargetLocationChecks.h"
-#include "installer/removal/PreviousSite.h"
+#include "shared/SiteName.h"
+#include "shared/TargetLocationChecks.h"
+#include "shared/PreviousSite.h"
 #include "installer/sites/ExistingSiteStep.h"
 #include "installer/sites/ProductKeyStep.h"
 #include "installer/sites/SiteStepTexts.h"
@@ -38,7 +40,7 @@
 #include <shlobj.h>
 
 #include <cstring>
-#include <memory>
+#include <vector>
 
 namespace {
 
@@ -55,8 +57,6 @@ std::string SettingsProgId(const std::string& site)
     return std::string("Tessaro.") + site + "." + ProductVersion + ".Settings";
 }
 
-// The site's folder in the start menu; empty when Windows knows no Programs
-// folder, so that nothing is created relative to the current directory.
 // A file's size, 0 when it cannot be found: FindFirstFileA answers on every
 // Windows the installer runs on.
 unsigned long long FileSize(const std::string& path)
@@ -66,10 +66,89 @@ unsigned long long FileSize(const std::string& path)
     return find ? (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow : 0;
 }
 
+// The site's folder in the start menu; empty when Windows knows no Programs
+// folder, so that nothing is created relative to the current directory.
 std::string StartMenuFolder(const std::string& site)
 {
     std::string programs = RIDez::ProgramsFolder();
     return programs.empty() ? std::string() : JoinPath(programs, MakerPrefix + site);
+}
+
+
+// The steps of the installation that are undone, in the order they are done.
+namespace StepName {
+constexpr char Directory[] = "installation directory";
+constexpr char PackageFiles[] = "package files";
+constexpr char Uninstaller[] = "uninstaller";
+constexpr char StartMenuFolder[] = "start-menu folder";
+constexpr char Shortcuts[] = "shortcuts";
+constexpr char Association[] = "settings-file association";
+constexpr char Service[] = "service registration";
+constexpr char ConfigServer[] = "configuration server registration";
+constexpr char UninstallEntry[] = "Uninstall entry";
+}  // namespace StepName
+
+// Unattended, the agreement must have been accepted on the command line.
+void RefuseWithoutAgreement()
+{
+    if (!g_settings.interactive && !g_settings.acceptEULA) {
+        WriteErrorText(MissingEulaText());
+        throw SilentExit(140);
+    }
+}
+
+// The directory and its volume are checked before the product key, the
+// first thing a run writes. Whether securing failed already, for the
+// directory's step.
+bool CheckTarget()
+{
+    const bool securingFailed = InstallDirectory::TargetChecked();
+    RefuseUnusableTargetLocation(g_settings.installDir);
+    return securingFailed;
+}
+
+// The site the directory names, from now on the run's.
+std::string TakeSite()
+{
+    SetCurrentSite(SiteFromDirectory(BaseSiteName, g_settings.installDir));
+    return CurrentSite();
+}
+
+// The resource-sharing command stands first for the default site.
+void BeginJournal(const std::string& site)
+{
+    InstallationJournal::StartUninstallParams(InitialUninstallParams(site));
+    InstallationJournal::Begin(site, InstallationJournal::UninstallParams());
+}
+
+void AssociateSettingsFiles(ActionList& steps, const RunContext& run)
+{
+    const std::string& site = run.site;
+    const std::string settingsTool = JoinPath(run.installDir, SettingsToolName);
+    const auto& association = steps.Add<FileAssociationAction>(
+        StepName::Association, SettingsProgId(site), std::string(SettingsExtension), std::string(SettingsDescription),
+        JoinPath(run.installDir, std::string(SettingsToolName) + ",3"),
+        std::vector<ShellVerb>{ShellVerb{ManageVerb, "\"" + settingsTool + "\" \"%1\""}});
+    // The uninstaller gives the extension back to whoever held it before.
+    AppendUninstallCommand(RstFileAssoc, SettingsExtension + (":" + SettingsProgId(site)));
+    // The program that held the extension before gets it back when the
+    // site is removed. Earlier uninstallers drop the unknown command.
+    const std::string& previous = association.PreviousProgId();
+    if (association.Modified() && !previous.empty() && lstrcmpiA(previous.c_str(), SettingsProgId(site).c_str()) != 0)
+        AppendUninstallCommand(PrevFileAssoc, SettingsExtension + (":" + previous));
+}
+
+// The server completes its own set-up; its lines reach our console through us.
+void RunServerSetup(const RunContext& run, const std::string& settingsFile)
+{
+    const std::string serverCommand = ServerInstallCommandLine(run.mainExePath, settingsFile);
+    DWORD serverResult = RunProcess(serverCommand, true, false);
+    // Ended by us for a console event, its result says nothing.
+    ConsoleInterruption::StopIfRequested();
+    if (serverResult != 0) {
+        LogFailedChild("the server's set-up", serverCommand, serverResult);
+        throw SilentExit(serverResult);
+    }
 }
 
 }  // namespace
@@ -81,9 +160,9 @@ std::string InitialUninstallParams(const std::string& site)
     return site == BaseSiteName ? UndoCommands::Text(ShareResWith, ResourceSibling).substr(1) : "";
 }
 
-std::string ServerInstallCommandLine(const std::string& settingsFile)
+std::string ServerInstallCommandLine(const std::string& mainExePath, const std::string& settingsFile)
 {
-    std::string commandLine = "\"" + g_settings.mainExePath + "\" -install";
+    std::string commandLine = "\"" + mainExePath + "\" -install";
     if (g_settings.force)
         commandLine += " -force";
     if (g_settings.interactive)
@@ -95,135 +174,45 @@ std::string ServerInstallCommandLine(const std::string& settingsFile)
 
 void RunInstallationSteps(const std::string& settingsFile)
 {
-    // Step 6.
-    if (!g_settings.interactive && !g_settings.acceptEULA) {
-        WriteErrorText(MissingEulaText());
-        throw SilentExit(140);
-    }
-
-    // The replaced site, given back by its destructor when the run fails:
-    // after every install action has been undone, the directory included.
-    PreviousSite previousSite;
-
-    // Deleted when the run ends, committed or rolled back; declared before
-    // every action, so only after the last of them is undone.
-    struct JournalOfThisRun {
-        ~JournalOfThisRun() { InstallationJournal::End(); }
-    } journalOfThisRun;
-
-    // Step 7.
-    InstallDirectory installDirectory;
-    installDirectory.CheckFileSystem();
-    // Before the product key, the first thing a run writes.
-    RefuseUnusableTargetLocation(g_settings.installDir);
-
-    // Step 8: never undone, so it may run before the site is known.
+    RefuseWithoutAgreement();
+    const bool securingFailed = CheckTarget();
     CreateProductKey();
-
-    // Step 9.
-    SetCurrentSite(SiteFromDirectory(BaseSiteName, g_settings.installDir));
-    const bool defaultSite = CurrentSite() == BaseSiteName;
-
+    const std::string site = TakeSite();
     // What a killed installation of this site left behind goes first.
-    CleanUpInterruptedRunOrEnd(CurrentSite());
+    CleanUpInterruptedRunOrEnd(site);
 
-    // Step 10: before any install action exists.
-    HandleExistingInstallation(previousSite);
+    ActionList steps;
+    // Before any install action exists.
+    HandleExistingInstallation(steps.ReplacedSite());
+    BeginJournal(site);
+    const RunContext run = MakeRunContext(g_settings.installDir, site);
 
-    // Step 11: the resource-sharing command stands first for the default site.
-    g_settings.uninstallParams = InitialUninstallParams(CurrentSite());
-    InstallationJournal::Begin(CurrentSite(), g_settings.uninstallParams);
-
-    // Step 12.
-    g_settings.mainExePath = JoinPath(g_settings.installDir, MainExeName);
-    g_settings.uninstallerPath = JoinPath(g_settings.installDir, UninstallerName);
-
-    // Steps 13 to 15.
-    installDirectory.Create();
-    WriteFilesFromLzmaStream packageFiles;
-    packageFiles.SetProgressHook(InstallProgress::PackageDecoded);
-    packageFiles.WriteFiles(IDR_PAYLOAD, g_settings.installDir);
-    FileAction uninstallerFile(IDR_UNINSTALLER, std::string());
-
-    // Step 16: a folder of the user's start menu, so no access list of its own.
-    const std::string startMenuFolder = StartMenuFolder(CurrentSite());
-    std::unique_ptr<DirectoryAction> startMenuFolderAction;
+    steps.Add<InstallDirectory>(StepName::Directory, securingFailed);
+    const auto& packageFiles = steps.Add<WriteFilesFromLzmaStream>(StepName::PackageFiles, WORD{IDR_PAYLOAD},
+                                                                   run.installDir, InstallProgress::PackageDecoded);
+    steps.Add<FileAction>(StepName::Uninstaller, WORD{IDR_UNINSTALLER}, run.uninstallerPath);
+    // A folder of the user's start menu, so no access list of its own.
+    const std::string startMenuFolder = StartMenuFolder(run.site);
     if (!startMenuFolder.empty())
-        startMenuFolderAction.reset(new DirectoryAction(startMenuFolder));
-
-    // Step 17.
-    ShortcutSet shortcuts(startMenuFolder, RIDez::CommonAdminToolsFolder(), CurrentSite(), g_settings.installDir,
-                          g_settings.uninstallerPath);
-
-    // Step 18: only the default site owns the settings-file association.
-    std::unique_ptr<FileAssociationAction> association;
-    if (defaultSite) {
-        const std::string settingsTool = JoinPath(g_settings.installDir, SettingsToolName);
-        association.reset(new FileAssociationAction(
-            SettingsProgId(CurrentSite()), SettingsExtension, SettingsDescription,
-            JoinPath(g_settings.installDir, std::string(SettingsToolName) + ",3"),
-            {ShellVerb{ManageVerb, "\"" + settingsTool + "\" \"%1\""}}));
-        // The uninstaller gives the extension back to whoever held it before.
-        AppendUninstallCommand(RstFileAssoc, SettingsExtension + (":" + SettingsProgId(CurrentSite())));
-        // The program that held the extension before gets it back when the
-        // site is removed. Earlier uninstallers drop the unknown command.
-        const std::string& previous = association->PreviousProgId();
-        if (association->Modified() && !previous.empty() &&
-            lstrcmpiA(previous.c_str(), SettingsProgId(CurrentSite()).c_str()) != 0)
-            AppendUninstallCommand(PrevFileAssoc, SettingsExtension + (":" + previous));
-    }
-
-    // Step 19.
-    ServiceRegistrationAction service(g_settings.mainExePath);
-
-    // Step 20.
-    ServerRegistrationAction configServer(JoinPath(g_settings.installDir, ConfigServerName));
-
-    // Step 21: the last action to append to the uninstall parameter string.
-    UninstallerRegistration uninstallerRegistration(
-        CurrentSite(), SiteStepTexts::UninstallDisplayName(CurrentSite()), ProductVersion,
-        packageFiles.BytesWritten() + FileSize(g_settings.uninstallerPath));
-
-    // Step 22: the server completes its own set-up; its lines reach our
-    // console through us.
-    const std::string serverCommand = ServerInstallCommandLine(settingsFile);
-    DWORD serverResult = RunProcess(serverCommand, true, false);
-    // Ended by us for a console event, its result says nothing.
-    ConsoleInterruption::StopIfRequested();
-    if (serverResult != 0) {
-        LogFailedChild("the server's set-up", serverCommand, serverResult);
-        throw SilentExit(serverResult);
-    }
-
-    // Step 23.
+        steps.Add<DirectoryAction>(StepName::StartMenuFolder, startMenuFolder);
+    steps.Add<ShortcutSet>(StepName::Shortcuts, startMenuFolder, RIDez::CommonAdminToolsFolder(), run.site,
+                           run.installDir, run.uninstallerPath);
+    // Only the default site owns the settings-file association.
+    if (run.defaultSite)
+        AssociateSettingsFiles(steps, run);
+    steps.Add<ServiceRegistrationAction>(StepName::Service, run.mainExePath);
+    steps.Add<ServerRegistrationAction>(StepName::ConfigServer, JoinPath(run.installDir, ConfigServerName));
+    // The last step to append to the uninstall parameter string.
+    steps.Add<UninstallerRegistration>(StepName::UninstallEntry, run, SiteStepTexts::UninstallDisplayName(run.site),
+                                       std::string(ProductVersion),
+                                       packageFiles.BytesWritten() + FileSize(run.uninstallerPath));
+    RunServerSetup(run, settingsFile);
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 
     // The last moment to stop. No child shares our console, so an event
     // that comes later cannot have ended one: the installation is whole.
     ConsoleInterruption::StopIfRequested();
 
-    // Every step is done: a run ended outright from here on (during the
-    // completion box, say) is complete, and the next run must not undo it.
-    previousSite.MarkCommitted();
-    InstallationJournal::End();
-
-    // Step 24.
-    ReportCompletion();
-
-    // Step 25: from here on nothing can undo the installation. The
-    // registrations first: COM server, service, uninstaller, association,
-    // shortcuts, start-menu folder; then the core actions.
-    configServer.Commit();
-    service.Commit();
-    uninstallerRegistration.Commit();
-    if (association)
-        association->Commit();
-    shortcuts.Commit();
-    if (startMenuFolderAction)
-        startMenuFolderAction->Commit();
-    uninstallerFile.Commit();
-    packageFiles.Commit();
-    installDirectory.Commit();
-    previousSite.Commit(g_settings.mainExePath);
-    InstallationJournal::End();
+    // From here on nothing can undo the installation.
+    steps.Commit(run.mainExePath, ReportCompletion);
 }

@@ -1,7 +1,7 @@
 // The installation proper, from the -acceptEULA check to the commit: the
 // steps that follow the reading of the command line and the environment
-// checks. Every install action is a local object here, so leaving through an
-// exception undoes the completed ones newest first.
+// checks. Every step that is undone belongs to one action list, so leaving
+// through an exception undoes the completed ones newest first.
 #pragma once
 
 #include <string>
@@ -15,4 +15,4 @@ std::string InitialUninstallParams(const std::string& site);
 
 // The server's set-up command line: the quoted main executable, " -install",
 // then " -force", " -interactive" and " -settingsFile=" as the run requires.
-std::string ServerInstallCommandLine(const std::string& settingsFile);
+std::string ServerInstallCommandLine(const std::string& mainExePath, const std::string& settingsFile);

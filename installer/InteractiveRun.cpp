@@ -2,7 +2,7 @@
 
 #include "ZeDezOva/Exceptions.h"
 #include "installer/sites/InstallationTarget.h"
-#include "installer/sites/InstalledSites.h"
+#include "shared/InstalledSites.h"
 #include "installer/common/ExitCodes.h"
 #include "installer/common/InstallSettings.h"
 #include "installer/common/Product.h"

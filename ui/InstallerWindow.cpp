@@ -2,7 +2,7 @@
 
 #include "ZeDezOva/TextConversion.h"
 #include "actions/DirectoryAction.h"
-#include "installer/LocationCheck.h"
+#include "shared/LocationCheck.h"
 #include "installer/common/Console.h"
 #include "installer/common/MessageBoxOwner.h"
 #include "installer/common/Product.h"

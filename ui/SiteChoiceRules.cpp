@@ -1,6 +1,6 @@
 #include "ui/SiteChoiceRules.h"
 
-#include "installer/SiteName.h"
+#include "shared/SiteName.h"
 #include "installer/common/Product.h"
 #include "rudaz/Paths.h"
 

@@ -10,7 +10,7 @@
 #include "uninst/CommandWork.h"
 #include "uninst/OrphanRegistrations.h"
 #include "uninst/UninstLog.h"
-#include "uninst/UninstParam.h"
+#include "shared/UninstParam.h"
 
 #include "rudaz/OperationResult.h"
 

@@ -1,11 +1,11 @@
 #include "uninst/RemainingSiteServer.h"
 
 #include "uninst/EntryValues.h"
-#include "uninst/UninstParam.h"
+#include "shared/UninstParam.h"
 
 #include "installer/common/Product.h"
 #include "installer/common/UninstallEntry.h"
-#include "installer/sites/InstalledSites.h"
+#include "shared/InstalledSites.h"
 #include "rudaz/Handles.h"
 
 #include <windows.h>

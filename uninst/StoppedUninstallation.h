@@ -5,7 +5,7 @@
 // running the uninstaller again finishes the removal.
 #pragma once
 
-#include "uninst/UninstParam.h"
+#include "shared/UninstParam.h"
 
 #include <string>
 

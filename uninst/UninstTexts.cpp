@@ -1,6 +1,6 @@
 #include "uninst/UninstTexts.h"
 
-#include "uninst/UninstParam.h"
+#include "shared/UninstParam.h"
 
 #include "ZeDezOva/WinErrorText.h"
 

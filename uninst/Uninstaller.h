@@ -5,7 +5,7 @@
 
 #include "uninst/UninstLog.h"
 #include "uninst/UninstOptions.h"
-#include "uninst/UninstParam.h"
+#include "shared/UninstParam.h"
 
 #include <windows.h>
 

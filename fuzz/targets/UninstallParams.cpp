@@ -2,8 +2,8 @@
 // a fault, and every list of commands the installer writes (through its own
 // writer) must read back as exactly those commands, values unchanged.
 #include "actions/UninstallParams.h"
-#include "installer/common/InstallSettings.h"
-#include "uninst/UninstParam.h"
+#include "installer/common/InstallationJournal.h"
+#include "shared/UninstParam.h"
 
 #include "targets/FuzzCheck.h"
 
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // next such byte are its value. The writer's contract: no double quote
     // and no NUL in a value.
     std::vector<UninstCommand> written;
-    g_settings = InstallSettings();
+    InstallationJournal::StartUninstallParams(std::string());
     for (size_t i = 0; i < size; ++i) {
         if (data[i] < kCommandCount) {
             written.push_back(UninstCommand{UndoCommands::Table[data[i]].kind, std::string(), false});
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < written.size(); ++i)
         AppendUninstallCommand(written[i].kind, written[i].argument);
     UninstParam back;
-    FUZZ_CHECK(back.ParseParams(g_settings.uninstallParams));
+    FUZZ_CHECK(back.ParseParams(InstallationJournal::UninstallParams()));
     FUZZ_CHECK(back.Entries().size() == written.size());
     for (size_t i = 0; i < written.size(); ++i) {
         FUZZ_CHECK(back.Entries()[i].kind == written[i].kind);

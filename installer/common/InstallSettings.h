@@ -1,6 +1,5 @@
-// The one process-wide settings object: mode, flags and paths of this run.
-// Everything is fixed before the first install action is created, except
-// uninstallParams, which the actions extend as they work.
+// The one process-wide settings object: what the command line and the
+// window set (mode, flags, the directory), fixed before the first step.
 #pragma once
 
 #include <string>
@@ -14,9 +13,6 @@ struct InstallSettings {
     bool acceptEULA = false;
     bool restartExitCode = false;  // -restartExitCode: 3010 for a success that needs a restart
     std::string installDir;
-    std::string mainExePath;
-    std::string uninstallParams;
-    std::string uninstallerPath;
     CmdLine* cmdLine = nullptr;  // valid while the driver runs
 };
 

@@ -18,6 +18,8 @@ struct RunningJournal {
     std::string recorded;
     std::vector<std::string> ahead;
     RIDez::UniqueRegKey key;
+    // The whole uninstall parameter string, journal or not.
+    std::string params;
 };
 
 RunningJournal& Running()
@@ -60,6 +62,7 @@ void Begin(const std::string& site, const std::string& initialCommands)
 void Record(const std::string& command, bool undoneOnRollback)
 {
     RunningJournal& journal = Running();
+    journal.params += command;
     if (!journal.active)
         return;
     for (auto ahead = journal.ahead.begin(); ahead != journal.ahead.end(); ++ahead) {
@@ -94,6 +97,10 @@ void End()
         journal.key.reset();
     }
 }
+
+void StartUninstallParams(const std::string& initialCommands) { Running().params = initialCommands; }
+
+const std::string& UninstallParams() { return Running().params; }
 
 bool Read(const std::string& site, std::string& commands)
 {

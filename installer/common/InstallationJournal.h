@@ -19,14 +19,21 @@ inline constexpr char KeyPath[] = "SOFTWARE\\Tessaro\\Installation journal";
 // Until Begin, and after End, recording does nothing.
 void Begin(const std::string& site, const std::string& initialCommands);
 // A command appended to the uninstall parameter string (with its leading
-// blank). One that undoes what the run found rather than made is left out:
-// the rollback would keep that, so the cleanup must too.
+// blank), and to the journal. One that undoes what the run found rather
+// than made is left out of the journal: the rollback would keep that, so
+// the cleanup must too.
 void Record(const std::string& command, bool undoneOnRollback);
 // The undo of a step before the step runs, for the time until the step adds
 // the same command to the string (which then takes its place).
 void RecordAhead(const std::string& command);
 // Deletes the site's journal: the run is committed or completely rolled back.
 void End();
+
+// The uninstall parameter string the run builds, which the Uninstall entry
+// stores: initialCommands, then every command Record was given, those that
+// undo what the run found included, whether or not a journal runs.
+void StartUninstallParams(const std::string& initialCommands);
+const std::string& UninstallParams();
 
 // The stored journal of site. Returns false when there is none; throws
 // std::exception when one exists and cannot be read.

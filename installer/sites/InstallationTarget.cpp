@@ -1,6 +1,6 @@
 #include "installer/sites/InstallationTarget.h"
 
-#include "installer/sites/InstalledSites.h"
+#include "shared/InstalledSites.h"
 #include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
 

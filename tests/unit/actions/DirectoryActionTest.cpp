@@ -5,6 +5,7 @@
 #include "installer/common/InstallSettings.h"
 #include "rudaz/Handles.h"
 #include "tests/unit/actions/ActionTestSupport.h"
+#include "installer/common/InstallationJournal.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST_F(DirectoryActionTest, ExistingDirectoryIsRecordedButNeverRemoved)
         EXPECT_FALSE(action.Created());
     }
     EXPECT_EQ(out.Lines(), Lines{});
-    EXPECT_EQ(g_settings.uninstallParams, " \"-delDir=" + Scratch("present") + "\"");
+    EXPECT_EQ(InstallationJournal::UninstallParams(), " \"-delDir=" + Scratch("present") + "\"");
     EXPECT_TRUE(Exists(Scratch("present")));
 }
 
@@ -96,7 +97,7 @@ TEST_F(DirectoryActionTest, MissingParentsAreCreatedAndRemovedChildFirst)
         DirectoryAction action(Scratch("a\\b\\c"));
         EXPECT_TRUE(Exists(Scratch("a\\b\\c")));
     }
-    EXPECT_EQ(g_settings.uninstallParams, " \"-delDir=" + Scratch("a\\b\\c") + "\" \"-delDir=" + Scratch("a\\b") +
+    EXPECT_EQ(InstallationJournal::UninstallParams(), " \"-delDir=" + Scratch("a\\b\\c") + "\" \"-delDir=" + Scratch("a\\b") +
                                               "\" \"-delDir=" + Scratch("a") + "\"");
     EXPECT_EQ(out.Lines(), (Lines{Rollback(Scratch("a\\b\\c")), Rollback(Scratch("a\\b")), Rollback(Scratch("a"))}));
     EXPECT_FALSE(Exists(Scratch("a")));

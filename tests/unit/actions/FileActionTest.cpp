@@ -6,6 +6,7 @@
 #include "installer/common/InstallSettings.h"
 #include "tests/support/TestProcess.h"
 #include "tests/unit/actions/ActionTestSupport.h"
+#include "installer/common/InstallationJournal.h"
 
 #include <zlib.h>
 
@@ -90,11 +91,11 @@ TEST_F(FileActionInCopy, EmptyPathWritesTheUninstallerUnlessKept)
         std::string path = Scratch("uninst.exe");
         DeleteFileA(path.c_str());
         g_settings = InstallSettings();
-        g_settings.uninstallerPath = path;
+        InstallationJournal::StartUninstallParams(std::string());
         g_settings.noRollback = c.noRollback;
         StdoutCapture out;
         {
-            FileAction action(ResourceId, "");
+            FileAction action(ResourceId, path);
             EXPECT_EQ(action.Path(), path);
             EXPECT_EQ(ReadWholeFile(path), Content);
             if (c.commit)
@@ -104,7 +105,7 @@ TEST_F(FileActionInCopy, EmptyPathWritesTheUninstallerUnlessKept)
         if (!c.kept)
             expected.push_back(Rollback(path));
         EXPECT_EQ(out.Lines(), expected);
-        EXPECT_EQ(g_settings.uninstallParams, " \"-delFile=" + path + "\"");
+        EXPECT_EQ(InstallationJournal::UninstallParams(), " \"-delFile=" + path + "\"");
         EXPECT_EQ(Exists(path), c.kept) << "noRollback " << c.noRollback << " commit " << c.commit;
     }
 }
@@ -119,7 +120,7 @@ TEST_F(FileActionInCopy, ExistingTargetAbortsWithoutForce)
     EXPECT_EQ(out.Lines(), Lines{"Target file '" + path + "' already exists, aborting"});
     EXPECT_EQ(ReadWholeFile(path), "old");
     // Appended before the question, discarded with the failed run.
-    EXPECT_EQ(g_settings.uninstallParams, " \"-delFile=" + path + "\"");
+    EXPECT_EQ(InstallationJournal::UninstallParams(), " \"-delFile=" + path + "\"");
 }
 
 TEST_F(FileActionInCopy, ExistingTargetWithForceIsOverwrittenAndSurvivesRollback)

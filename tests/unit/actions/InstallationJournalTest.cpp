@@ -21,6 +21,7 @@ std::string Stored()
 TEST(InstallationJournal, HoldsWhatTheRollbackWouldUndoAtEveryStep)
 {
     g_settings = InstallSettings();
+    InstallationJournal::StartUninstallParams(std::string());
     InstallationJournal::Begin(Site, "\"-shareResWith=Quellmere\"");
     EXPECT_EQ(Stored(), "\"-shareResWith=Quellmere\"");
 
@@ -28,7 +29,7 @@ TEST(InstallationJournal, HoldsWhatTheRollbackWouldUndoAtEveryStep)
     // A file that was there before is overwritten, never removed.
     AppendUninstallCommand(DelFile, "C:\\S\\found.cfg", false);
     EXPECT_EQ(Stored(), "\"-shareResWith=Quellmere\" \"-delDir=C:\\S\"");
-    EXPECT_EQ(g_settings.uninstallParams, " \"-delDir=C:\\S\" \"-delFile=C:\\S\\found.cfg\"");
+    EXPECT_EQ(InstallationJournal::UninstallParams(), " \"-delDir=C:\\S\" \"-delFile=C:\\S\\found.cfg\"");
 
     // A step under way: its undo stands at the end until the step records it.
     RecordUndoAhead(UnregSvc, "C:\\S\\Ostrane.exe");
@@ -45,6 +46,7 @@ TEST(InstallationJournal, HoldsWhatTheRollbackWouldUndoAtEveryStep)
     AppendUninstallCommand(DelFile, "C:\\S\\late.txt");
     EXPECT_FALSE(InstallationJournal::Read(Site, commands));
     g_settings = InstallSettings();
+    InstallationJournal::StartUninstallParams(std::string());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/TestProcess.h"
 #include "tests/unit/actions/ActionTestSupport.h"
+#include "installer/common/InstallationJournal.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,14 @@ TEST(UninstallParams, CommandsAppendWithLeadingBlankAfterWhateverIsThere)
     };
     for (const Case& c : cases) {
         g_settings = InstallSettings();
-        g_settings.uninstallParams = c.initial;
+        InstallationJournal::StartUninstallParams(std::string());
+        InstallationJournal::StartUninstallParams(c.initial);
         AppendUninstallCommand(DelDir, "C:\\Srv\\Ostrane-Lab");
         AppendUninstallCommand(DelFile, "C:\\Srv\\Ostrane-Lab\\a b.txt");
-        EXPECT_EQ(g_settings.uninstallParams, c.expected) << "initial: " << c.initial;
+        EXPECT_EQ(InstallationJournal::UninstallParams(), c.expected) << "initial: " << c.initial;
     }
     g_settings = InstallSettings();
+    InstallationJournal::StartUninstallParams(std::string());
 }
 
 TEST(UninstallParams, MainExecutableIsRecognisedWithoutRegardToLetterCase)
@@ -52,11 +55,12 @@ TEST(UninstallParams, MainExecutableIsRecognisedWithoutRegardToLetterCase)
     };
     for (const Case& c : cases) {
         g_settings = InstallSettings();
-        g_settings.mainExePath = "C:\\Srv\\Ostrane\\Ostrane.exe";
-        AppendFileUninstallCommand(c.path);
-        EXPECT_EQ(g_settings.uninstallParams, c.expected) << c.path;
+        InstallationJournal::StartUninstallParams(std::string());
+        AppendFileUninstallCommand(c.path, "C:\\Srv\\Ostrane\\Ostrane.exe");
+        EXPECT_EQ(InstallationJournal::UninstallParams(), c.expected) << c.path;
     }
     g_settings = InstallSettings();
+    InstallationJournal::StartUninstallParams(std::string());
 }
 
 TEST(PathRules, ParentDirectoryStopsAtDrivesAndServers)

@@ -6,6 +6,7 @@
 #include "rudaz/WindowsInfo.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/unit/environment/WineVersionCopy.h"
+#include "installer/common/InstallationJournal.h"
 
 #include <gtest/gtest.h>
 
@@ -129,11 +130,13 @@ protected:
         g_fake.groups = {{FakeToken::Sid::Administrators, SE_GROUP_ENABLED}};
         g_tokenGroupApiHook = InstallFake;
         g_settings = InstallSettings();
+        InstallationJournal::StartUninstallParams(std::string());
     }
     void TearDown() override
     {
         g_tokenGroupApiHook = nullptr;
         g_settings = InstallSettings();
+        InstallationJournal::StartUninstallParams(std::string());
     }
 
     // Runs a check; returns its exit code (0 when it let the run go on) and

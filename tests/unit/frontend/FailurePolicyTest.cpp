@@ -3,6 +3,7 @@
 #include "ZeDezOva/Exceptions.h"
 #include "installer/common/InstallSettings.h"
 #include "tests/support/StdoutCapture.h"
+#include "installer/common/InstallationJournal.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ template <typename Report>
 Outcome Unattended(bool force, Report report)
 {
     g_settings = InstallSettings();
+    InstallationJournal::StartUninstallParams(std::string());
     g_settings.force = force;
     Outcome outcome;
     StdoutCapture capture(StdoutCapture::Mode::Text);
@@ -28,6 +30,7 @@ Outcome Unattended(bool force, Report report)
     }
     outcome.out = capture.Stop();
     g_settings = InstallSettings();
+    InstallationJournal::StartUninstallParams(std::string());
     return outcome;
 }
 

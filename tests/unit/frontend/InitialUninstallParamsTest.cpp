@@ -2,7 +2,7 @@
 // the default site shares its resources with the sibling product, a named
 // site never does, whatever its directory's letter case.
 #include "installer/InstallationSequence.h"
-#include "installer/SiteName.h"
+#include "shared/SiteName.h"
 #include "installer/common/Product.h"
 
 #include <gtest/gtest.h>

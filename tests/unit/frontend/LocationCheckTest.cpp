@@ -1,7 +1,7 @@
 // Which locations the installer window refuses when Install is pressed, and
 // with which box: the run's caption, and its text naming the directory the
 // run would have failed on.
-#include "installer/LocationCheck.h"
+#include "shared/LocationCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "ZeDezOva/Exceptions.h"
-#include "installer/SiteName.h"
+#include "shared/SiteName.h"
 
 #include <random>
 

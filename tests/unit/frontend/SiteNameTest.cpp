@@ -1,4 +1,4 @@
-#include "installer/SiteName.h"
+#include "shared/SiteName.h"
 
 #include <gtest/gtest.h>
 

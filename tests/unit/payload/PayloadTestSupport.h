@@ -4,6 +4,7 @@
 #pragma once
 
 #include "installer/common/InstallSettings.h"
+#include "installer/common/InstallationJournal.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestFiles.h"
 #include "tools/packer/PayloadWriter.h"
@@ -26,14 +27,19 @@ private:
     std::string m_path;
 };
 
-// Saves g_settings and puts it back.
+// Saves g_settings and the uninstall parameter string, and puts them back.
 class SettingsRestorer {
 public:
-    SettingsRestorer() : m_saved(g_settings) {}
-    ~SettingsRestorer() { g_settings = m_saved; }
+    SettingsRestorer() : m_saved(g_settings), m_savedParams(InstallationJournal::UninstallParams()) {}
+    ~SettingsRestorer()
+    {
+        g_settings = m_saved;
+        InstallationJournal::StartUninstallParams(m_savedParams);
+    }
 
 private:
     InstallSettings m_saved;
+    std::string m_savedParams;
 };
 
 // Bytes that compress a little but not to nothing.

@@ -10,6 +10,7 @@
 #include "tests/support/PendingDeletions.h"
 #include "tests/unit/payload/PayloadTestSupport.h"
 #include "tools/packer/PayloadWriter.h"
+#include "installer/common/InstallationJournal.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +38,7 @@ protected:
         g_settings.force = false;
         g_settings.noRollback = false;
         g_settings.installDir = m_dir.Path();
-        g_settings.mainExePath = m_dir.File("Ostrane.exe");
-        g_settings.uninstallerPath = m_dir.File("uninst.exe");
-        g_settings.uninstallParams.clear();
+        InstallationJournal::StartUninstallParams(std::string());
     }
 
     std::string Installing(const std::string& name) { return "Installing " + m_dir.File(name); }
@@ -81,7 +80,7 @@ TEST_F(PayloadWriterTest, WritesEveryFileByteIdenticalWithOneInstallingLineEach)
     EXPECT_EQ(ReadFileBytes(m_dir.File("uninst.exe")), small);
     EXPECT_EQ(ReadFileBytes(m_dir.File("readme.txt")), small);
     EXPECT_FALSE(PathExists(m_dir.File("not-used-for-the-uninstaller")));
-    EXPECT_EQ(g_settings.uninstallParams, " \"-delMainFile=" + m_dir.File("Ostrane.exe") + "\"" +
+    EXPECT_EQ(InstallationJournal::UninstallParams(), " \"-delMainFile=" + m_dir.File("Ostrane.exe") + "\"" +
                                               " \"-delFile=" + m_dir.File("empty.dat") + "\"" +
                                               " \"-delFile=" + m_dir.File("uninst.exe") + "\"" +
                                               " \"-delFile=" + m_dir.File("readme.txt") + "\"");
@@ -246,7 +245,7 @@ TEST_F(PayloadWriterTest, StreamsThatWriteNothingOrSkipSucceed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        g_settings.uninstallParams.clear();
+        InstallationJournal::StartUninstallParams(std::string());
         StdoutCapture capture;
         WriteFilesFromLzmaStream writer;
         writer.WriteFiles(c.payload.data(), c.payload.size(), m_dir.Path());
@@ -254,7 +253,7 @@ TEST_F(PayloadWriterTest, StreamsThatWriteNothingOrSkipSucceed)
         writer.Commit();
     }
     EXPECT_EQ(ReadFileBytes(m_dir.File("shared.txt")), Text("for NT"));
-    EXPECT_EQ(g_settings.uninstallParams, " \"-delFile=" + m_dir.File("shared.txt") + "\"");
+    EXPECT_EQ(InstallationJournal::UninstallParams(), " \"-delFile=" + m_dir.File("shared.txt") + "\"");
 }
 
 TEST_F(PayloadWriterTest, MessagesSplitAcrossDecoderChunksAreWrittenIntact)

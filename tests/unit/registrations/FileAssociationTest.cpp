@@ -11,6 +11,7 @@
 #include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/unit/registrations/RegistrationUnitSupport.h"
+#include "installer/common/InstallationJournal.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST_F(FileAssociationTest, WritesTheSixKeysAndTheirCommandsSubkeysFirst)
     }
     EXPECT_EQ(out.Lines(), Lines{"Registering file association for extension '" + Extension + "'"});
     const std::string p = Root + ProgId;
-    EXPECT_EQ(g_settings.uninstallParams,
+    EXPECT_EQ(InstallationJournal::UninstallParams(),
               " \"-delRegKey=" + Root + Extension + "\" \"-delRegKey=" + p + "\\DefaultIcon\" \"-delRegKey=" + p +
                   "\\Shell\\Manage\\command\" \"-delRegKey=" + p + "\\Shell\\Manage\" \"-delRegKey=" + p +
                   "\\Shell\" \"-delRegKey=" + p + "\"");

@@ -1,6 +1,7 @@
 #include "tests/unit/registrations/RegistrationUnitSupport.h"
 
 #include "installer/common/InstallSettings.h"
+#include "installer/common/InstallationJournal.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ const char* const ScratchRoot = "C:\\OstraneRegistrationUnits";
 void RegistrationActionTest::SetUp()
 {
     g_settings = InstallSettings();
+    InstallationJournal::StartUninstallParams(std::string());
     RemoveTree(ScratchRoot);
     ASSERT_TRUE(CreateDirectoryA(ScratchRoot, nullptr)) << GetLastError();
 }
@@ -19,6 +21,7 @@ void RegistrationActionTest::TearDown()
 {
     RemoveTree(ScratchRoot);
     g_settings = InstallSettings();
+    InstallationJournal::StartUninstallParams(std::string());
 }
 
 std::string RegistrationActionTest::Scratch(const std::string& relative)

@@ -11,6 +11,7 @@
 #include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestProcess.h"
 #include "tests/unit/registrations/RegistrationUnitSupport.h"
+#include "installer/common/InstallationJournal.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST_F(ServiceRegistrationTest, ExitCodeZeroRegistersAndRollbackUnregisters)
     {
         ServiceRegistrationAction action(Exe());
         EXPECT_TRUE(action.Done());
-        EXPECT_EQ(g_settings.uninstallParams, " \"-unregSvc=" + Exe() + "\"");
+        EXPECT_EQ(InstallationJournal::UninstallParams(), " \"-unregSvc=" + Exe() + "\"");
     }
     EXPECT_EQ(out.Lines(), (Lines{"Registering service " + Exe(),
                                   "Rollback: unregistering previously registered service " + Exe()}));
@@ -57,7 +58,7 @@ TEST_F(ServiceRegistrationTest, FailureReasonNamesTheExitCodeOrTheStartFailure)
         Answers(c.exitCodes);
         for (bool force : {false, true}) {
             g_settings.force = force;
-            g_settings.uninstallParams.clear();
+            InstallationJournal::StartUninstallParams(std::string());
             StdoutCapture out;
             long code = ExitCodeOf([&] { EXPECT_FALSE(ServiceRegistrationAction(c.exe).Done()); });
             const std::string failure = "ervice " + c.exe + " registration failed: " + c.reason;
@@ -65,7 +66,7 @@ TEST_F(ServiceRegistrationTest, FailureReasonNamesTheExitCodeOrTheStartFailure)
             EXPECT_EQ(out.Lines(), (Lines{"Registering service " + c.exe,
                                           force ? "Warning: s" + failure : "S" + failure + ", aborting"}));
             // Nothing to undo, and nothing for the uninstaller.
-            EXPECT_EQ(g_settings.uninstallParams, "");
+            EXPECT_EQ(InstallationJournal::UninstallParams(), "");
         }
     }
 }
@@ -142,7 +143,7 @@ TEST_F(ServerRegistrationTest, DllRegistersItselfAndRollbackUnregistersIt)
     {
         ServerRegistrationAction action(Dll());
         EXPECT_TRUE(action.Done());
-        EXPECT_EQ(g_settings.uninstallParams, " \"-unregSvr=" + Dll() + "\"");
+        EXPECT_EQ(InstallationJournal::UninstallParams(), " \"-unregSvr=" + Dll() + "\"");
         EXPECT_EQ(RegExeDefault(ServerClassKey() + "\\InprocServer32"), Dll());
     }
     EXPECT_EQ(out.Lines(), (Lines{"Registering server " + Dll(),
@@ -164,7 +165,7 @@ TEST_F(ServerRegistrationTest, EntryPointThatFailsStillCountsAsCalled)
         action.Commit();
     }
     EXPECT_EQ(out.Lines(), Lines{"Registering server " + Dll()});
-    EXPECT_EQ(g_settings.uninstallParams, " \"-unregSvr=" + Dll() + "\"");
+    EXPECT_EQ(InstallationJournal::UninstallParams(), " \"-unregSvr=" + Dll() + "\"");
     EXPECT_EQ(RegExeDefault(ServerClassKey() + "\\InprocServer32"), "");
 }
 
@@ -185,14 +186,14 @@ TEST_F(ServerRegistrationTest, MissingDllOrEntryPointAbortsOrWarns)
             Place(c.staged);
         for (bool force : {false, true}) {
             g_settings.force = force;
-            g_settings.uninstallParams.clear();
+            InstallationJournal::StartUninstallParams(std::string());
             StdoutCapture out;
             long code = ExitCodeOf([&] { EXPECT_FALSE(ServerRegistrationAction(Dll()).Done()); });
             const std::string failure = "erver " + Dll() + " registration failed: " + c.reason;
             EXPECT_EQ(code, force ? -1 : 111);
             EXPECT_EQ(out.Lines(), (Lines{"Registering server " + Dll(),
                                           force ? "Warning: s" + failure : "S" + failure + ", aborting"}));
-            EXPECT_EQ(g_settings.uninstallParams, "");
+            EXPECT_EQ(InstallationJournal::UninstallParams(), "");
         }
         // The library was freed after the failed lookup.
         if (c.staged) {

@@ -10,6 +10,7 @@
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/SiteRegistrations.h"
 #include "tests/unit/registrations/RegistrationUnitSupport.h"
+#include "installer/common/InstallationJournal.h"
 
 #include <memory>
 
@@ -41,7 +42,7 @@ TEST_F(ShortcutTest, SavedLinkCarriesItsPropertiesAndTakesBackAPendingDeletion)
         action.Commit();
     }
     EXPECT_EQ(out.Lines(), Lines{"Creating shortcut " + path});
-    EXPECT_EQ(g_settings.uninstallParams, " \"-delFile=" + path + "\"");
+    EXPECT_EQ(InstallationJournal::UninstallParams(), " \"-delFile=" + path + "\"");
     EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(path));
     ShortcutInfo link = ReadShortcut(path);
     ASSERT_TRUE(link.loaded);
@@ -75,7 +76,7 @@ TEST_F(ShortcutTest, LinkThatCannotBeSavedAbortsWarnsOrAsks)
         SCOPED_TRACE(c.name);
         g_settings.interactive = c.interactive;
         g_settings.force = c.force;
-        g_settings.uninstallParams.clear();
+        InstallationJournal::StartUninstallParams(std::string());
         if (c.interactive && !CanShowWindows())
             GTEST_SKIP() << "no display for the question box";
         BoxAnswerer answerer(c.answer);
@@ -83,7 +84,7 @@ TEST_F(ShortcutTest, LinkThatCannotBeSavedAbortsWarnsOrAsks)
         // Not created: the destructor must not try to remove anything.
         EXPECT_EQ(ExitCodeOf([&] { EXPECT_FALSE(ShortcutAction(Link(path)).Created()); }), c.exitCode);
         EXPECT_EQ(out.Lines(), c.lines);
-        EXPECT_EQ(g_settings.uninstallParams, "");
+        EXPECT_EQ(InstallationJournal::UninstallParams(), "");
         std::vector<BoxAnswerer::Box> boxes = answerer.Boxes();
         ASSERT_EQ(boxes.size(), c.interactive ? 1u : 0u);
         if (c.interactive) {
@@ -128,7 +129,7 @@ TEST_F(ShortcutTest, SetMakesTheSitesLinksAndLeavesOutAMissingAdminFolder)
     const std::string dir = "C:\\Srv\\Ostrane-Lab";
     for (const std::string& adminFolder : {admin, std::string()}) {
         SCOPED_TRACE(adminFolder);
-        g_settings.uninstallParams.clear();
+        InstallationJournal::StartUninstallParams(std::string());
         StdoutCapture out;
         {
             ShortcutSet set(menu, adminFolder, "Ostrane-Lab", dir, dir + "\\uninst.exe");

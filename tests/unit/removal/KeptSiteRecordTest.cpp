@@ -2,10 +2,10 @@
 // mark included, and its deletion takes the held key copies with it; a
 // record that a run ended while beginning reads as one that keeps nothing,
 // and one whose data does not parse is refused rather than half believed.
-#include "installer/removal/KeptSiteRecord.h"
+#include "shared/KeptSiteRecord.h"
 
 #include "installer/common/InstallationJournal.h"
-#include "installer/removal/KeptRegistryKey.h"
+#include "shared/KeptRegistryKey.h"
 #include "tests/support/TestRegistry.h"
 
 #include <gtest/gtest.h>

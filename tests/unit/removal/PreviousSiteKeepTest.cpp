@@ -2,7 +2,7 @@
 // warning line and the replacement goes on; interactive, the same warning
 // and a question box whose No (the default) ends the run with 107 before
 // anything was removed.
-#include "installer/removal/PreviousSite.h"
+#include "shared/PreviousSite.h"
 
 #include "ZeDezOva/Exceptions.h"
 #include "installer/common/InstallSettings.h"
@@ -12,6 +12,7 @@
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRegistry.h"
+#include "installer/common/InstallationJournal.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ protected:
     {
         Clean();
         g_settings = InstallSettings();
+        InstallationJournal::StartUninstallParams(std::string());
         SetRegistryString(HKEY_LOCAL_MACHINE, kEntry, "InstallDir", kDir);
         SetRegistryString(HKEY_LOCAL_MACHINE, kEntry, "UninstallParam", "");
         for (const std::string& name : HoldingFolderNames(kSite))
@@ -40,6 +42,7 @@ protected:
     {
         Clean();
         g_settings = InstallSettings();
+        InstallationJournal::StartUninstallParams(std::string());
     }
     static void Clean()
     {

@@ -8,7 +8,7 @@
 #include "installer/CurrentSite.h"
 #include "installer/common/InstallSettings.h"
 #include "installer/common/Product.h"
-#include "installer/removal/PreviousSite.h"
+#include "shared/PreviousSite.h"
 #include "payload/ZlibExtract.h"
 #include "rudaz/Handles.h"
 #include "tests/support/BoxAnswerer.h"
@@ -20,6 +20,7 @@
 #include "tests/support/TestProcess.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/support/UninstallerCopies.h"
+#include "installer/common/InstallationJournal.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,7 @@ protected:
     {
         Clean();
         g_settings = InstallSettings();
+        InstallationJournal::StartUninstallParams(std::string());
         SetCurrentSite(kSite);
         ASSERT_TRUE(CreateDirectoryA(kRoot, nullptr));
         ASSERT_TRUE(CreateDirectoryA(kDir, nullptr));
@@ -74,6 +76,7 @@ protected:
     {
         Clean();
         g_settings = InstallSettings();
+        InstallationJournal::StartUninstallParams(std::string());
     }
     static void Clean()
     {

@@ -3,7 +3,7 @@
 // of installed programs may show.
 #include "ZeDezOva/Exceptions.h"
 #include "installer/sites/InstallationTarget.h"
-#include "installer/sites/InstalledSites.h"
+#include "shared/InstalledSites.h"
 #include "rudaz/SpecialFolders.h"
 #include "tests/unit/sites/ScratchUninstallKey.h"
 

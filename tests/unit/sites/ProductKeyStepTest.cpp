@@ -12,6 +12,7 @@
 #include "rudaz/WindowsInfo.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/unit/environment/WineVersionCopy.h"
+#include "installer/common/InstallationJournal.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,7 @@ protected:
     {
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, ProductKey);
         g_settings = InstallSettings();
+        InstallationJournal::StartUninstallParams(std::string());
         g_faults = Faults();
         g_productKeyApiHook = InstallKeyStandIns;
         g_tokenGroupApiHook = InstallTokenStandIn;
@@ -146,6 +148,7 @@ protected:
         g_productKeyApiHook = nullptr;
         g_tokenGroupApiHook = nullptr;
         g_settings = InstallSettings();
+        InstallationJournal::StartUninstallParams(std::string());
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, ProductKey);
     }
 
@@ -246,6 +249,7 @@ TEST_F(ProductKeyStep, UnattendedFailureLinesNameTheAdviceAndOnlyAdministratorsM
     };
     for (const Case& c : cases) {
         g_settings = InstallSettings();
+        InstallationJournal::StartUninstallParams(std::string());
         g_faults = Faults();
         g_faults.createResult = ERROR_ACCESS_DENIED;
         c.setUp();
@@ -283,6 +287,7 @@ TEST_F(ProductKeyStep, InteractiveFailureAsksAdministratorsAndOnlyWarnsOthers)
     };
     for (const Case& c : cases) {
         g_settings = InstallSettings();
+        InstallationJournal::StartUninstallParams(std::string());
         g_settings.interactive = true;
         g_faults = Faults();
         g_faults.createResult = ERROR_ACCESS_DENIED;

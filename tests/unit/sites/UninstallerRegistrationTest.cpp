@@ -4,11 +4,13 @@
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/UninstallerRegistration.h"
+#include "installer/common/RunContext.h"
 #include "installer/common/InstallSettings.h"
 #include "installer/common/UninstallEntry.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestRegistry.h"
+#include "installer/common/InstallationJournal.h"
 
 #include <gtest/gtest.h>
 
@@ -114,14 +116,15 @@ protected:
     {
         Clean();
         g_settings = InstallSettings();
+        InstallationJournal::StartUninstallParams(std::string());
         g_settings.installDir = Dir;
-        g_settings.uninstallerPath = Dir + "\\uninst.exe";
-        g_settings.uninstallParams = EarlierParams;
+        InstallationJournal::StartUninstallParams(EarlierParams);
     }
     void TearDown() override
     {
         Clean();
         g_settings = InstallSettings();
+        InstallationJournal::StartUninstallParams(std::string());
     }
     static void Clean()
     {
@@ -136,7 +139,7 @@ protected:
         StdoutCapture capture;
         long code = -1;
         try {
-            UninstallerRegistration registration(Site, DisplayName, "4.26", 5000);
+            UninstallerRegistration registration(MakeRunContext(Dir, Site), DisplayName, "4.26", 5000);
             if (after)
                 after(registration);
         } catch (const SilentExit& e) {
@@ -160,7 +163,7 @@ TEST_F(UninstallerRegistrationTest, CommittedEntryHoldsItsValuesAndNothingOfAnEa
     EXPECT_EQ(ValuesOf(KeyPath), ExpectedValues());
     EXPECT_TRUE(RegistrySubkeys(HKEY_LOCAL_MACHINE, KeyPath).empty());
     // The entry's own command is the last one the uninstaller executes.
-    EXPECT_EQ(g_settings.uninstallParams, EarlierParams + OwnCommand);
+    EXPECT_EQ(InstallationJournal::UninstallParams(), EarlierParams + OwnCommand);
 }
 
 TEST_F(UninstallerRegistrationTest, RollbackDeletesTheEntryUnlessNoRollback)
@@ -170,7 +173,7 @@ TEST_F(UninstallerRegistrationTest, RollbackDeletesTheEntryUnlessNoRollback)
     EXPECT_EQ(lines, (Lines{"Registering uninstaller", "Rollback: unregistering uninstaller"}));
     EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, KeyPath));
 
-    g_settings.uninstallParams = EarlierParams;
+    InstallationJournal::StartUninstallParams(EarlierParams);
     g_settings.noRollback = true;
     EXPECT_EQ(Lifetime(lines), -1);
     EXPECT_EQ(lines, Lines{"Registering uninstaller"});

@@ -69,12 +69,14 @@ protected:
         Clean();
         ASSERT_TRUE(CreateDirectoryA(kDirectory, nullptr));
         g_settings = InstallSettings();
+        InstallationJournal::StartUninstallParams(std::string());
         g_settings.installDir = kDirectory;
     }
     void TearDown() override
     {
         Clean();
         g_settings = InstallSettings();
+        InstallationJournal::StartUninstallParams(std::string());
     }
     static void Clean()
     {

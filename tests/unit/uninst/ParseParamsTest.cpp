@@ -1,6 +1,6 @@
 // Reading the uninstall parameter string: what the installer writes and the
 // damaged forms the uninstaller must either read leniently or refuse.
-#include "uninst/UninstParam.h"
+#include "shared/UninstParam.h"
 
 #include <gtest/gtest.h>
 

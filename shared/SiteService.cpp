@@ -1,4 +1,4 @@
-#include "installer/removal/SiteService.h"
+#include "shared/SiteService.h"
 
 #include "rudaz/Handles.h"
 

@@ -1,4 +1,4 @@
-#include "installer/removal/KeptSiteRecord.h"
+#include "shared/KeptSiteRecord.h"
 
 #include "ZeDezOva/Exceptions.h"
 #include "installer/common/InstallationJournal.h"

@@ -1,4 +1,4 @@
-#include "installer/removal/PreviousSite.h"
+#include "shared/PreviousSite.h"
 
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
@@ -13,13 +13,13 @@
 #include "installer/common/InstallationJournal.h"
 #include "rudaz/Paths.h"
 #include "installer/common/UninstallEntry.h"
-#include "installer/removal/PreviousSiteTexts.h"
-#include "installer/removal/ServerClassLookup.h"
-#include "installer/removal/SiteService.h"
-#include "installer/sites/InstalledSites.h"
-#include "installer/sites/UninstallValues.h"
+#include "shared/PreviousSiteTexts.h"
+#include "shared/ServerClassLookup.h"
+#include "shared/SiteService.h"
+#include "shared/InstalledSites.h"
+#include "shared/UninstallValues.h"
 #include "rudaz/WinSecurity.h"
-#include "uninst/UninstParam.h"
+#include "shared/UninstParam.h"
 #include "installer/common/Unthrowing.h"
 
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "installer/removal/KeptRegistryKey.h"
+#include "shared/KeptRegistryKey.h"
 
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"

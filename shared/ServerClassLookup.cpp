@@ -1,4 +1,4 @@
-#include "installer/removal/ServerClassLookup.h"
+#include "shared/ServerClassLookup.h"
 
 #include "rudaz/Handles.h"
 

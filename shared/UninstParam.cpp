@@ -1,4 +1,4 @@
-#include "uninst/UninstParam.h"
+#include "shared/UninstParam.h"
 
 #include "ZeDezOva/TextConversion.h"
 

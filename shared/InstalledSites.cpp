@@ -1,9 +1,9 @@
-#include "installer/sites/InstalledSites.h"
+#include "shared/InstalledSites.h"
 
 #include "ZeDezOva/Exceptions.h"
-#include "installer/SiteName.h"
+#include "shared/SiteName.h"
 #include "installer/common/UninstallEntry.h"
-#include "installer/sites/UninstallValues.h"
+#include "shared/UninstallValues.h"
 #include "rudaz/Paths.h"
 #include "rudaz/Registry.h"
 

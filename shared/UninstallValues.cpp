@@ -1,4 +1,4 @@
-#include "installer/sites/UninstallValues.h"
+#include "shared/UninstallValues.h"
 
 #include "installer/common/UninstallEntry.h"
 #include "rudaz/Registry.h"

@@ -1,4 +1,4 @@
-#include "installer/removal/PreviousSiteTexts.h"
+#include "shared/PreviousSiteTexts.h"
 
 namespace PreviousSiteText {
 

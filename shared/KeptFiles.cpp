@@ -1,4 +1,4 @@
-#include "installer/removal/KeptFiles.h"
+#include "shared/KeptFiles.h"
 
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
@@ -10,7 +10,7 @@
 #include "rudaz/Handles.h"
 #include "rudaz/Paths.h"
 #include "rudaz/WinSecurity.h"
-#include "installer/removal/PreviousSiteTexts.h"
+#include "shared/PreviousSiteTexts.h"
 #include "installer/common/Unthrowing.h"
 
 #include <algorithm>

@@ -10,9 +10,9 @@
 // same way.
 #pragma once
 
-#include "installer/removal/KeptFiles.h"
-#include "installer/removal/KeptRegistryKey.h"
-#include "installer/removal/KeptSiteRecord.h"
+#include "shared/KeptFiles.h"
+#include "shared/KeptRegistryKey.h"
+#include "shared/KeptSiteRecord.h"
 
 #include <memory>
 #include <string>
@@ -29,8 +29,9 @@
 // programs, then the service's start), line by line and without throwing;
 // with -noRollback it only drops what was kept. It must therefore be
 // destroyed after every install action of the new installation, and after
-// the run's journal is deleted. Commit deletes the journal itself, between
-// marking the record and deleting it.
+// the run's journal is deleted: the installation's action list, which owns
+// it, does so. Commit deletes the journal itself, between marking the record
+// and deleting it.
 //
 // For the cleanup after a run that was ended outright, TakeOver adopts what
 // the record of a site says (and throws std::exception when it cannot be

@@ -13,7 +13,7 @@
 // before it deletes its journal, and deletes the record only after that.
 #pragma once
 
-#include "installer/removal/KeptFiles.h"
+#include "shared/KeptFiles.h"
 
 #include <windows.h>
 

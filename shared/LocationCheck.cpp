@@ -1,10 +1,10 @@
-#include "installer/LocationCheck.h"
+#include "shared/LocationCheck.h"
 
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/ActionTexts.h"
 #include "actions/DirectoryAction.h"
-#include "installer/TargetLocationChecks.h"
+#include "shared/TargetLocationChecks.h"
 #include "rudaz/LongPath.h"
 #include "rudaz/Paths.h"
 
