@@ -306,7 +306,7 @@ awk -v rounds="$ROUNDS" -v samples="$START_SAMPLES" \
     printf "machine: %s (load average %.2f before the rounds, %.2f after, %d cores)\n",
         quiet ? "quiet" : "loaded", loadBefore, loadAfter, cores
     printf "targets:\n"
-    # The quiet machine's target is shown on a loaded one too, beside its own.
+    # The target of a quiet machine is shown on a loaded one too, beside its own.
     verdict("a/n, quiet machine", a / n, "<= 0.50", a / n <= 0.50)
     if (!quiet)
         verdict("a/n, loaded machine", a / n, "<= 0.55", a / n <= 0.55)

@@ -57,14 +57,17 @@ void RunInstallation()
     // A run that has come this far installs unless a check refuses it.
     EarlyPayloadDecoding earlyPayload;
     ShellAhead shell;
-    if (!g_settings.interactive) {
+    if (!g_settings.interactive)
         earlyPayload.Start(IDR_PAYLOAD);
-        shell.Start();
-    }
     // The site names the log; the window's choice is known only after it.
     if (!g_settings.interactive)
         RunLog::Instance().SetSite(!parameters.site.empty() ? parameters.site
                                                             : SiteFromDirectory(BaseSiteName, g_settings.installDir));
+    // The shell's load holds the loader's lock, which the log's header and
+    // the check's first call need too: begun after the log, it goes on while
+    // the check reads and sums the file, which needs no lock.
+    if (!g_settings.interactive)
+        shell.Start();
 
     // A damaged installer file ends the run before anything is written; the
     // early decoding runs beside the check, and what it decodes is written
