@@ -7,8 +7,8 @@
 #include "installer/common/InstallSettings.h"
 #include "installer/common/Product.h"
 #include "installer/common/RunLog.h"
-#include "shared/SiteName.h"
 #include "shared/TargetLocationChecks.h"
+#include "shared/SiteName.h"
 #include "rudaz/LongPath.h"
 #include "rudaz/Paths.h"
 

@@ -47,7 +47,19 @@ void SplitValueArgument(const std::string& argument, std::string& keyText, std::
 
 std::string Reason(const std::string& exitReason) { return ToConsoleText(exitReason); }
 
+void Reach(void (*stop)())
+{
+    if (stop)
+        stop();
+}
+
 }  // namespace
+
+namespace PreviousSiteStop {
+void (*markedBeforeJournalEnd)() = nullptr;
+void (*journalEndedBeforeRecordDeletion)() = nullptr;
+void (*markedBeforeFolderDeletion)() = nullptr;
+}  // namespace PreviousSiteStop
 
 std::string HoldingFolderFor(const std::string& directory)
 {
@@ -185,6 +197,7 @@ void PreviousSite::Drop() noexcept
     // Marked first: a run ended while it deletes must not have the next one
     // put back what this run chose to give up.
     KeptSiteRecord::MarkDropping(m_site);
+    Reach(PreviousSiteStop::markedBeforeFolderDeletion);
     m_files->Drop();
     m_files.reset();
     KeptSiteRecord::Delete(m_site);
@@ -219,7 +232,9 @@ void PreviousSite::Commit(const std::string& newMainExePath) noexcept
     // The mark commits the replacement: the journal may go only after it,
     // and the record only after the journal.
     MarkCommitted();
+    Reach(PreviousSiteStop::markedBeforeJournalEnd);
     InstallationJournal::End();
+    Reach(PreviousSiteStop::journalEndedBeforeRecordDeletion);
     m_files->Drop();
     m_files.reset();
     KeptSiteRecord::Delete(m_site);

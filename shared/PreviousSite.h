@@ -58,6 +58,12 @@ public:
     void MarkCommitted() noexcept;
 
     bool IsKept() const { return m_files != nullptr; }
+    // The directories of the kept site, which its installation recorded as
+    // its own; empty when nothing is kept.
+    std::vector<std::string> Directories() const
+    {
+        return m_files ? m_files->Directories() : std::vector<std::string>();
+    }
 
     Recorded TakeOver(const std::string& site);
     // Whether the removal took anything: a removal that stopped before its
@@ -81,6 +87,18 @@ private:
     std::vector<KeptService> m_services;
     std::vector<std::string> m_servers;
 };
+
+// Stops for tests, null in the product: each is called at one instant
+// between two durable writes of the commit or of the drop, where a test ends
+// the process outright to see what the next run makes of what is left.
+namespace PreviousSiteStop {
+// The record is marked committed; the journal is still there.
+extern void (*markedBeforeJournalEnd)();
+// The journal is gone; the holding folder and the record are still there.
+extern void (*journalEndedBeforeRecordDeletion)();
+// -noRollback's drop: the record is marked; the holding folder is still there.
+extern void (*markedBeforeFolderDeletion)();
+}  // namespace PreviousSiteStop
 
 // The holding folder for the files of a site installed in directory:
 // "~" + its last component + ".kept" in the root of its volume, where hard

@@ -130,8 +130,7 @@ for site in "${sites[@]}"; do
   echo "-- files in $dir"
   if [ -d "$unix_dir" ]; then
     (cd "$unix_dir" && find . -type f | sort | sed 's|^\./|  |')
-    echo "  (the server's configuration: the removal keeps it, so the directory stays too; its deletion"
-    echo "   queued for the next restart happens only if it is empty by then)"
+    echo "  (the server's configuration, which the removal keeps on purpose: the directory stays with it)"
   else
     echo "  (directory gone)"
   fi

@@ -7,6 +7,12 @@ set -u
 BUILD=${BUILD:-build}
 export WINEPREFIX=$(cd "$BUILD" && pwd)/wineprefix
 export WINEDEBUG=-all
+# Wine would make a prefix of its own on the first program, without the
+# settings `make prefix` gives it, and in the middle of the first test.
+if [ ! -e "$WINEPREFIX/.ready" ]; then
+  echo "run-suite.sh: no Wine prefix in $BUILD yet; make it first: make BUILD=$BUILD prefix" >&2
+  exit 2
+fi
 
 xvfb_pid=
 if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null 2>&1; then

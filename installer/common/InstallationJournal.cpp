@@ -9,6 +9,8 @@
 
 namespace InstallationJournal {
 
+decltype(&RegFlushKey) g_flushKey = RegFlushKey;
+
 namespace {
 
 // The journal of this process's run; none before Begin and after End.
@@ -40,7 +42,7 @@ void WriteThrough()
         text += command;
     RegSetValueExA(journal.key.get(), journal.site.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                    static_cast<DWORD>(text.size() + 1));
-    RegFlushKey(journal.key.get());
+    g_flushKey(journal.key.get());
 }
 
 }  // namespace
@@ -93,7 +95,7 @@ void End()
     journal.active = false;
     if (journal.key) {
         RegDeleteValueA(journal.key.get(), journal.site.c_str());
-        RegFlushKey(journal.key.get());
+        g_flushKey(journal.key.get());
         journal.key.reset();
     }
 }
@@ -136,7 +138,7 @@ void Delete(const std::string& site)
         return;
     RIDez::UniqueRegKey key(opened);
     RegDeleteValueA(key.get(), site.c_str());
-    RegFlushKey(key.get());
+    g_flushKey(key.get());
 }
 
 }  // namespace InstallationJournal

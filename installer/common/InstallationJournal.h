@@ -8,9 +8,16 @@
 // a completed rollback delete it.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 namespace InstallationJournal {
+
+// The flush after every write and after the deletion. Tests put a recorder
+// behind it: the Wine they run on keeps the registry in its server, so no
+// test can cut the power between a write and the disk.
+extern decltype(&RegFlushKey) g_flushKey;
 
 // Below HKEY_LOCAL_MACHINE; one REG_SZ value per site, named like the site.
 inline constexpr char KeyPath[] = "SOFTWARE\\Tessaro\\Installation journal";

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tlhelp32.h>
+
 #include <thread>
 
 namespace {
@@ -128,4 +130,19 @@ void SplitOffLogFileLine(ProcessOutput& output)
         return;
     output.logFile = out.substr(lineStart + prefix.size(), lineEnd - lineStart - prefix.size());
     out.erase(lineStart);
+}
+
+bool FindProcess(const char* name, DWORD& id, DWORD& parent)
+{
+    RIDez::UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot.get(), &entry); more; more = Process32Next(snapshot.get(), &entry)) {
+        if (lstrcmpiA(entry.szExeFile, name) == 0) {
+            id = entry.th32ProcessID;
+            parent = entry.th32ParentProcessID;
+            return true;
+        }
+    }
+    return false;
 }

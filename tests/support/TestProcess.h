@@ -33,6 +33,10 @@ ProcessOutput RunCapture(const std::wstring& commandLine, DWORD timeoutMs = 1800
 // as a test failure, when it cannot be started.
 RIDez::UniqueHandle StartProgram(const std::string& commandLine);
 
+// The first running process whose file is named `name` (no folder), with
+// its parent's id; false when none runs.
+bool FindProcess(const char* name, DWORD& id, DWORD& parent);
+
 // Windows path of a file in the build directory, e.g. BuildPath("OstraneInstaller.exe").
 std::string BuildPath(const std::string& relative);
 // Windows path of a file in the source tree.

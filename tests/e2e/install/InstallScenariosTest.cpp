@@ -62,13 +62,22 @@ TEST_F(InstallFixture, TypicalRunInstallsThePackageAndSecuresTheDirectory)
 
 TEST_F(InstallFixture, FailingServerSetupRollsBackEverythingNewestFirst)
 {
-    for (DWORD code : {1u, 5u}) {
+    // The rollback leaves a deletion for the restart: -restartExitCode
+    // turns only a success into 3010, a failure keeps its code.
+    for (const char* restartOption : {"", " -restartExitCode"}) {
+        const DWORD code = *restartOption ? 5u : 1u;
         SCOPED_TRACE(code);
         UseDoublePayload({{"Ostrane.exitcodes", "install=" + std::to_string(code) + "\r\n"}, {"notes.txt", "x"}});
 
-        ProcessOutput run = Install(InstallArgs());
+        ProcessOutput run = Install(InstallArgs() + restartOption);
 
         EXPECT_EQ(run.exitCode, code);
+        // The restart line is in the run's log too, before its exit code.
+        const std::vector<std::string> log = SplitLines(ReadWholeFile(run.logFile));
+        ASSERT_GE(log.size(), 2u) << run.logFile;
+        EXPECT_EQ(DirectoryNotEmptyLines().back(), log[log.size() - 2]);
+        EXPECT_EQ("Exit code: " + std::to_string(code), log.back());
+        DeleteFileA(run.logFile.c_str());
         EXPECT_EQ(SplitLines(run.out),
                   Concat({{ProductKeyLine}, InstallingLines(TargetDir, {"Ostrane.exe", "OstraneCfgManip.dll", "Ostrane.exitcodes",
                                                       "notes.txt", "uninst.exe"}),

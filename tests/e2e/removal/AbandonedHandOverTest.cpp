@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <tlhelp32.h>
-
 #include <algorithm>
 #include <memory>
 #include <thread>
@@ -34,22 +32,6 @@ const char kFailure[] = "Uninstaller failed with error code 1";
 
 std::string ReadValue(const char* name) { return ReadRegistryString(HKEY_LOCAL_MACHINE, kEntry, name); }
 void SetValue(const char* name, const std::string& text) { SetRegistryString(HKEY_LOCAL_MACHINE, kEntry, name, text); }
-
-// The process id of the first process whose file is name, and its parent's.
-bool FindProcess(const char* name, DWORD& id, DWORD& parent)
-{
-    RIDez::UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot.get(), &entry); more; more = Process32Next(snapshot.get(), &entry)) {
-        if (lstrcmpiA(entry.szExeFile, name) == 0) {
-            id = entry.th32ProcessID;
-            parent = entry.th32ParentProcessID;
-            return true;
-        }
-    }
-    return false;
-}
 
 class AbandonedHandOver : public ::testing::Test {
 protected:

@@ -5,6 +5,9 @@
 // found first by a program that imported them or loaded them by name, the
 // version library by the system libraries that a program imports, whose own
 // imports are looked for beside the program before its main function runs.
+// Wine takes its own copy of most system libraries whatever the search
+// finds first, so that the uninstaller narrows the search, before anything
+// else it does, is read from Wine's trace of the calls it makes.
 #include "tests/e2e/uninst/UninstFixture.h"
 
 #include "installer/common/Product.h"
@@ -12,10 +15,12 @@
 #include "tests/support/PlantedLibraries.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/TestRegistry.h"
 #include "tests/support/TestWindows.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -102,6 +107,46 @@ TEST_F(UninstPlanting, TheRelocatedWindowLoadsNoPlantedLibrary)
     ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(copy.get(), 20000));
     EXPECT_FALSE(FileExists(SiteFile("a.cfg")));
     ExpectNoneLoaded();
+}
+
+TEST_F(UninstPlanting, NarrowsTheLibrarySearchFirstOfAll)
+{
+    // Where ctest sends this program's Unix error output, which the
+    // uninstaller inherits and Wine writes its trace to.
+    char unixTrace[MAX_PATH] = {};
+    if (GetEnvironmentVariableA("OSTRANE_TRACE_FILE", unixTrace, sizeof unixTrace) == 0)
+        GTEST_SKIP() << "run by ctest (tests/run-suite.sh), which keeps this program's error output in a file";
+    std::string trace = std::string("Z:") + unixTrace;
+    std::replace(trace.begin(), trace.end(), '/', '\\');
+    const size_t before = ReadWholeFile(trace).size();
+    // Wine's relay trace of these calls only. The run log begins right
+    // after the narrowing: its clock reading ends the program's start.
+    const char debugKey[] = "Software\\Wine\\Debug";
+    SetRegistryString(HKEY_CURRENT_USER, debugKey, "RelayInclude",
+                      "SetDefaultDllDirectories;SetDllDirectoryA;GetLocalTime");
+    char saved[256] = {};
+    GetEnvironmentVariableA("WINEDEBUG", saved, sizeof saved);
+    SetEnvironmentVariableA("WINEDEBUG", "+relay");
+    RunCapture(Quoted(BuildPath("uninst.exe")) + " Ostrane-NotInstalled -unat \"-log=" + UninstScratch +
+               "\\trace.log\"");
+    SetEnvironmentVariableA("WINEDEBUG", saved);
+    RIDez::UniqueRegKey key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, debugKey, 0, KEY_SET_VALUE, key.put()) == ERROR_SUCCESS)
+        RegDeleteValueA(key.get(), "RelayInclude");
+
+    // "0123:Call KERNEL32.SetDllDirectoryA(0049855b "") ret=0042c98c"
+    const std::string traced = ReadWholeFile(trace).substr(before);
+    std::vector<std::string> calls;
+    for (const std::string& line : SplitLines(traced)) {
+        const size_t call = line.find(":Call KERNEL32.");
+        if (call != std::string::npos)
+            calls.push_back(line.substr(call + 15, line.find(" ret=") - call - 15));
+    }
+    ASSERT_GE(calls.size(), 3u) << traced.substr(0, 2000);
+    EXPECT_EQ("SetDefaultDllDirectories(00000800)", calls[0]);
+    EXPECT_EQ(0u, calls[1].find("SetDllDirectoryA(")) << calls[1];
+    EXPECT_EQ("\"\")", calls[1].substr(calls[1].size() - 3));
+    EXPECT_EQ(0u, calls[2].find("GetLocalTime(")) << calls[2];
 }
 
 }  // namespace

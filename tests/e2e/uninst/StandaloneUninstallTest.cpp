@@ -2,18 +2,21 @@
 // starts the silent uninstall command: the process that was started ends with
 // the result of the whole removal, only once the site is gone and the lock is
 // free; a held main file gives 13 and leaves a site that can still be
-// removed; the run leaves a log, and a deletion left for the restart is
-// announced and, with -restartExitCode, ends the run with 3010.
+// removed; a copy that dies without reporting is a failure too; the run
+// leaves a log, and a deletion left for the restart is announced and, with
+// -restartExitCode, ends the run with 3010 under a key gone after the restart.
 #include "tests/e2e/uninst/UninstFixture.h"
 
 #include "installer/common/InstallationJournal.h"
 #include "installer/common/InstallationLock.h"
 #include "rudaz/Registry.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -115,6 +118,49 @@ TEST_F(StandaloneUninstall, HeldMainFileReturns13AndTheSiteCanStillBeRemovedLate
     EXPECT_FALSE(DirectoryExists(SiteDir()));
 }
 
+// The copy is ended outright while its first command holds it: it reports
+// nothing, and the started process must not tell the script that the
+// removal worked.
+TEST_F(StandaloneUninstall, CopyThatDiesWithoutReportingIsAFailure)
+{
+    InstallSite({"a.cfg"});
+    const std::string holder = std::string(UninstScratch) + "\\holder";
+    const std::string eventName = "OstraneStandaloneHolder-" + std::to_string(GetCurrentProcessId());
+    RIDez::UniqueHandle proceed(CreateEventA(nullptr, TRUE, FALSE, eventName.c_str()));
+    ASSERT_TRUE(CopyFileA(BuildPath("OstraneDouble.exe").c_str(), (holder + ".exe").c_str(), FALSE));
+    WriteWholeFile(holder + ".exitcodes", "unat=0\n");
+    WriteWholeFile(holder + ".waitfor", eventName);
+    SetEntryValue("UninstallParam",
+                  "-execNow=" + holder + ".exe" + ReadRegistryString(HKEY_LOCAL_MACHINE, EntryKey(), "UninstallParam"));
+
+    ProcessOutput run;
+    std::thread started([&] { run = RunCapture(UninstallString() + " -unat", 60000); });
+    struct Finish {
+        HANDLE proceed;
+        std::thread& started;
+        ~Finish()
+        {
+            SetEvent(proceed);
+            if (started.joinable())
+                started.join();
+        }
+    } finish{proceed.get(), started};
+    for (int waited = 0; waited < 600 && !FileExists(holder + ".cmdline"); ++waited)
+        Sleep(100);
+    DWORD holderId = 0;
+    DWORD copyId = 0;
+    ASSERT_TRUE(FindProcess("holder.exe", holderId, copyId)) << "the copy did not start its first command";
+    RIDez::UniqueHandle copy(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, copyId));
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(TerminateProcess(copy.get(), 9));
+    WaitForSingleObject(copy.get(), 10000);
+    SetEvent(proceed.get());
+    started.join();
+
+    EXPECT_EQ(13u, run.exitCode) << run.out;
+    EXPECT_TRUE(FileExists(SiteFile("Ostrane.exe")));
+}
+
 TEST_F(StandaloneUninstall, LogHoldsBothProcessesAndEndsWithTheExitCode)
 {
     const std::string chosen = std::string(UninstScratch) + "\\removal.log";
@@ -174,6 +220,14 @@ TEST_F(StandaloneUninstall, DeletionLeftForTheRestartIsAnnouncedAndCanEndWith301
         EXPECT_EQ(0u, RunCapture("C:\\windows\\syswow64\\reg.exe query HKLM\\SOFTWARE\\Tessaro\\RestartRequired /v " +
                                  std::string(UninstSite))
                           .exitCode);
+        // The key is volatile, which Windows forgets at the restart: it holds
+        // no lasting subkey.
+        HKEY lasting = nullptr;
+        EXPECT_EQ(ERROR_CHILD_MUST_BE_VOLATILE,
+                  RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tessaro\\RestartRequired\\lasting", 0, nullptr,
+                                  REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &lasting, nullptr));
+        if (lasting)
+            RegCloseKey(lasting);
         held.reset();
         RemoveTree(SiteDir());
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tessaro\\RestartRequired");

@@ -1,11 +1,14 @@
 // The journal of a running installation as the next run reads it: what the
 // string records, less what the run found, plus the undo of a step under way
-// until the step records it itself; gone once the run ends.
+// until the step records it itself; gone once the run ends; and every change
+// flushed before the run goes on.
 #include "actions/UninstallParams.h"
 #include "installer/common/InstallSettings.h"
 #include "installer/common/InstallationJournal.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -47,6 +50,33 @@ TEST(InstallationJournal, HoldsWhatTheRollbackWouldUndoAtEveryStep)
     EXPECT_FALSE(InstallationJournal::Read(Site, commands));
     g_settings = InstallSettings();
     InstallationJournal::StartUninstallParams(std::string());
+}
+
+// The journal as stored at each flush; "(none)" once it is deleted.
+std::vector<std::string> g_flushed;
+
+LONG WINAPI RecordingFlush(HKEY key)
+{
+    std::string commands;
+    g_flushed.push_back(InstallationJournal::Read(Site, commands) ? commands : "(none)");
+    return RegFlushKey(key);
+}
+
+TEST(InstallationJournal, EveryChangeIsFlushedAsItIsWritten)
+{
+    g_settings = InstallSettings();
+    g_flushed.clear();
+    InstallationJournal::g_flushKey = RecordingFlush;
+    InstallationJournal::Begin(Site, "");
+    AppendUninstallCommand(DelDir, "C:\\S");
+    RecordUndoAhead(DelFile, "C:\\S\\a.lnk");
+    AppendUninstallCommand(DelFile, "C:\\S\\a.lnk");
+    InstallationJournal::End();
+    InstallationJournal::g_flushKey = RegFlushKey;
+
+    EXPECT_EQ(g_flushed, (std::vector<std::string>{"", " \"-delDir=C:\\S\"", " \"-delDir=C:\\S\" \"-delFile=C:\\S\\a.lnk\"",
+                                                   " \"-delDir=C:\\S\" \"-delFile=C:\\S\\a.lnk\"", "(none)"}));
+    g_settings = InstallSettings();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "installer/CommandLineParameters.h"
 #include "installer/QuoteArgument.h"
 #include "shared/SiteName.h"
+#include "shared/TargetLocationChecks.h"
 #include "installer/common/CmdLine.h"
 #include "installer/common/InstallSettings.h"
 #include "shared/InstalledSites.h"
@@ -104,6 +105,34 @@ TEST_F(DoubleByte, CommandLineKeepsWhatThisCodePageHoldsAndRefusesTheRest)
     EXPECT_EQ(read(L"p -installDir=C:\\caf\xE9"),
               "error: The '-installDir' parameter contains characters that the ANSI code page of this system (932) "
               "cannot represent.");
+}
+
+// The limits are what the ANSI functions pass on, in characters: a name of
+// two-byte characters is twice as long in bytes.
+TEST_F(DoubleByte, PathLimitsCountCharactersNotBytes)
+{
+    const std::string parent = "C:\\OstraneCodePageUnit\\";
+    const struct {
+        size_t characters;  // of the directory's last component, each two bytes
+        bool overlong;
+    } cases[] = {
+        // 143 characters, 263 bytes: fits
+        {120, false},
+        // 248 characters: one more than a directory may have
+        {248 - 23, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.characters);
+        std::string directory = parent;
+        for (size_t n = 0; n < c.characters; ++n)
+            directory += "\x95\x5C";  // a two-byte character whose second byte is the backslash's
+        OverlongPath found;
+        EXPECT_EQ(c.overlong, FindOverlongSitePath(directory, "Ostrane", found)) << found.path;
+        if (c.overlong) {
+            EXPECT_EQ(directory, found.path);
+            EXPECT_EQ(247u, found.limit);
+        }
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The decoding ahead into the dictionary's ring: a consumer that is late
 // (as the installer's is while its checks run) still gets every byte, in
 // order and in chunks that never run past the ring's end, whatever the ring's
-// size; a failure comes after the same bytes as for a prompt consumer; and a decoding
-// that is never taken stops when it is dropped, full ring or not.
+// size; a chunk the consumer holds is never decoded over, however little of
+// the ring is free; a failure comes after the same bytes as for a prompt
+// consumer; and a decoding that is never taken stops when it is dropped,
+// full ring or not.
 #include "ZeDezOva/Exceptions.h"
 #include "payload/CompressedInput.h"
 #include "payload/LzmaAloneDecoder.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -94,6 +97,28 @@ TEST(DecodeAhead, DecodingThatIsNeverTakenStopsWhenDropped)
         EXPECT_LT(GetTickCount() - start, lateMs + 2000);
         EXPECT_GT(body.Left(), 0u);
     }
+}
+
+// A consumer that stops after taking each chunk, as the writer does while a
+// file opens, finds the chunk as it was when it took it. The ring is the
+// least there is, ending inside a chunk: while the consumer holds a chunk,
+// the decoder runs on until less than a chunk is free, and one that took
+// the held chunk for free would decode into it.
+TEST(DecodeAhead, ChunkTheConsumerHoldsIsNeverDecodedOver)
+{
+    const Bytes decoded = PatternBytes(3 * 1024 * 1024 + 999, 14);
+    const Bytes stream = Packer::CompressLzmaAlone(decoded, (1u << 20) + 777);
+    CompressedInput body(stream.data() + LzmaHeaderSize, stream.size() - LzmaHeaderSize);
+    LzmaStreamDecoding decoding(stream.data(), body);
+    std::size_t offset = 0;
+    decoding.Deliver([&](const BYTE* bytes, std::size_t count) {
+        ASSERT_LE(offset + count, decoded.size());
+        Sleep(30);
+        EXPECT_TRUE(std::equal(bytes, bytes + count, decoded.begin() + offset))
+            << "the chunk at " << offset << " changed while it was held";
+        offset += count;
+    });
+    EXPECT_EQ(decoded.size(), offset);
 }
 
 }  // namespace
