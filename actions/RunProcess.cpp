@@ -5,6 +5,7 @@
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
 #include "installer/common/ConsoleInterruption.h"
+#include "installer/common/ResponsiveWait.h"
 
 #include <vector>
 
@@ -47,15 +48,15 @@ StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles,
 DWORD WaitForExitCode(HANDLE process, OnConsoleEvent onEvent)
 {
     HANDLE waits[2] = {process, ConsoleInterruption::Requested() ? nullptr : ConsoleInterruption::RequestedEvent()};
-    if (WaitForMultipleObjects(waits[1] ? 2 : 1, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+    if (WaitHandlingMessages(waits[1] ? 2 : 1, waits, INFINITE) == WAIT_OBJECT_0 + 1) {
         if (onEvent == OnConsoleEvent::EndChild) {
             TerminateProcess(process, STATUS_CONTROL_C_EXIT);
-            WaitForSingleObject(process, INFINITE);
+            WaitHandlingMessages(process, INFINITE);
         } else {
             // When the console is closing or the user is logging off, the
             // child's time comes out of the few seconds our own rollback
             // has, so it is short.
-            WaitForSingleObject(process, ConsoleInterruption::ProcessIsEnding() ? EndingChildGraceMs : INFINITE);
+            WaitHandlingMessages(process, ConsoleInterruption::ProcessIsEnding() ? EndingChildGraceMs : INFINITE);
         }
     }
     DWORD exitCode = 0;
