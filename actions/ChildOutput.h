@@ -1,10 +1,10 @@
 // The standard output and error of a child program the run waits for. The
-// child keeps our console, so a console control event still reaches it as it
-// reaches every program of the console; only its two output streams are
-// pipes that this process reads. Every byte goes on to our own output or
-// error as the child wrote it, and every line into the run's log, so that
-// one log holds the whole run. A child started without a console (detached)
-// showed nothing before: its lines go into the log only.
+// child has no console (RunProcess starts it detached, so that no console
+// control event reaches it); its two output streams are pipes that this
+// process reads. Every byte goes on to our own output or error as the child
+// wrote it, and every line into the run's log, so that one log holds the
+// whole run. The uninstaller's children showed nothing before: their lines
+// go into the log only.
 //
 // A reader thread per stream forwards while the starting thread waits for
 // the child; Finish, once the wait is over, lets them read what the child

@@ -45,16 +45,20 @@ StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles,
     return started;
 }
 
-DWORD WaitForExitCode(HANDLE process)
+DWORD WaitForExitCode(HANDLE process, OnConsoleEvent onEvent)
 {
-    // A console control event reaches the child too, since it shares our
-    // console: it is given the time to end on its own. When the console is
-    // closing or the user is logging off, that time comes out of the few
-    // seconds our own rollback has, so it is short. A child started after the
-    // event (a rollback step's) is simply waited for.
     HANDLE waits[2] = {process, ConsoleInterruption::Requested() ? nullptr : ConsoleInterruption::RequestedEvent()};
-    if (WaitHandlingMessages(waits[1] ? 2 : 1, waits, INFINITE) == WAIT_OBJECT_0 + 1)
-        WaitHandlingMessages(process, ConsoleInterruption::ProcessIsEnding() ? EndingChildGraceMs : INFINITE);
+    if (WaitHandlingMessages(waits[1] ? 2 : 1, waits, INFINITE) == WAIT_OBJECT_0 + 1) {
+        if (onEvent == OnConsoleEvent::EndChild) {
+            TerminateProcess(process, STATUS_CONTROL_C_EXIT);
+            WaitHandlingMessages(process, INFINITE);
+        } else {
+            // When the console is closing or the user is logging off, the
+            // child's time comes out of the few seconds our own rollback
+            // has, so it is short.
+            WaitHandlingMessages(process, ConsoleInterruption::ProcessIsEnding() ? EndingChildGraceMs : INFINITE);
+        }
+    }
     DWORD exitCode = 0;
     if (!GetExitCodeProcess(process, &exitCode) || exitCode == STILL_ACTIVE) {
         exitCode = STILL_ACTIVE;
@@ -91,17 +95,18 @@ StartedProcess StartOutsideJob(const std::string& commandLine, bool inheritHandl
 
 }  // namespace
 
-DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool detached, ChildLifetime lifetime)
+DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool logOnly, ChildLifetime lifetime)
 {
-    const DWORD flags = detached ? DETACHED_PROCESS : 0;
-    ChildOutput output(detached ? ChildOutput::Echo::LogOnly : ChildOutput::Echo::ConsoleAndLog);
+    ChildOutput output(logOnly ? ChildOutput::Echo::LogOnly : ChildOutput::Echo::ConsoleAndLog);
     StartedProcess child = lifetime == ChildLifetime::EndsWithRun
-                               ? StartInRunJob(commandLine, inheritHandles, flags, output)
-                               : StartOutsideJob(commandLine, inheritHandles, flags, output);
-    DWORD exitCode = WaitForExitCode(child.process.get());
+                               ? StartInRunJob(commandLine, inheritHandles, DETACHED_PROCESS, output)
+                               : StartOutsideJob(commandLine, inheritHandles, DETACHED_PROCESS, output);
+    // The installer stops at its next safe point, and a child that no event
+    // reaches would go on beside the rollback: it is ended with the run. The
+    // uninstaller lets the command under way finish.
+    DWORD exitCode = WaitForExitCode(child.process.get(), ConsoleInterruption::StopsAtSafePoints()
+                                                              ? OnConsoleEvent::EndChild
+                                                              : OnConsoleEvent::AwaitChild);
     output.Finish();
-    // A console event that ended the child may still be on its way to us.
-    if (!detached)
-        ConsoleInterruption::ChildEnded(exitCode != 0);
     return exitCode;
 }

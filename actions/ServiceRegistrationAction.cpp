@@ -39,16 +39,16 @@ std::string FailureReason(Run run)
 
 // Runs the program with its switch and waits for it; a failure is recorded
 // in the run's log with the command line.
-DWORD RunServiceStep(const char* step, const std::string& command, bool detached,
+DWORD RunServiceStep(const char* step, const std::string& command, bool logOnly,
                      ChildLifetime lifetime = ChildLifetime::EndsWithRun)
 {
-    const DWORD code = RunProcess(command, true, detached, lifetime);
+    const DWORD code = RunProcess(command, true, logOnly, lifetime);
     if (code != 0)
         LogFailedChild(step, command, code);
     return code;
 }
 
-// The child shares our console and handles, and is waited for.
+// The child shares our handles; its output passes through us.
 DWORD RegisterService(const std::string& executablePath)
 {
     return RunServiceStep("the service registration", "\"" + executablePath + "\" -service", false);
@@ -63,8 +63,8 @@ ServiceRegistrationAction::ServiceRegistrationAction(const std::string& executab
     WriteLine(RegistrationTexts::RegisteringService(consolePath));
     RecordUndoAhead(UnregSvc, m_executablePath);
     const std::string reason = FailureReason([this] { return RegisterService(m_executablePath); });
-    // A console control event reached the registration run too: whatever it
-    // got as far as registering is taken for done, so the rollback removes it.
+    // A console control event ended the registration run: whatever it got
+    // as far as registering is taken for done, so the rollback removes it.
     if (reason.empty() || ConsoleInterruption::Requested()) {
         m_done = true;
         AppendUninstallCommand(UnregSvc, m_executablePath);

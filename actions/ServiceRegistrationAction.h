@@ -1,7 +1,7 @@
 // The install action that has the server executable register itself as a
 // Windows service ("-service") and, on rollback, remove it again
-// ("/unregserver"). The executable shares the installer's console, so its
-// own lines appear among the installer's.
+// ("/unregserver"). The executable's output passes through the installer,
+// so its own lines appear among the installer's.
 #pragma once
 
 #include "actions/InstallAction.h"

@@ -19,7 +19,7 @@
 #include "installer/InstallProgress.h"
 #include "installer/InteractiveRun.h"
 #include "installer/RunEnding.h"
-#include "installer/ShellFoldersAhead.h"
+#include "installer/ShellAhead.h"
 #include "shared/SiteName.h"
 #include "shared/TargetLocationChecks.h"
 #include "installer/TopLevel.h"
@@ -56,15 +56,18 @@ void RunInstallation()
         parameters = ReadUnattendedParameters(g_settings);
     // A run that has come this far installs unless a check refuses it.
     EarlyPayloadDecoding earlyPayload;
-    ShellFoldersAhead shellFolders;
-    if (!g_settings.interactive) {
+    ShellAhead shell;
+    if (!g_settings.interactive)
         earlyPayload.Start(IDR_PAYLOAD);
-        shellFolders.Start();
-    }
     // The site names the log; the window's choice is known only after it.
     if (!g_settings.interactive)
         RunLog::Instance().SetSite(!parameters.site.empty() ? parameters.site
                                                             : SiteFromDirectory(BaseSiteName, g_settings.installDir));
+    // The shell's load holds the loader's lock, which the log's header and
+    // the check's first call need too: begun after the log, it goes on while
+    // the check reads and sums the file, which needs no lock.
+    if (!g_settings.interactive)
+        shell.Start();
 
     // A damaged installer file ends the run before anything is written; the
     // early decoding runs beside the check, and what it decodes is written
@@ -84,7 +87,7 @@ void RunInstallation()
     // the default site under that name: refused like any other mistyped
     // parameter.
     if (!parameters.site.empty() && g_settings.installDir.empty()) {
-        shellFolders.Wait();
+        shell.WaitForFolders();
         const std::string siteDirectory = DirectoryForSite(parameters.site);
         if (!FormWithinLimit(siteDirectory, g_settings.installDir))
             throw CmdLine::Err(SitePathTooLongText(parameters.site, siteDirectory, MaxDirectoryPathLength));
@@ -115,7 +118,7 @@ void RunInstallation()
 
     // From here on a console control event rolls the run back.
     ConsoleInterruption::Install(ConsoleInterruption::Policy::StopAtSafePoint);
-    shellFolders.Wait();
+    shell.WaitForFolders();
     RunInstallationSteps(parameters.settingsFile);
 
     // The control panel: after the commit, so it finds a finished installation.

@@ -137,12 +137,12 @@ void AssociateSettingsFiles(ActionList& steps, const RunContext& run)
         AppendUninstallCommand(PrevFileAssoc, SettingsExtension + (":" + previous));
 }
 
-// The server completes its own set-up; it reports on our console.
+// The server completes its own set-up; its lines reach our console through us.
 void RunServerSetup(const RunContext& run, const std::string& settingsFile)
 {
     const std::string serverCommand = ServerInstallCommandLine(run.mainExePath, settingsFile);
     DWORD serverResult = RunProcess(serverCommand, true, false);
-    // Stopped by the same console event as we were, its result says nothing.
+    // Ended by us for a console event, its result says nothing.
     ConsoleInterruption::StopIfRequested();
     if (serverResult != 0) {
         LogFailedChild("the server's set-up", serverCommand, serverResult);
@@ -208,9 +208,8 @@ void RunInstallationSteps(const std::string& settingsFile)
     RunServerSetup(run, settingsFile);
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 
-    // A child that ended well may have ended of a console event that has
-    // not reached us yet: this is the last moment to stop.
-    ConsoleInterruption::AwaitLateEvent();
+    // The last moment to stop. No child shares our console, so an event
+    // that comes later cannot have ended one: the installation is whole.
     ConsoleInterruption::StopIfRequested();
 
     // From here on nothing can undo the installation.

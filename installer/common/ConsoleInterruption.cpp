@@ -15,18 +15,11 @@ volatile LONG g_policy = static_cast<LONG>(Policy::Observe);
 volatile LONG g_stopWritten = 0;
 volatile LONG g_ending = 0;     // a close, logoff or shutdown has arrived, first or later
 HANDLE g_requested = nullptr;   // manual-reset, lives as long as the process
-volatile LONG g_lateEventOpen = 0;  // a child ended well and its moment is not waited out
-volatile LONG g_lateEventDue = 0;   // the tick count at which that moment ends
 
 // Longer than Windows waits before it ends a process that got a close,
 // logoff or shutdown event, so on Windows the process always ends first; a
 // platform that does not end it gets the default handler's exit after this.
 constexpr DWORD EndingHoldMs = 30000;
-
-// How long after a child has ended its event may still be on the way to us:
-// the handler threads of a console's programs start together, but ours may
-// be scheduled later on a loaded machine.
-constexpr DWORD LateEventMs = 100;
 
 bool IsEndingEvent(DWORD eventType)
 {
@@ -56,31 +49,14 @@ bool ProcessIsEnding() { return InterlockedCompareExchange(&g_ending, 0, 0) != 0
 
 HANDLE RequestedEvent() { return g_requested; }
 
-void ChildEnded(bool failed)
+bool StopsAtSafePoints()
 {
-    if (!g_requested || Requested())
-        return;
-    if (failed) {
-        WaitForSingleObject(g_requested, LateEventMs);
-        return;
-    }
-    InterlockedExchange(&g_lateEventDue, static_cast<LONG>(GetTickCount() + LateEventMs));
-    InterlockedExchange(&g_lateEventOpen, 1);
-}
-
-void AwaitLateEvent()
-{
-    if (!g_requested || InterlockedExchange(&g_lateEventOpen, 0) == 0 || Requested())
-        return;
-    // Tick counts wrap: what is left is measured as a difference.
-    const LONG left = static_cast<LONG>(InterlockedCompareExchange(&g_lateEventDue, 0, 0) - GetTickCount());
-    if (left > 0)
-        WaitForSingleObject(g_requested, static_cast<DWORD>(left));
+    return InterlockedCompareExchange(&g_policy, 0, 0) == static_cast<LONG>(Policy::StopAtSafePoint);
 }
 
 void StopIfRequested()
 {
-    if (!Requested() || InterlockedCompareExchange(&g_policy, 0, 0) != static_cast<LONG>(Policy::StopAtSafePoint))
+    if (!Requested() || !StopsAtSafePoints())
         return;
     if (InterlockedExchange(&g_stopWritten, 1) == 0) {
         WriteLine(InterruptedLine());

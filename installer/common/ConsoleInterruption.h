@@ -34,17 +34,9 @@ bool ProcessIsEnding();
 // Signalled when an event arrives, for waits that must end early.
 HANDLE RequestedEvent();
 
-// A child that shared our console has just ended. The event reaches every
-// program of the console, each on a thread of its own, so the child may have
-// ended of it a moment before our own handler has run. A child that failed
-// is given that moment at once, so that our stop is not reported as its
-// failure; a child that succeeded only leaves the moment open, for
-// AwaitLateEvent to wait out before the run commits. Does nothing without the
-// handler.
-void ChildEnded(bool failed);
-// Waits for what is left of the moment after the last child ended, unless an
-// event is recorded already; returns at once when no child ended lately.
-void AwaitLateEvent();
+// True under the StopAtSafePoint policy: the installer's children, which
+// share no console with it, are ended when an event arrives.
+bool StopsAtSafePoints();
 
 // A safe point: with the StopAtSafePoint policy and an event recorded, writes
 // "Installation canceled by user (interrupted), rolling back" once and throws

@@ -1,6 +1,8 @@
 // Every line the server executable writes, built in one place. Paths arrive
-// wide and leave in the console's code page, because the server shares the
-// installer's console.
+// wide and leave in the console's code page, because they end on the
+// installer's console; started without a console of its own (the installer
+// passes its output on), the server writes in the OEM code page, which is
+// the console's unless someone changed it.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +11,7 @@
 
 namespace OstraneServer {
 
-// Console text of a wide string (console output code page).
+// Console text of a wide string (console output code page, else the OEM one).
 std::string ConsoleText(const std::wstring& text);
 
 // Normal progress on standard output, failures on standard error; one

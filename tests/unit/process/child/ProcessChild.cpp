@@ -7,6 +7,8 @@
 // without a line end, to standard error, and ends with 0. "hold <program>"
 // starts the program with "nap", inheriting our handles (our output and
 // error with them), and ends with 0 at once; "nap" ends after 8 seconds.
+// "wait <ms>" ends with 0 after that many milliseconds; "console" ends with
+// 1 when it is attached to a console, 0 without one.
 #include <windows.h>
 
 #include <cstdio>
@@ -42,6 +44,12 @@ int main(int argc, char** argv)
         CloseHandle(info.hProcess);
         return 0;
     }
+    if (argc == 3 && std::strcmp(argv[1], "wait") == 0) {
+        Sleep(std::strtoul(argv[2], nullptr, 10));
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "console") == 0)
+        return GetConsoleOutputCP() != 0 ? 1 : 0;
     if (argc == 2 && std::strcmp(argv[1], "sleep") == 0)
         Sleep(INFINITE);
     if (argc == 2 && std::strcmp(argv[1], "nap") == 0)
