@@ -102,11 +102,6 @@ struct GlobalMemoryTraits {
     static Type Invalid() { return nullptr; }
     static void Close(Type h) { GlobalFree(h); }
 };
-struct GdiObjectTraits {
-    using Type = HGDIOBJ;
-    static Type Invalid() { return nullptr; }
-    static void Close(Type h) { DeleteObject(h); }
-};
 
 // Files and pipes from CreateFile: INVALID_HANDLE_VALUE when invalid.
 using UniqueFile = UniqueAny<FileHandleTraits>;
@@ -120,7 +115,5 @@ using UniqueLocal = UniqueAny<LocalMemoryTraits>;
 using UniqueGlobal = UniqueAny<GlobalMemoryTraits>;
 // Service Control Manager and service handles.
 using UniqueServiceHandle = UniqueAny<ServiceHandleTraits>;
-// Fonts, bitmaps, brushes.
-using UniqueGdiObject = UniqueAny<GdiObjectTraits>;
 
 }  // namespace RIDez

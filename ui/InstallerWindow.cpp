@@ -10,7 +10,7 @@
 #include "payload/Resources.h"
 #include "rudaz/ComOwners.h"
 #include "rudaz/DllLoaderLibraries.h"
-#include "rudaz/Handles.h"
+#include "rudaz/GdiObject.h"
 #include "rudaz/LongPath.h"
 #include "rudaz/Paths.h"
 #include "ui/AnchorLayout.h"

@@ -1,6 +1,6 @@
 #include "ui/LinkLabel.h"
 
-#include "rudaz/Handles.h"
+#include "rudaz/GdiObject.h"
 #include "ui/WindowText.h"
 
 #include <commctrl.h>
