@@ -44,20 +44,43 @@ std::string ParentDirectoryOf(const std::string& path)
 
 namespace {
 
-// A replacement's removal queues the parents that an earlier installation
-// created for deletion at the next restart, when it cannot remove them at
-// once. Such a parent is this installation's again: the queued deletion goes,
-// and the parent is recorded as the earlier installation had it recorded.
-void ReclaimQueuedParents(const std::string& parent)
+std::vector<std::string>& KeptByRemoval()
 {
-    for (std::string queued = parent; !queued.empty() && CancelDeleteOnReboot(queued);
-         queued = ParentDirectoryOf(queued))
-        AppendUninstallCommand(DelDir, queued);
+    static std::vector<std::string> kept;
+    return kept;
+}
+
+bool Named(const std::vector<std::string>& directories, const std::string& directory)
+{
+    for (const std::string& named : directories)
+        if (lstrcmpiA(named.c_str(), directory.c_str()) == 0)
+            return true;
+    return false;
+}
+
+// A replacement's removal leaves the parents that an earlier installation
+// created: queued for deletion at the next restart when they held nothing
+// else, kept when they hold what an uninstallation keeps (the server's
+// configuration). Such a parent is this installation's again: a queued
+// deletion goes, and the parent is recorded as the earlier installation had
+// it recorded.
+void ReclaimEarlierParents(const std::string& parent, const std::vector<std::string>& earlierOwn)
+{
+    for (std::string earlier = parent; !earlier.empty(); earlier = ParentDirectoryOf(earlier)) {
+        const bool queued = CancelDeleteOnReboot(earlier);
+        if (!queued && !Named(earlierOwn, earlier) && !Named(KeptByRemoval(), earlier))
+            break;
+        AppendUninstallCommand(DelDir, earlier);
+    }
 }
 
 }  // namespace
 
-DirectoryAction::DirectoryAction(const std::string& path, SECURITY_ATTRIBUTES* attributes) : m_path(path)
+void NoteDirectoryKeptByRemoval(const std::string& path) { KeptByRemoval().push_back(path); }
+
+DirectoryAction::DirectoryAction(const std::string& path, SECURITY_ATTRIBUTES* attributes,
+                                 const std::vector<std::string>& earlierOwn)
+    : m_path(path)
 {
     // Written before the parent's action exists, so that the uninstaller
     // meets the child first.
@@ -67,9 +90,9 @@ DirectoryAction::DirectoryAction(const std::string& path, SECURITY_ATTRIBUTES* a
     if (!parent.empty()) {
         DWORD parentAttributes = GetFileAttributesA(parent.c_str());
         if (parentAttributes == INVALID_FILE_ATTRIBUTES || !(parentAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            m_parent.reset(new DirectoryAction(parent));
+            m_parent.reset(new DirectoryAction(parent, nullptr, earlierOwn));
         else
-            ReclaimQueuedParents(parent);
+            ReclaimEarlierParents(parent, earlierOwn);
     }
 
     if (PathExists(m_path)) {

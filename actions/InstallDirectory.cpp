@@ -58,7 +58,8 @@ void InstallDirectory::CheckFileSystem()
         ReportSecuringFailure(ActionTexts::NoPersistentAcls);
 }
 
-InstallDirectory::InstallDirectory(bool securingFailed) : m_securingFailed(securingFailed)
+InstallDirectory::InstallDirectory(bool securingFailed, const std::vector<std::string>& earlierOwn)
+    : m_securingFailed(securingFailed), m_earlierOwn(earlierOwn)
 {
     // What Create made of the step before it threw is undone by the
     // directory action, a member.
@@ -87,7 +88,7 @@ void InstallDirectory::Create()
         }
     }
     if (!m_action)
-        m_action.reset(new DirectoryAction(g_settings.installDir));
+        m_action.reset(new DirectoryAction(g_settings.installDir, nullptr, m_earlierOwn));
     // A directory made just now with the descriptor already has the list.
     // Its control word cannot tell us so everywhere (Windows NT 4.0 has no
     // protected flag to read back, and setting it there would fail), so it
@@ -118,7 +119,7 @@ void InstallDirectory::CreateSecured()
     descriptor.SetDacl(true, acl.Get(), false);
     descriptor.SetControl(SE_DACL_PROTECTED, SE_DACL_PROTECTED);
     SECURITY_ATTRIBUTES attributes = RIDez::MakeSecurityAttributes(descriptor.Get(), false);
-    m_action.reset(new DirectoryAction(g_settings.installDir, &attributes));
+    m_action.reset(new DirectoryAction(g_settings.installDir, &attributes, m_earlierOwn));
     m_securedAtCreation = true;
 }
 

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <vector>
 #include <string>
 
 // The volume query behind CheckFileSystem, replaceable by tests: no volume
@@ -28,8 +29,10 @@ extern VolumeFlagsQuery g_volumeFlagsQuery;
 class InstallDirectory {
 public:
     InstallDirectory() = default;
-    // The installation's step: Create, after TargetChecked.
-    explicit InstallDirectory(bool securingFailed);
+    // The installation's step: Create, after TargetChecked. earlierOwn: the
+    // directories of the site this run replaces (see DirectoryAction).
+    explicit InstallDirectory(bool securingFailed,
+                              const std::vector<std::string>& earlierOwn = std::vector<std::string>());
     ~InstallDirectory();
     InstallDirectory(const InstallDirectory&) = delete;
     InstallDirectory& operator=(const InstallDirectory&) = delete;
@@ -63,4 +66,5 @@ private:
     RIDez::FileDacl m_previousDacl;
     bool m_restoreDacl = false;
     std::unique_ptr<DirectoryAction> m_action;
+    std::vector<std::string> m_earlierOwn;
 };

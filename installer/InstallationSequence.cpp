@@ -184,7 +184,7 @@ void RunInstallationSteps(const std::string& settingsFile)
     BeginJournal(site);
     const RunContext run = MakeRunContext(g_settings.installDir, site);
 
-    steps.Add<InstallDirectory>(StepName::Directory, securingFailed);
+    steps.Add<InstallDirectory>(StepName::Directory, securingFailed, steps.ReplacedSite().Directories());
     const auto& packageFiles = steps.Add<WriteFilesFromLzmaStream>(StepName::PackageFiles, WORD{IDR_PAYLOAD},
                                                                    run.installDir, InstallProgress::PackageDecoded);
     steps.Add<FileAction>(StepName::Uninstaller, WORD{IDR_UNINSTALLER}, run.uninstallerPath);

@@ -58,6 +58,12 @@ public:
     void MarkCommitted() noexcept;
 
     bool IsKept() const { return m_files != nullptr; }
+    // The directories of the kept site, which its installation recorded as
+    // its own; empty when nothing is kept.
+    std::vector<std::string> Directories() const
+    {
+        return m_files ? m_files->Directories() : std::vector<std::string>();
+    }
 
     Recorded TakeOver(const std::string& site);
     // Whether the removal took anything: a removal that stopped before its

@@ -8,6 +8,7 @@
 #include "installer/common/UninstallEntry.h"
 
 #include "actions/DirectoryAclUndo.h"
+#include "actions/DirectoryAction.h"
 #include "actions/RebootDelete.h"
 #include "actions/RestartRequired.h"
 #include "actions/ServerRegistrationAction.h"
@@ -50,6 +51,9 @@ WinResult Outcome(const wchar_t* operationName, BOOL succeeded)
 }
 
 std::string FailureDescription(const WinResult& result) { return WideToAnsi(result.FailureDescription()); }
+
+const DWORD MainFileRetryMs = 3000;
+const DWORD MainFileRetryPollMs = 100;
 
 // A program whose file is gone cannot unregister itself.
 bool ProgramIsGone(const std::string& path)
@@ -228,6 +232,16 @@ void CommandExecution::DeleteMainFile(const std::string& path)
 {
     const std::string prefix = UninstText::Prefix(UninstText::DeletingMainFile, path);
     WinResult result = Outcome(L"DeleteFileA()", DeleteFileA(path.c_str()));
+    // The program has just run to remove its service, and a process that has
+    // ended (or one a killed run left, ended by its job) may take a moment to
+    // let go of its file: a refusal is tried again for a little while before
+    // it stops the removal.
+    for (DWORD waited = 0; !result.Succeeded() && waited < MainFileRetryMs &&
+                           (result.ResultCode() == ERROR_ACCESS_DENIED || result.ResultCode() == ERROR_SHARING_VIOLATION);
+         waited += MainFileRetryPollMs) {
+        Sleep(MainFileRetryPollMs);
+        result = Outcome(L"DeleteFileA()", DeleteFileA(path.c_str()));
+    }
     if (result.Succeeded()) {
         m_log.Write(UninstText::Succeeded(prefix), Severity::Information);
         return;
@@ -320,6 +334,7 @@ void CommandExecution::ScheduleDirectoryRemoval(const std::string& path)
     const std::string kept = FirstEntryNotQueued(path);
     if (!kept.empty()) {
         m_log.Write(UninstText::DirectoryKept(path, kept), Severity::Information);
+        NoteDirectoryKeptByRemoval(path);
         return;
     }
     ScheduleOnReboot(UninstText::SchedulingRemoveDirectory, path);

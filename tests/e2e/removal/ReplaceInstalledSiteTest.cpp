@@ -282,9 +282,10 @@ namespace {
 
 // The removal cannot take the directories (the server's configuration stays
 // in the site's directory), and no restart could: it says so and queues
-// neither, so the replacement has nothing to take back and nothing is left
-// pending.
-TEST_F(ReplaceInstalledSite, RemovalQueuesNoDirectoryThatKeepsTheConfiguration)
+// neither. The replacement finds them as the earlier installation left them
+// and records them for the next removal as that installation did; nothing
+// is left pending.
+TEST_F(ReplaceInstalledSite, ReplacementRecordsTheParentTheRemovalKept)
 {
     const std::string parent = std::string(kRoot) + "\\Made";
     const std::string dir = parent + "\\" + kSite;
@@ -312,6 +313,7 @@ TEST_F(ReplaceInstalledSite, RemovalQueuesNoDirectoryThatKeepsTheConfiguration)
         << again.out;
     EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(parent));
     EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(dir));
+    EXPECT_NE(std::string::npos, ReadValue("UninstallParam").find(recorded)) << ReadValue("UninstallParam");
 }
 
 }  // namespace
