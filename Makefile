@@ -64,7 +64,17 @@ $(PREFIX)/.ready:
 test: deps build prefix
 	BUILD=$(BUILD) tests/run-suite.sh
 
-demo: deps build prefix
+# The build shows as one progress line per target built, its whole output
+# kept in $(BUILD)/demo-build.log (and its end shown when it fails), so that
+# the demo's own part reads.
+demo: deps
+	@mkdir -p $(BUILD)
+	@echo "Building (the whole output goes to $(BUILD)/demo-build.log)"
+	@{ $(MAKE) --no-print-directory build 2>&1; echo $$? >$(BUILD)/demo-build.status; } | tee $(BUILD)/demo-build.log | \
+	  grep --line-buffered -E '^\[ *[0-9]+%\] Built target'; \
+	  status=$$(cat $(BUILD)/demo-build.status); \
+	  [ "$$status" = 0 ] || { tail -n 40 $(BUILD)/demo-build.log; exit "$$status"; }
+	@$(MAKE) --no-print-directory prefix
 	BUILD=$(BUILD) tests/demo.sh
 
 bench: deps bench-deps build

@@ -57,6 +57,14 @@ std::string UnusableTargetLine(const std::string& consolePath, const std::string
     return "Unable to create target directory '" + consolePath + "': " + consoleReason + ", aborting";
 }
 
+const char* const NotAbsoluteReason =
+    "The specified target path is not absolute: it must start with a drive, such as C:\\, or with \\\\ and "
+    "a network share";
+
+const char* const NoDriveOnCommandLineReason =
+    "The specified target path names no drive: the command line reads two backslashes as one, so a network "
+    "path needs its leading backslashes doubled (-installDir=\\\\\\\\server\\share\\dir)";
+
 std::string PathTooLongReason(const std::string& path, size_t limit)
 {
     return "The path '" + path + "' would be longer than the " + std::to_string(limit) +

@@ -32,6 +32,12 @@ std::string UnusableTargetLine(const std::string& consolePath, const std::string
 // The reasons: a path of the site beyond what Windows accepts, and a
 // directory that an installed site of another name already has.
 std::string PathTooLongReason(const std::string& path, size_t limit);
+// A directory typed without a drive or share to start from: relative to a
+// current directory nobody chose.
+extern const char* const NotAbsoluteReason;
+// Rooted without a drive on the command line, which reads "\\" as "\":
+// mostly a network path typed as everywhere else.
+extern const char* const NoDriveOnCommandLineReason;
 std::string TakenByOtherSiteReason(const std::string& site);
 std::string CreateDirectoryFailed(const std::string& path, const std::string& errorText);
 

@@ -14,7 +14,8 @@ constexpr DWORD EndingChildGraceMs = 1000;
 
 }  // namespace
 
-StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles, DWORD creationFlags)
+StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles, DWORD creationFlags,
+                            ChildOutput* output)
 {
     // CreateProcessA may write into the command line, so it gets a copy with
     // room to spare.
@@ -23,15 +24,19 @@ StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles,
 
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
+    if (output && inheritHandles)
+        output->PrepareStartup(startup);
     PROCESS_INFORMATION info = {};
     if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, inheritHandles ? TRUE : FALSE, creationFlags,
                         nullptr, nullptr, &startup, &info)) {
         DWORD error = GetLastError();
         InstallError failure(FailedCallText("CreateProcess()", error));
-        // For a caller that tries again another way.
+        // For a caller that tries again another way (with the same pipes).
         SetLastError(error);
         throw failure;
     }
+    if (output)
+        output->ChildStarted();
     StartedProcess started;
     started.process.reset(info.hProcess);
     started.thread.reset(info.hThread);
@@ -60,25 +65,27 @@ DWORD WaitForExitCode(HANDLE process)
 namespace {
 
 // Suspended until it is in the job, so that nothing it starts escapes it.
-StartedProcess StartInRunJob(const std::string& commandLine, bool inheritHandles, DWORD creationFlags)
+StartedProcess StartInRunJob(const std::string& commandLine, bool inheritHandles, DWORD creationFlags,
+                             ChildOutput& output)
 {
-    StartedProcess child = StartProcess(commandLine, inheritHandles, creationFlags | CREATE_SUSPENDED);
+    StartedProcess child = StartProcess(commandLine, inheritHandles, creationFlags | CREATE_SUSPENDED, &output);
     ChildJob::OfThisRun().Adopt(child.process.get());
     ResumeThread(child.thread.get());
     return child;
 }
 
-StartedProcess StartOutsideJob(const std::string& commandLine, bool inheritHandles, DWORD creationFlags)
+StartedProcess StartOutsideJob(const std::string& commandLine, bool inheritHandles, DWORD creationFlags,
+                               ChildOutput& output)
 {
     try {
-        return StartProcess(commandLine, inheritHandles, creationFlags | StartFlagsToOutliveJob);
+        return StartProcess(commandLine, inheritHandles, creationFlags | StartFlagsToOutliveJob, &output);
     } catch (const InstallError&) {
         // A job of someone else's that lets nothing break away: the child
         // then shares our fate, as it did before jobs.
         if (GetLastError() != ERROR_ACCESS_DENIED)
             throw;
     }
-    return StartProcess(commandLine, inheritHandles, creationFlags);
+    return StartProcess(commandLine, inheritHandles, creationFlags, &output);
 }
 
 }  // namespace
@@ -86,9 +93,12 @@ StartedProcess StartOutsideJob(const std::string& commandLine, bool inheritHandl
 DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool detached, ChildLifetime lifetime)
 {
     const DWORD flags = detached ? DETACHED_PROCESS : 0;
-    StartedProcess child = lifetime == ChildLifetime::EndsWithRun ? StartInRunJob(commandLine, inheritHandles, flags)
-                                                                  : StartOutsideJob(commandLine, inheritHandles, flags);
+    ChildOutput output(detached ? ChildOutput::Echo::LogOnly : ChildOutput::Echo::ConsoleAndLog);
+    StartedProcess child = lifetime == ChildLifetime::EndsWithRun
+                               ? StartInRunJob(commandLine, inheritHandles, flags, output)
+                               : StartOutsideJob(commandLine, inheritHandles, flags, output);
     DWORD exitCode = WaitForExitCode(child.process.get());
+    output.Finish();
     // A console event that ended the child may still be on its way to us.
     if (!detached)
         ConsoleInterruption::ChildEnded(exitCode != 0);

@@ -1,8 +1,11 @@
 // Starting a child program and waiting for its exit code. Every child the
 // installer must wait for (the server's set-up run, its service registration
 // runs, the old uninstaller) goes through here, so they all share the
-// installer's console and, when asked, its inheritable handles.
+// installer's console and, when asked, its inheritable handles; what they
+// write passes through ChildOutput into the run's log as well.
 #pragma once
+
+#include "actions/ChildOutput.h"
 
 #include "rudaz/Handles.h"
 
@@ -18,10 +21,13 @@ struct StartedProcess {
 };
 
 // Starts commandLine (program path first, quoted by the caller where
-// needed) with CreateProcessA's creationFlags. Throws InstallError
-// "CreateProcess() failed: <Windows error text>" when it cannot be started,
-// with the thread's last error set to the call's.
-StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles, DWORD creationFlags);
+// needed) with CreateProcessA's creationFlags, its output and error going to
+// `output` when one is given (which needs inheritHandles), and tells
+// `output` once it started. Throws InstallError "CreateProcess() failed:
+// <Windows error text>" when it cannot be started, with the thread's last
+// error set to the call's; `output` can then serve another attempt.
+StartedProcess StartProcess(const std::string& commandLine, bool inheritHandles, DWORD creationFlags,
+                            ChildOutput* output = nullptr);
 
 // Whether a waited-for child ends with this run when the run is killed (it
 // runs in the run's job, see ChildJob), or goes on: what an uninstaller
@@ -36,6 +42,8 @@ enum class ChildLifetime { EndsWithRun, OutlivesRun };
 DWORD WaitForExitCode(HANDLE process);
 
 // Starts commandLine and waits for it (the two above); returns its exit
-// code, with the same exception when it cannot be started.
+// code, with the same exception when it cannot be started. A child that
+// inherits handles has its output forwarded (ChildOutput): to the console
+// and the log, or, detached, to the log only.
 DWORD RunProcess(const std::string& commandLine, bool inheritHandles, bool detached,
                  ChildLifetime lifetime = ChildLifetime::EndsWithRun);

@@ -37,10 +37,21 @@ std::string FailureReason(Run run)
     }
 }
 
+// Runs the program with its switch and waits for it; a failure is recorded
+// in the run's log with the command line.
+DWORD RunServiceStep(const char* step, const std::string& command, bool detached,
+                     ChildLifetime lifetime = ChildLifetime::EndsWithRun)
+{
+    const DWORD code = RunProcess(command, true, detached, lifetime);
+    if (code != 0)
+        LogFailedChild(step, command, code);
+    return code;
+}
+
 // The child shares our console and handles, and is waited for.
 DWORD RegisterService(const std::string& executablePath)
 {
-    return RunProcess("\"" + executablePath + "\" -service", true, false);
+    return RunServiceStep("the service registration", "\"" + executablePath + "\" -service", false);
 }
 
 }  // namespace
@@ -92,6 +103,7 @@ DWORD RemoveService(const std::string& executablePath, ServiceRemover remover)
     const bool uninstaller = remover == ServiceRemover::Uninstaller;
     // An uninstaller's removal finishes even when the installation that
     // started the uninstaller is killed meanwhile; a rollback's is this run's.
-    return RunProcess("\"" + executablePath + "\" " + (uninstaller ? "-unregserver" : "/unregserver"), true,
-                      uninstaller, uninstaller ? ChildLifetime::OutlivesRun : ChildLifetime::EndsWithRun);
+    return RunServiceStep("the service's removal",
+                          "\"" + executablePath + "\" " + (uninstaller ? "-unregserver" : "/unregserver"),
+                          uninstaller, uninstaller ? ChildLifetime::OutlivesRun : ChildLifetime::EndsWithRun);
 }

@@ -16,6 +16,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 namespace Texts = UninstallerRegistrationTexts;
 
 EntryValueWriteHook g_entryValueWriteHook = nullptr;
@@ -78,6 +80,16 @@ void UninstallerRegistration::Register(const RunContext& run, const std::string&
     WriteRegDword(HKEY_LOCAL_MACHINE, m_keyPath, UninstallEntry::NoRepair, 1);
     WriteValue(m_keyPath, UninstallEntry::QuietUninstallString, uninstallString + UninstallEntry::QuietOption);
     WriteValue(m_keyPath, UninstallEntry::URLInfoAbout, ProductWebAddress);
+    SYSTEMTIME today = {};
+    GetLocalTime(&today);
+    char date[16];
+    std::snprintf(date, sizeof date, "%04u%02u%02u", today.wYear, today.wMonth, today.wDay);
+    WriteValue(m_keyPath, UninstallEntry::InstallDate, date);
+    unsigned long major = 0;
+    unsigned long minor = 0;
+    UninstallEntry::SplitVersion(version, major, minor);
+    WriteRegDword(HKEY_LOCAL_MACHINE, m_keyPath, UninstallEntry::VersionMajor, major);
+    WriteRegDword(HKEY_LOCAL_MACHINE, m_keyPath, UninstallEntry::VersionMinor, minor);
     m_done = true;
 }
 

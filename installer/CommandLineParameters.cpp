@@ -7,6 +7,7 @@
 #include "installer/common/InstallSettings.h"
 #include "installer/common/Product.h"
 #include "installer/common/RunLog.h"
+#include "shared/TargetLocationChecks.h"
 #include "shared/SiteName.h"
 #include "rudaz/LongPath.h"
 #include "rudaz/Paths.h"
@@ -60,7 +61,7 @@ std::string ParseInstallParameters(InstallSettings& settings, const std::string&
     // removes exactly what was created.
     if (cmdLine.GetParam("installDir", installDir, true)) {
         if (!installDir.empty())
-            installDir = InstallationDirectoryForm(installDir);
+            installDir = TypedDirectoryOrEnd(installDir, TypedOn::CommandLine);
         settings.installDir = installDir;
     }
 

@@ -79,7 +79,9 @@ void RunInstallation()
     // parameter.
     if (!parameters.site.empty() && g_settings.installDir.empty()) {
         shellFolders.Wait();
-        g_settings.installDir = InstallationDirectoryForm(DirectoryForSite(parameters.site));
+        const std::string siteDirectory = DirectoryForSite(parameters.site);
+        if (!FormWithinLimit(siteDirectory, g_settings.installDir))
+            throw CmdLine::Err(SitePathTooLongText(parameters.site, siteDirectory, MaxDirectoryPathLength));
         const std::string site = SiteFromDirectory(BaseSiteName, g_settings.installDir);
         if (!SameSiteName(site, parameters.site))
             throw CmdLine::Err(InvalidSiteText(parameters.site));

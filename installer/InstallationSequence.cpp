@@ -141,11 +141,14 @@ void AssociateSettingsFiles(ActionList& steps, const RunContext& run)
 // The server completes its own set-up; it reports on our console.
 void RunServerSetup(const RunContext& run, const std::string& settingsFile)
 {
-    DWORD serverResult = RunProcess(ServerInstallCommandLine(run.mainExePath, settingsFile), true, false);
+    const std::string serverCommand = ServerInstallCommandLine(run.mainExePath, settingsFile);
+    DWORD serverResult = RunProcess(serverCommand, true, false);
     // Stopped by the same console event as we were, its result says nothing.
     ConsoleInterruption::StopIfRequested();
-    if (serverResult != 0)
+    if (serverResult != 0) {
+        LogFailedChild("the server's set-up", serverCommand, serverResult);
         throw SilentExit(serverResult);
+    }
 }
 
 }  // namespace

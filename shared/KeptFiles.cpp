@@ -6,8 +6,10 @@
 #include "actions/RebootDelete.h"
 #include "actions/RestartRequired.h"
 #include "installer/common/Console.h"
+#include "installer/common/RunLog.h"
 #include "rudaz/Handles.h"
 #include "rudaz/Paths.h"
+#include "rudaz/WinSecurity.h"
 #include "shared/PreviousSiteTexts.h"
 #include "installer/common/Unthrowing.h"
 
@@ -17,6 +19,39 @@
 namespace {
 
 const int HoldingFolderAttempts = 10;
+
+// "~<name>.kept", or with ".<n>" after it: the names FreeHoldingFolder gives.
+bool IsHoldingFolderName(const std::string& leaf)
+{
+    const std::string mark = ".kept";
+    const size_t kept = leaf.rfind(mark);
+    if (leaf.size() < 2 || leaf[0] != '~' || kept == std::string::npos || kept < 2)
+        return false;
+    const std::string rest = leaf.substr(kept + mark.size());
+    if (rest.empty())
+        return true;
+    return rest.size() >= 2 && rest[0] == '.' && rest.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
+// The recorded folder in its full form when it is one that FreeHoldingFolder
+// could have given, directly in its volume's root; empty otherwise. Only the
+// full form tells: "C:\~x.kept/../victim" ends in a holding folder's name as
+// written and is C:\victim.
+std::string RecordedHoldingFolder(const std::string& recorded)
+{
+    try {
+        if (recorded.empty())
+            return std::string();
+        const std::string full = FullDirectoryPath(recorded);
+        const size_t slash = LastBackslash(full);
+        if (slash == std::string::npos || !IsHoldingFolderName(full.substr(slash + 1)))
+            return std::string();
+        const std::string root = RIDez::GetVolumeRootPath(full);
+        return lstrcmpiA(root.c_str(), full.substr(0, slash + 1).c_str()) == 0 ? full : std::string();
+    } catch (const std::exception&) {
+        return std::string();
+    }
+}
 
 }  // namespace
 
@@ -53,10 +88,13 @@ KeptFiles::KeptFiles(const std::string& folder, const std::vector<Kept>& files,
 {
     // Whatever the folder holds is deleted with it, so only a name this
     // class gives is taken for one: an empty or damaged record sweeps
-    // nothing.
-    const size_t slash = LastBackslash(folder);
-    const std::string leaf = slash == std::string::npos ? folder : folder.substr(slash + 1);
-    m_folderExists = leaf.size() > 1 && leaf[0] == '~' && leaf.find(".kept") != std::string::npos;
+    // nothing, and says so.
+    const std::string holding = RecordedHoldingFolder(folder);
+    m_folderExists = !holding.empty();
+    if (m_folderExists)
+        m_folder = holding;
+    else if (!folder.empty())
+        RunLog::Instance().Note(PreviousSiteText::NoHoldingFolder(folder));
 }
 
 void KeptFiles::KeepFile(const std::string& path)

@@ -79,7 +79,10 @@ std::optional<LocationRefusal> RefuseLocation(const std::string& typed)
         return CreationFails(typed, ERROR_PATH_NOT_FOUND);
     std::string full;
     try {
-        full = InstallationDirectoryForm(typed);
+        const std::string unformed = TypedDirectoryProblem(typed, TypedOn::Window, full);
+        if (!unformed.empty())
+            return LocationRefusal{ActionTexts::InvalidTargetDirectoryCaption,
+                                   ActionTexts::UnusableTargetBox(typed, unformed)};
     } catch (const SystemError& e) {
         return CreationFails(typed, e.ErrorCode());
     }

@@ -306,8 +306,10 @@ void PreviousSite::RestoreRegistrations() noexcept
         try {
             if (SiteService::FindServiceOf(service.executable).empty()) {
                 WriteLine(PreviousSiteText::RegisteringService(consolePath));
-                const DWORD code = RunProcess("\"" + service.executable + "\" -service", true, false);
+                const std::string command = "\"" + service.executable + "\" -service";
+                const DWORD code = RunProcess(command, true, false);
                 if (code != 0) {
+                    LogFailedChild("the kept site's service registration", command, code);
                     WriteLine(PreviousSiteText::RestoreFailed(consolePath, RegistrationTexts::ExitCodeReason(code)));
                     continue;
                 }

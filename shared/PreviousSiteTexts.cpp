@@ -8,6 +8,13 @@ std::string NotKept(const std::string& site, const std::string& version, const s
            "): if this installation fails, it will not be restored";
 }
 
+std::string NoHoldingFolder(const std::string& recorded)
+{
+    return "The record of the kept site names '" + recorded +
+           "' as its holding folder, which is not one (a folder ~<name>.kept in the root of a volume): nothing is "
+           "deleted from it";
+}
+
 std::string FolderTaken(const std::string& folder)
 {
     return folder + " and " + folder + ".2 to .10 already exist";

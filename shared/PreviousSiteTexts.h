@@ -8,6 +8,8 @@
 namespace PreviousSiteText {
 std::string NotKept(const std::string& site, const std::string& version, const std::string& reason);
 std::string FolderTaken(const std::string& folder);
+// A record whose holding folder is none that a run gives: nothing is swept.
+std::string NoHoldingFolder(const std::string& recorded);
 
 std::string Restoring(const std::string& site, const std::string& version);
 std::string RestoringDirectory(const std::string& consolePath);

@@ -1,5 +1,6 @@
 #include "shared/TargetLocationChecks.h"
 
+#include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/TextConversion.h"
 #include "actions/ActionTexts.h"
 #include "actions/PathUtil.h"
@@ -54,7 +55,60 @@ std::string OtherSiteIn(const std::string& directory, const std::string& site)
     return std::string();
 }
 
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool IsAbsolute(const std::string& typed)
+{
+    const bool driveRoot = typed.size() >= 3 && IsDriveLetter(typed[0]) && typed[1] == ':' && IsSeparator(typed[2]);
+    const bool share = typed.size() >= 2 && IsSeparator(typed[0]) && IsSeparator(typed[1]);
+    return driveRoot || share;
+}
+
+void Refuse(const std::string& directory, const std::string& reason)
+{
+    static const FatalFailure Unusable = {ActionTexts::InvalidTargetDirectoryCaption,
+                                          ExitCode::DirectoryCreationFailedInteractive,
+                                          ExitCode::DirectoryCreationFailedUnattended};
+    ReportFatal(Unusable, ActionTexts::UnusableTargetBox(directory, reason),
+                ActionTexts::UnusableTargetLine(ToConsoleText(directory), ToConsoleText(reason)));
+}
+
 }  // namespace
+
+std::string TypedDirectoryProblem(const std::string& typed, TypedOn where, std::string& full)
+{
+    if (!IsAbsolute(typed)) {
+        const bool rooted = !typed.empty() && IsSeparator(typed[0]);
+        return rooted && where == TypedOn::CommandLine ? ActionTexts::NoDriveOnCommandLineReason
+                                                       : ActionTexts::NotAbsoluteReason;
+    }
+    if (!FormWithinLimit(typed, full))
+        return ActionTexts::PathTooLongReason(typed, MaxDirectoryPathLength);
+    return std::string();
+}
+
+bool FormWithinLimit(const std::string& path, std::string& full)
+{
+    try {
+        full = InstallationDirectoryForm(path);
+        return true;
+    } catch (const SystemError& error) {
+        if (error.ErrorCode() != ERROR_FILENAME_EXCED_RANGE)
+            throw;
+        return false;
+    }
+}
+
+std::string TypedDirectoryOrEnd(const std::string& typed, TypedOn where)
+{
+    std::string full;
+    const std::string problem = TypedDirectoryProblem(typed, where, full);
+    if (!problem.empty())
+        Refuse(typed, problem);
+    return full;
+}
 
 bool FindOverlongSitePath(const std::string& directory, const std::string& site, OverlongPath& found)
 {
@@ -98,11 +152,6 @@ std::string TargetLocationProblem(const std::string& directory)
 void RefuseUnusableTargetLocation(const std::string& directory)
 {
     const std::string reason = TargetLocationProblem(directory);
-    if (reason.empty())
-        return;
-    static const FatalFailure Unusable = {ActionTexts::InvalidTargetDirectoryCaption,
-                                          ExitCode::DirectoryCreationFailedInteractive,
-                                          ExitCode::DirectoryCreationFailedUnattended};
-    ReportFatal(Unusable, ActionTexts::UnusableTargetBox(directory, reason),
-                ActionTexts::UnusableTargetLine(ToConsoleText(directory), ToConsoleText(reason)));
+    if (!reason.empty())
+        Refuse(directory, reason);
 }

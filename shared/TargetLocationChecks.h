@@ -27,6 +27,24 @@ bool FindOverlongSitePath(const std::string& directory, const std::string& site,
 // its full stop), or empty when it can.
 std::string TargetLocationProblem(const std::string& directory);
 
+// Where a directory was typed: the command line folds a doubled backslash
+// into one, the window takes the text as it stands.
+enum class TypedOn { CommandLine, Window };
+
+// Why a directory as typed has no full form the run may take (a capitalized
+// clause, without its full stop): it is not absolute (relative, a leading
+// blank, rooted without a drive), or too long for Windows to form. Empty
+// when it has one, which is then in `full` (InstallationDirectoryForm).
+std::string TypedDirectoryProblem(const std::string& typed, TypedOn where, std::string& full);
+
+// `path` in InstallationDirectoryForm into `full`; false when it is too long
+// for Windows to form at all (other failures throw as that does).
+bool FormWithinLimit(const std::string& path, std::string& full);
+
+// The typed directory in its full form; ends the run as
+// RefuseUnusableTargetLocation does when it has none.
+std::string TypedDirectoryOrEnd(const std::string& typed, TypedOn where);
+
 // Ends the run (101 interactive, 102 unattended) with the box or the line
 // of the problem, when there is one.
 void RefuseUnusableTargetLocation(const std::string& directory);

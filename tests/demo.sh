@@ -130,7 +130,7 @@ for site in "${sites[@]}"; do
   echo "-- files in $dir"
   if [ -d "$unix_dir" ]; then
     (cd "$unix_dir" && find . -type f | sort | sed 's|^\./|  |')
-    echo "  (not a package file: kept; the directory is removed at the next restart)"
+    echo "  (the server's configuration, which the removal keeps on purpose: the directory stays with it)"
   else
     echo "  (directory gone)"
   fi

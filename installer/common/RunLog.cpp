@@ -51,14 +51,50 @@ std::string WithoutTrailingLineBreaks(std::string text)
     return text;
 }
 
+const char kNameTimeFormat[] = "%04u%02u%02u-%02u%02u%02u";
+const size_t kNameTimeLength = 15;
+
+// A run that does not know its site yet, or whose site can name no file
+// (a directory refused for a "|" in it), still gets its log, under this.
+const char kFallbackOwner[] = "Tessaro-Ostrane";
+
+std::string DefaultFileNamePrefix(const std::string& site, const std::string& kind)
+{
+    return (site.empty() ? std::string(kFallbackOwner) : site) + "-" + kind + "-";
+}
+
 }  // namespace
+
+std::string FindDefaultLogOfRun(const std::string& site, const std::string& kind, const SYSTEMTIME& from,
+                                const SYSTEMTIME& to)
+{
+    const std::string folder = RIDez::TempFolder();
+    if (folder.empty())
+        return std::string();
+    const std::string prefix = DefaultFileNamePrefix(site, kind);
+    const std::string first = TimeText(from, kNameTimeFormat);
+    const std::string last = TimeText(to, kNameTimeFormat);
+    WIN32_FIND_DATAA found = {};
+    RIDez::UniqueFind search(FindFirstFileA(JoinPath(folder, prefix + "*.log").c_str(), &found));
+    if (!search)
+        return std::string();
+    std::string newest;
+    do {
+        const std::string name = found.cFileName;
+        if (name.size() < prefix.size() + kNameTimeLength)
+            continue;
+        const std::string stamp = name.substr(prefix.size(), kNameTimeLength);
+        if (stamp >= first && stamp <= last && name > newest)
+            newest = name;
+    } while (FindNextFileA(search.get(), &found));
+    return newest.empty() ? std::string() : JoinPath(folder, newest);
+}
 
 namespace RunLogText {
 
 std::string DefaultFileName(const std::string& site, const std::string& kind, const SYSTEMTIME& start, int attempt)
 {
-    const std::string owner = site.empty() ? std::string("Tessaro-Ostrane") : site;
-    std::string name = owner + "-" + kind + "-" + TimeText(start, "%04u%02u%02u-%02u%02u%02u");
+    std::string name = DefaultFileNamePrefix(site, kind) + TimeText(start, kNameTimeFormat);
     if (attempt > 0)
         name += "-" + std::to_string(GetCurrentProcessId()) + (attempt > 1 ? "-" + std::to_string(attempt) : "");
     return name + ".log";
@@ -74,6 +110,19 @@ std::string CannotWriteWarning(const std::string& path, DWORD error)
 
 std::string ExitCodeLine(DWORD exitCode) { return "Exit code: " + std::to_string(exitCode); }
 
+std::string ChildLogLine(const std::string& path) { return "The existing installation's uninstaller wrote its own log: " + path; }
+
+std::string FailedChildLine(const std::string& step, const std::string& commandLine, DWORD exitCode)
+{
+    std::string program;
+    if (!commandLine.empty() && commandLine[0] == '"')
+        program = commandLine.substr(1, commandLine.find('"', 1) - 1);
+    else
+        program = commandLine.substr(0, commandLine.find(' '));
+    return "Failed step: " + step + "; program: " + program + "; command line: " + commandLine +
+           "; exit code: " + std::to_string(exitCode);
+}
+
 }  // namespace RunLogText
 
 RunLog& RunLog::Instance()
@@ -84,6 +133,8 @@ RunLog& RunLog::Instance()
 
 void RunLog::Begin(const char* kind, const char* programTitle, std::function<void(const std::string&)> warn)
 {
+    // A new log: nothing of an earlier one in this process carries over.
+    *this = RunLog();
     m_started = true;
     m_kind = kind;
     m_title = programTitle;
@@ -140,10 +191,18 @@ bool RunLog::OpenDefaultFile()
         Fail(std::string(), GetLastError());
         return false;
     }
+    if (TryDefaultFile(folder, m_site) || (!m_site.empty() && TryDefaultFile(folder, std::string())))
+        return true;
+    Fail(m_lastTried, m_lastError);
+    return false;
+}
+
+bool RunLog::TryDefaultFile(const std::string& folder, const std::string& site)
+{
     DWORD error = ERROR_SUCCESS;
     std::string path;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        path = JoinPath(folder, RunLogText::DefaultFileName(m_site, m_kind, m_start, attempt));
+        path = JoinPath(folder, RunLogText::DefaultFileName(site, m_kind, m_start, attempt));
         m_file.reset(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (m_file) {
@@ -154,7 +213,8 @@ bool RunLog::OpenDefaultFile()
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
             break;
     }
-    Fail(path, error);
+    m_lastTried = path;
+    m_lastError = error;
     return false;
 }
 

@@ -7,7 +7,9 @@
 // The file opens once its name is known: by default a new file in the
 // temporary folder named after the site, the program and the start time,
 // which the installer learns only after its command line or its window; the
-// lines shown before that wait in memory. A file given on the command line
+// lines shown before that wait in memory. A run that ends before it knows
+// its site, or whose site can name no file, is logged under the product's
+// name instead. A file given on the command line
 // is appended to, so the uninstaller's relocated copy continues the log of
 // the process that started it. Logging never changes a run's outcome: a log
 // that cannot be opened or written costs one warning line at the end, and
@@ -60,6 +62,7 @@ private:
     RunLog() = default;
     void Open();
     bool OpenDefaultFile();
+    bool TryDefaultFile(const std::string& folder, const std::string& site);
     bool OpenExplicitFile();
     void Append(const std::vector<std::string>& lines);
     void WriteRaw(const std::vector<std::string>& lines);
@@ -79,8 +82,16 @@ private:
     RIDez::UniqueFile m_file;
     std::vector<std::string> m_pending;
     std::string m_warning;  // why the log could not be written
+    std::string m_lastTried;
+    DWORD m_lastError = ERROR_SUCCESS;
     std::function<void(const std::string&)> m_warn;
 };
+
+// The default log that a run of `kind` for `site` started between `from`
+// and `to` (local time, as the name has it) opened in the temporary folder;
+// the newest when there are several, empty when there is none.
+std::string FindDefaultLogOfRun(const std::string& site, const std::string& kind, const SYSTEMTIME& from,
+                                const SYSTEMTIME& to);
 
 // Texts of the log and of the lines about it, built in one place.
 namespace RunLogText {
@@ -88,4 +99,7 @@ std::string DefaultFileName(const std::string& site, const std::string& kind, co
 std::string LogFileLine(const std::string& path);
 std::string CannotWriteWarning(const std::string& path, DWORD error);
 std::string ExitCodeLine(DWORD exitCode);
+// The program is the command line's first word, without its quotes.
+std::string ChildLogLine(const std::string& path);
+std::string FailedChildLine(const std::string& step, const std::string& commandLine, DWORD exitCode);
 }  // namespace RunLogText

@@ -3,6 +3,8 @@
 #include "installer/common/Product.h"
 #include "rudaz/Paths.h"
 
+#include <cstdlib>
+
 namespace UninstallEntry {
 
 std::string KeyPath(const std::string& site) { return KeyPath(UninstallKey, site); }
@@ -11,7 +13,17 @@ std::string KeyPath(const std::string& uninstallKey, const std::string& site) { 
 
 std::string SiteArgument(const std::string& site)
 {
-    return site.find(' ') == std::string::npos ? site : "\"" + site + "\"";
+    // The characters cmd.exe names as needing quotes, its redirections and
+    // its variable marks.
+    static const char kSpecial[] = " \t&()[]{}^=;!'+,`~%|<>";
+    return site.find_first_of(kSpecial) == std::string::npos ? site : "\"" + site + "\"";
+}
+
+void SplitVersion(const std::string& version, unsigned long& major, unsigned long& minor)
+{
+    const size_t dot = version.find('.');
+    major = std::strtoul(version.substr(0, dot).c_str(), nullptr, 10);
+    minor = dot == std::string::npos ? 0 : std::strtoul(version.substr(dot + 1).c_str(), nullptr, 10);
 }
 
 std::string UninstallerPath(const std::string& uninstallString)

@@ -25,6 +25,9 @@ inline constexpr char NoModify[] = "NoModify";            // REG_DWORD 1
 inline constexpr char NoRepair[] = "NoRepair";            // REG_DWORD 1
 inline constexpr char QuietUninstallString[] = "QuietUninstallString";
 inline constexpr char URLInfoAbout[] = "URLInfoAbout";
+inline constexpr char InstallDate[] = "InstallDate";    // yyyymmdd, local time
+inline constexpr char VersionMajor[] = "VersionMajor";  // REG_DWORD
+inline constexpr char VersionMinor[] = "VersionMinor";  // REG_DWORD
 // What the quiet form adds to the UninstallString.
 inline constexpr char QuietOption[] = " -unat";
 
@@ -35,7 +38,14 @@ std::string KeyPath(const std::string& uninstallKey, const std::string& site);
 
 // The site as the uninstaller's only argument, on the entry's command line
 // and in the uninstall shortcut: quoted when it holds a blank, which would
-// otherwise split it into two words and name no entry.
+// otherwise split it into two words and name no entry, or any other
+// character that cmd.exe treats specially (a script that runs the entry's
+// command would split "Ostrane-q&b" at the "&"). The uninstaller's command
+// line reader takes either form, so unquoted entries of earlier versions
+// still work.
+// "4.26" as the entry's VersionMajor and VersionMinor: the digits before
+// and after the first dot, 0 where there are none.
+void SplitVersion(const std::string& version, unsigned long& major, unsigned long& minor);
 std::string SiteArgument(const std::string& site);
 
 // The registered uninstaller in an "UninstallString": the text between its

@@ -3,12 +3,14 @@
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/AdminOnlyFolder.h"
+#include "actions/ChildOutput.h"
 #include "actions/RebootDelete.h"
 #include "installer/CurrentSite.h"
 #include "installer/common/Console.h"
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FailurePolicy.h"
 #include "installer/common/Product.h"
+#include "installer/common/RunLog.h"
 #include "installer/common/UninstallEntry.h"
 #include "shared/PreviousSite.h"
 #include "installer/removal/RemovalTexts.h"
@@ -46,10 +48,19 @@ bool RunRemoval(const std::string& site, const std::string& version, const std::
                                         ? "\"" + CopyOwnUninstallerToTemp() + "\" \"" + site + "\""
                                         : uninstallString;
         WriteLine("");
+        SYSTEMTIME started = {};
+        GetLocalTime(&started);
         DWORD result = RunUninstaller(command);
+        SYSTEMTIME ended = {};
+        GetLocalTime(&ended);
         WriteLine("");
+        // Its lines are in our log already; its own log may hold more.
+        const std::string ownLog = FindDefaultLogOfRun(site, "uninstall", started, ended);
+        if (!ownLog.empty())
+            RunLog::Instance().Note(RunLogText::ChildLogLine(ownLog));
         if (result == 0)
             return true;
+        LogFailedChild("the removal of the existing installation", command, result);
         failure = RemovalText::ResultFailed(result);
     } catch (const InstallError& error) {
         failure = RemovalText::LaunchFailed(error.what());

@@ -31,23 +31,30 @@ DWORD RunUninstaller(const std::string& command)
     // The uninstaller joins the watch before it runs, so that the copy it
     // hands its work to is watched too.
     ReporterWatch watch;
+    // The copy inherits the pipes from the uninstaller: its lines reach our
+    // log too.
+    ChildOutput output(ChildOutput::Echo::ConsoleAndLog);
     StartedProcess uninstaller = StartProcess(command + " -unat -result=" + HandleText(block.get()) + " -done=" +
                                                   HandleText(done.get()),
-                                              true, CREATE_SUSPENDED);
+                                              true, CREATE_SUSPENDED, &output);
     watch.Adopt(uninstaller.process.get(), uninstaller.id);
     ResumeThread(uninstaller.thread.get());
     DWORD exitCode = WaitForExitCode(uninstaller.process.get());
     // A console control event stops the uninstaller where it can stop too;
     // its result then is not the removal's failure but our stop.
     if (exitCode != 1) {
+        output.Finish();
         ConsoleInterruption::StopIfRequested();
         return exitCode;
     }
     while (WaitForSingleObject(done.get(), kWatchIntervalMs) == WAIT_TIMEOUT) {
         // The last one may have signalled just before it ended.
-        if (!watch.SomeoneLeft(done.get()) && WaitForSingleObject(done.get(), 0) == WAIT_TIMEOUT)
+        if (!watch.SomeoneLeft(done.get()) && WaitForSingleObject(done.get(), 0) == WAIT_TIMEOUT) {
+            output.Finish();
             return exitCode;
+        }
     }
+    output.Finish();
     ConsoleInterruption::StopIfRequested();
     return *static_cast<const volatile DWORD*>(view.get());
 }

@@ -58,6 +58,8 @@ TEST_F(InstallFixture, OverlongDirectoryFileOrLinkIsRefusedNamingThePathAndTheLi
         // the directory fits, its longest package file does not
         {nested + std::string(239 - nested.size(), 'f'),
          nested + std::string(239 - nested.size(), 'f') + "\\SftpPluginSample.cpp", 259},
+        // so long that Windows cannot even form it
+        {Scratch + "\\" + std::string(260, 'g'), Scratch + "\\" + std::string(260, 'g'), 247},
         // a long site's start-menu link
         {Scratch + "\\" + longSite, programs + "\\Tessaro " + longSite + "\\" + longSite + " Control Panel.lnk", 259},
     };
@@ -89,19 +91,32 @@ TEST(PackageFileNames, NoneIsLongerThanTheOneTheChecksCountOn)
 TEST_F(InstallFixture, OverlongSiteNameOnTheCommandLineIsAParameterError)
 {
     const std::string programs = RIDez::ProgramsFolder();
-    const std::string site = SiteOfLength(150);
-    LongSiteGuard guard(RIDez::ProgramFilesFolder() + "\\" + site, site);
+    const std::string programFiles = RIDez::ProgramFilesFolder();
+    const struct {
+        std::string site;
+        std::string path;  // the first path that does not fit
+        size_t limit;
+    } cases[] = {
+        {SiteOfLength(150),
+         programs + "\\Tessaro " + SiteOfLength(150) + "\\" + SiteOfLength(150) + " Control Panel.lnk", 259},
+        // so long that Windows cannot even form its directory
+        {SiteOfLength(270), programFiles + "\\" + SiteOfLength(270), 247},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site.size());
+        LongSiteGuard guard(programFiles + "\\" + c.site, c.site);
 
-    ProcessOutput run = Install("-site=" + site + " -acceptEULA");
+        ProcessOutput run = Install("-site=" + c.site + " -acceptEULA");
 
-    EXPECT_EQ(run.exitCode, 201u);
-    std::vector<std::string> lines = SplitLines(run.out);
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "The site '" + site + "' cannot be installed: the path '" + programs + "\\Tessaro " + site +
-                            "\\" + site + " Control Panel.lnk' would be longer than the 259 characters that Windows "
-                            "accepts there.");
-    EXPECT_EQ(lines[1], "");
-    EXPECT_EQ(lines[2], "This program will install Tessaro Ostrane 4.26");
-    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(site)));
-    EXPECT_FALSE(DirectoryExists(programs + "\\Tessaro " + site));
+        EXPECT_EQ(run.exitCode, 201u);
+        std::vector<std::string> lines = SplitLines(run.out);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[0], "The site '" + c.site + "' cannot be installed: the path '" + c.path +
+                                "' would be longer than the " + std::to_string(c.limit) +
+                                " characters that Windows accepts there.");
+        EXPECT_EQ(lines[1], "");
+        EXPECT_EQ(lines[2], "This program will install Tessaro Ostrane 4.26");
+        EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(c.site)));
+        EXPECT_FALSE(DirectoryExists(programs + "\\Tessaro " + c.site));
+    }
 }

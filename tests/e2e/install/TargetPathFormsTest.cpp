@@ -3,6 +3,7 @@
 // text the ANSI code page cannot hold.
 #include "tests/e2e/install/InstallFixture.h"
 
+#include "actions/ActionTexts.h"
 #include "installer/common/UninstallEntry.h"
 #include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
@@ -40,7 +41,6 @@ TEST_F(InstallFixture, DriveAndShareRootsAreRefusedBeforeAnythingChanges)
     } cases[] = {
         {"C:\\", "C:\\"},
         {"C:/", "C:\\"},
-        {"C:", "C:\\"},  // drive C's current directory, which is its root here
         {"C:\\OstraneInstallE2E\\..", "C:\\"},
         {"\\\\\\\\srv\\\\share", "\\\\srv\\share"},
         {"\\\\\\\\srv\\\\share\\\\", "\\\\srv\\share\\"},
@@ -71,6 +71,64 @@ TEST_F(InstallFixture, DriveAndShareRootsAreRefusedBeforeAnythingChanges)
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(RootEntries(), before);
     }
+}
+
+// A directory that is not absolute would be taken below whatever the current
+// directory is (System32, for an agent running as LocalSystem); a share typed
+// with one pair of backslashes arrives rooted on the current drive. Each is
+// refused, naming it, and the run that never learnt its site keeps its log.
+// The runs start from a current directory of the test's own.
+TEST_F(InstallFixture, DirectoryThatIsNotAbsoluteIsRefusedNamingIt)
+{
+    const std::string notAbsolute = ActionTexts::NotAbsoluteReason;
+    const struct {
+        const char* argument;
+        const char* named;
+        std::string reason;
+    } cases[] = {
+        {"-installDir=Srv\\Rel", "Srv\\Rel", notAbsolute},
+        {"\"-installDir= C:\\OstraneInstallE2E\\lb\"", " C:\\OstraneInstallE2E\\lb", notAbsolute},  // leading blank
+        {"-installDir=C:Srv", "C:Srv", notAbsolute},  // relative to drive C's current directory
+        {"-installDir=C:", "C:", notAbsolute},        // drive C's current directory itself
+        // A share typed as elsewhere: the command line makes one backslash of the pair.
+        {"-installDir=\\\\fileserver\\apps\\Ostrane-Unc", "\\fileserver\\apps\\Ostrane-Unc",
+         ActionTexts::NoDriveOnCommandLineReason},
+    };
+    const std::set<std::string> before = RootEntries();
+    char saved[MAX_PATH] = {};
+    ASSERT_NE(0u, GetCurrentDirectoryA(sizeof saved, saved));
+    ASSERT_TRUE(SetCurrentDirectoryA(Scratch.c_str()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        ProcessOutput run = Install(std::string(c.argument) + " -acceptEULA");
+
+        EXPECT_EQ(run.exitCode, 102u);
+        const std::string line =
+            "Unable to create target directory '" + std::string(c.named) + "': " + c.reason + ", aborting";
+        EXPECT_EQ(SplitLines(run.out), std::vector<std::string>{line});
+        EXPECT_EQ(run.err, "");
+        EXPECT_NE(run.logFile.find("\\Tessaro-Ostrane-install-"), std::string::npos) << run.logFile;
+        EXPECT_NE(ReadWholeFile(run.logFile).find("\r\n" + line + "\r\n"), std::string::npos) << run.logFile;
+        DeleteFileA(run.logFile.c_str());
+        EXPECT_EQ(ListFiles(Scratch), std::vector<std::string>{});
+        EXPECT_EQ(RootEntries(), before);
+    }
+    SetCurrentDirectoryA(saved);
+}
+
+// A site made of the directory's name can name no file when the name holds
+// a character such as "|": the refused run's log goes under the product's
+// name instead.
+TEST_F(InstallFixture, RunWhoseSiteCanNameNoFileStillHasItsLog)
+{
+    const std::string dir = Scratch + "\\Ostrane-a|b";
+    ProcessOutput run = Install("\"-installDir=" + dir + "\" -acceptEULA");
+
+    EXPECT_EQ(run.exitCode, 102u);
+    EXPECT_NE(run.logFile.find("\\Tessaro-Ostrane-install-"), std::string::npos) << run.out;
+    const std::string log = ReadWholeFile(run.logFile);
+    EXPECT_NE(log.find("\r\nUnable to create target directory '" + dir + "': "), std::string::npos) << log;
+    DeleteFileA(run.logFile.c_str());
 }
 
 TEST_F(InstallFixture, DirectoryIsUsedInItsFullFormAndRollbackRemovesWhatWasCreated)

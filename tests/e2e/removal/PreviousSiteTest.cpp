@@ -525,4 +525,46 @@ TEST_F(PreviousSiteTest, KeptSiteOfARunKilledBeforeTheRemovalOrAfterTheCommitIsO
     }
 }
 
+// Whatever a record's holding folder holds is deleted with it, so a folder
+// that a run never gives that name to sweeps nothing: the text after its
+// last backslash alone would take "C:\~x.kept/../victim" for one.
+TEST_F(PreviousSiteTest, RecordNamingAFolderThatIsNoHoldingFolderSweepsNothing)
+{
+    const std::string victim = "C:\\OstraneKeptVictim";
+    const char* const recorded[] = {
+        "C:\\~x.kept/../OstraneKeptVictim",  // climbs out of a holding folder
+        "C:\\~x.kept\\..\\OstraneKeptVictim",
+        "C:\\OstraneKeptVictim",              // no holding folder's name at all
+    };
+    for (const char* folder : recorded) {
+        SCOPED_TRACE(folder);
+        ProcessOutput first = Install();
+        ASSERT_EQ(0u, first.exitCode) << first.out;
+        RemoveTree(victim);
+        ASSERT_TRUE(CreateDirectoryA(victim.c_str(), nullptr));
+        WriteWholeFile(victim + "\\precious.txt", "not the site's");
+        RIDez::RegKey record(HKEY_LOCAL_MACHINE, RecordKey());
+        record.SetString("Version", "4.26", false);
+        record.SetString("Holding folder", folder, false);
+        record.SetMultiString("Files", {InDir("Ostrane.exe"), victim + "\\precious.txt"});
+        const DWORD one = 1;
+        ASSERT_TRUE(record.CreateKey(KEY_SET_VALUE));
+        ASSERT_TRUE(record.SetValue("Dropping", REG_DWORD, &one, sizeof one));
+
+        ProcessOutput run = Install();
+
+        EXPECT_EQ(0u, run.exitCode) << run.out;
+        EXPECT_EQ("not the site's", ReadWholeFile(victim + "\\precious.txt"));
+        EXPECT_FALSE(MachineKeyExists(RecordKey()));
+        const std::string log = ReadWholeFile(run.logFile);
+        EXPECT_NE(std::string::npos, log.find("\r\n[note] The record of the kept site names '" + std::string(folder) +
+                                              "' as its holding folder, which is not one (a folder ~<name>.kept in "
+                                              "the root of a volume): nothing is deleted from it\r\n"))
+            << log;
+        RemoveTree(victim);
+        Clean();
+        ASSERT_TRUE(CreateDirectoryA(kRoot, nullptr));
+    }
+}
+
 }  // namespace

@@ -46,6 +46,16 @@ size_t IndexOf(const std::vector<std::string>& lines, const std::string& line)
     return static_cast<size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
 }
 
+// The lines of a run's log between its header and its exit code.
+std::vector<std::string> LogBody(const std::string& path)
+{
+    std::vector<std::string> log = SplitLines(ReadWholeFile(path));
+    const size_t start = IndexOf(log, "") + 1;  // the header ends with an empty line
+    if (log.size() < start + 1)
+        return {};
+    return std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(start), log.end() - 1);
+}
+
 class ReplaceInstalledSite : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { StartDesktopQuietly(); }
@@ -107,6 +117,45 @@ TEST_F(ReplaceInstalledSite, InstalledSiteIsRemovedThroughItsUninstallerThenInst
     EXPECT_EQ(params, ReadValue("UninstallParam"));
     EXPECT_TRUE(FileExists(InDir("uninst.exe")));
     EXPECT_TRUE(FileExists(InDir("stale.txt")));
+
+    // The run's log holds the old uninstaller's lines where the console
+    // shows them, and names the log that uninstaller wrote of its own.
+    std::vector<std::string> log = LogBody(again.logFile);
+    const std::string ownLogLine = "[note] The existing installation's uninstaller wrote its own log: ";
+    const auto named = std::find_if(log.begin(), log.end(), [&](const std::string& line) {
+        return line.compare(0, ownLogLine.size(), ownLogLine) == 0;
+    });
+    ASSERT_NE(log.end(), named) << ReadWholeFile(again.logFile);
+    const std::string ownLog = named->substr(ownLogLine.size());
+    EXPECT_EQ(0u, ownLog.find(UninstallerCopies::TemporaryDirectory() + kSite + "-uninstall-")) << ownLog;
+    EXPECT_NE(std::string::npos, ReadWholeFile(ownLog).find("Uninstall completed.")) << ownLog;
+    // Right after the removal's closing empty line, before the first file.
+    EXPECT_EQ("", *(named - 1));
+    EXPECT_EQ("Installing " + InDir("Ostrane.exe"), *(named + 1));
+    log.erase(named);
+    EXPECT_EQ(lines, log);
+    DeleteFileA(ownLog.c_str());
+}
+
+// The server's set-up fails on a settings file that is not there: its own
+// reason goes to standard error as before, and the run's log has that
+// reason and the step, program, command line and exit code that failed.
+TEST_F(ReplaceInstalledSite, FailedSetUpRunIsRecordedInTheLogWithItsReason)
+{
+    const std::string missing = std::string(kRoot) + "\\missing.osf";
+    ProcessOutput run = Install(" -settings=" + missing);
+
+    EXPECT_EQ(2u, run.exitCode) << run.out;
+    const std::string reason = "Ostrane: settings file " + missing + " cannot be used: ";
+    EXPECT_EQ(0u, run.err.find(reason)) << run.err;
+    std::vector<std::string> log = LogBody(run.logFile);
+    const size_t reasonLine = static_cast<size_t>(std::find_if(log.begin(), log.end(), [&](const std::string& line) {
+                                                      return line.compare(0, reason.size(), reason) == 0;
+                                                  }) - log.begin());
+    ASSERT_LT(reasonLine + 1, log.size()) << ReadWholeFile(run.logFile);
+    EXPECT_EQ("[note] Failed step: the server's set-up; program: " + InDir("Ostrane.exe") + "; command line: \"" +
+                  InDir("Ostrane.exe") + "\" -install -settingsFile=" + missing + "; exit code: 2",
+              log[reasonLine + 1]);
 }
 
 // A blank in the site's name must not split it on the uninstaller's command

@@ -101,6 +101,41 @@ TEST_F(SitesFixture, QuietUninstallCommandFromTheEntryRemovesTheSiteBeforeItRetu
     EXPECT_NE(0u, RunCapture(restartValue).exitCode);
 }
 
+// A deployment script runs the entry's quiet command through cmd.exe, which
+// splits an unquoted "Ostrane-q&b" at the "&": the site would stay installed.
+// The entry also carries the install date and the version's two numbers,
+// read here with Wine's reg.exe, and they go with it.
+TEST_F(SitesFixture, SiteWithACharacterSpecialToCmdIsRemovedByItsQuietCommandFromAScript)
+{
+    const ScenarioSite site = {"Ostrane-q&b", "C:\\Srv\\Ostrane-q&b"};
+    RemoveSite(site);
+    ProcessOutput installed = Install("\"-installDir=" + site.directory + "\" -acceptEULA");
+    ASSERT_EQ(0u, installed.exitCode) << installed.out;
+
+    const std::vector<std::string> entry = RegQueryValueLines(UninstallEntry::KeyPath(site.name));
+    const std::string uninstaller = site.directory + "\\uninst.exe";
+    EXPECT_EQ("\"" + uninstaller + "\" \"" + site.name + "\" ", RegData(entry, "UninstallString", "REG_SZ"));
+    const std::string quiet = RegData(entry, "QuietUninstallString", "REG_SZ");
+    EXPECT_EQ("\"" + uninstaller + "\" \"" + site.name + "\"  -unat", quiet);
+    SYSTEMTIME now = {};
+    GetLocalTime(&now);
+    char today[16];
+    std::snprintf(today, sizeof today, "%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
+    EXPECT_EQ(today, RegData(entry, "InstallDate", "REG_SZ"));
+    EXPECT_EQ("0x4", RegData(entry, "VersionMajor", "REG_DWORD"));
+    EXPECT_EQ("0x1a", RegData(entry, "VersionMinor", "REG_DWORD"));
+
+    const std::string script = "C:\\Srv\\remove-site.cmd";
+    WriteWholeFile(script, "@echo off\r\n" + quiet + "\r\necho result %errorlevel%\r\n");
+    ProcessOutput removed = RunCapture("C:\\windows\\syswow64\\cmd.exe /c " + script);
+    DeleteFileA(script.c_str());
+
+    EXPECT_NE(std::string::npos, removed.out.find("result 0\r\n")) << removed.out << removed.err;
+    EXPECT_FALSE(RegQuerySucceeds(UninstallEntry::KeyPath(site.name)));
+    EXPECT_FALSE(FileExists(site.directory + "\\Ostrane.exe"));
+    RemoveSite(site);
+}
+
 TEST_F(SitesFixture, EveryInstallerRunLeavesALogEndingWithItsExitCode)
 {
     const ScenarioSite lab = LabSite();

@@ -32,8 +32,9 @@ std::vector<std::string> EntryLines(const ScenarioSite& site, const std::vector<
     std::sort(lines.begin(), lines.end());
     // The standard values the list of installed programs reads follow; the
     // deployment tests check their data.
-    for (const char* name : {"DisplayVersion", "EstimatedSize", "InstallLocation", "NoModify", "NoRepair", "Publisher",
-                             "QuietUninstallString", "URLInfoAbout"})
+    for (const char* name : {"DisplayVersion", "EstimatedSize", "InstallDate", "InstallLocation", "NoModify",
+                             "NoRepair", "Publisher", "QuietUninstallString", "URLInfoAbout", "VersionMajor",
+                             "VersionMinor"})
         lines.push_back(std::string("    ") + name);
     return lines;
 }

@@ -108,7 +108,10 @@ TEST(ReadUnattendedParameters, SetsWhatItAccepts)
         // The site is that of the full form, so it agrees with -site.
         {L"p -site=Ostrane-Lab -installDir=C:\\x\\Ostrane-Lab\\.", "dir=C:\\x\\Ostrane-Lab site=Ostrane-Lab settings="},
         // A root keeps its separator: the installation directory refuses it later.
-        {L"p -installDir=C:", "dir=C:\\ site= settings="},
+        {L"p -installDir=C:\\", "dir=C:\\ site= settings="},
+        // Not absolute: taken below a current directory nobody chose.
+        {L"p -installDir=C:", "exit 102"},
+        {L"p -installDir=Srv\\x", "exit 102"},
         // The directory gives the default site, which agrees with Ostrane.
         {L"p -site=Ostrane -installDir=C:\\Tools", "dir=C:\\Tools site=Ostrane settings="},
         {L"p -site=ostrane-lab -installDir=D:\\Ostrane-LAB", "dir=D:\\Ostrane-LAB site=ostrane-lab settings="},

@@ -11,6 +11,8 @@ namespace {
 
 constexpr char RootText[] =
     "The specified target path is the root of a drive or of a network share, or a device.";
+constexpr char NotAbsoluteText[] = "The specified target path is not absolute: it must start with a drive, such as "
+                                   "C:\\, or with \\\\ and a network share.";
 
 // A drive letter this machine does not have; none when all are taken.
 std::string MissingDrive()
@@ -46,6 +48,16 @@ TEST(LocationCheck, RefusesWhatTheRunWouldRefuseWithTheRunsBox)
         {existing + "\\x|y", "Directory Creation Failed",
          "Unable to create target directory '" + existing + "\\x|y': Windows error 123: ", ""},
         {"", "Directory Creation Failed", "Unable to create target directory '': Windows error 3: ", ""},
+        // Not absolute, named as typed: the window refuses what the command line refuses.
+        {"Srv\\Ostrane", "Invalid Target Directory", "Unable to create target directory 'Srv\\Ostrane': ",
+         NotAbsoluteText},
+        {" " + existing + "\\Ostrane", "Invalid Target Directory",
+         "Unable to create target directory ' " + existing + "\\Ostrane': ", NotAbsoluteText},
+        {"\\srv\\Ostrane", "Invalid Target Directory", "Unable to create target directory '\\srv\\Ostrane': ",
+         NotAbsoluteText},
+        {existing + "\\" + std::string(260, 'w'), "Invalid Target Directory",
+         "Unable to create target directory '" + existing + "\\" + std::string(260, 'w') + "': ",
+         " characters that Windows accepts there."},
         // Accepted: missing folders are the run's to create.
         {existing + "\\Not Yet\\Ostrane", nullptr, "", ""},
         {"\\\\?\\" + existing + "\\Ostrane", nullptr, "", ""},

@@ -53,6 +53,7 @@ const std::vector<AllowedImport>& AllowedImports()
         {"kernel32.dll", "CreateProcessW", R::NT31},
         {"kernel32.dll", "CreateSemaphoreA", R::NT31},
         {"kernel32.dll", "CreateSemaphoreW", R::NT31},
+        {"kernel32.dll", "CreatePipe", R::NT31},
         {"kernel32.dll", "CreateThread", R::NT31},
         {"kernel32.dll", "DeleteCriticalSection", R::NT31},
         {"kernel32.dll", "DeleteFileA", R::NT31},

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <functional>
 #include <memory>
 
@@ -65,6 +67,16 @@ std::vector<Value> ValuesOf(const std::string& path)
     return values;
 }
 
+// The date the registration writes, as yyyymmdd.
+std::string Today()
+{
+    SYSTEMTIME now = {};
+    GetLocalTime(&now);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
+    return text;
+}
+
 std::vector<Value> ExpectedValues()
 {
     const std::string uninstallString = "\"" + Dir + "\\uninst.exe\" " + Site + " ";
@@ -73,6 +85,7 @@ std::vector<Value> ExpectedValues()
             {"DisplayVersion", REG_SZ, "4.26"},
             // 5000 bytes written, rounded up to whole KiB.
             {"EstimatedSize", REG_DWORD, "5"},
+            {"InstallDate", REG_SZ, Today()},
             {"InstallDir", REG_SZ, Dir},
             {"InstallLocation", REG_SZ, Dir},
             {"NoModify", REG_DWORD, "1"},
@@ -82,7 +95,9 @@ std::vector<Value> ExpectedValues()
             {"URLInfoAbout", REG_SZ, "https://www.tessaro.example/ostrane/"},
             {"UninstallParam", REG_SZ, EarlierParams + OwnCommand},
             {"UninstallString", REG_SZ, uninstallString},
-            {"Version", REG_SZ, "4.26"}};
+            {"Version", REG_SZ, "4.26"},
+            {"VersionMajor", REG_DWORD, "4"},
+            {"VersionMinor", REG_DWORD, "26"}};
 }
 
 void PutString(const std::string& path, const char* name, const std::string& text)

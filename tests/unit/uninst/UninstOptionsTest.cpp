@@ -78,6 +78,15 @@ TEST(ParseUninstOptions, RefusesAHandleThatCannotBeHandedOver)
     }
 }
 
+// Entries quote a site with a character special to cmd.exe; earlier ones
+// wrote it bare. Both name the same site.
+TEST(ParseUninstOptions, SiteReadsTheSameQuotedOrBare)
+{
+    EXPECT_EQ(ParseUninstOptions(L"uninst.exe \"Ostrane-q&b\" -unat").productName, "Ostrane-q&b");
+    EXPECT_EQ(ParseUninstOptions(L"uninst.exe Ostrane-q&b -unat").productName, "Ostrane-q&b");
+    EXPECT_EQ(ParseUninstOptions(L"uninst.exe \"Ostrane-q%b^c\"").productName, "Ostrane-q%b^c");
+}
+
 TEST(ParseUninstOptions, SiteNameOutsideTheCodePageNamesNoSite)
 {
     // Code page 1252 here; best fit would give "Ostrane-Lab".
