@@ -5,13 +5,15 @@
 #   make demo   deps + build + a real unattended installation under Wine
 #   make bench  the installation benchmark, beside an NSIS installer of the same files
 #   make fuzz   deps + the fuzz targets, each run for FUZZ_SECONDS (60 by default)
+#   make sign   the build with every shipped program signed: SIGN_CERT=cert.pem SIGN_KEY=key.pem
+#               (or SIGN_CERT=both.p12), optional SIGN_TIMESTAMP=URL and, in the environment, SIGN_PASS
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 DEB_PACKAGES := cmake make mingw-w64 g++ lzma-dev libz-mingw-w64-dev zlib1g-dev googletest \
                 wine wine32:i386 wine64 xvfb imagemagick xz-utils time \
-                locales clang libclang-rt-14-dev
+                locales clang libclang-rt-14-dev osslsigncode openssl
 BENCH_PACKAGES := nsis rsync
 HOST_DIR := $(BUILD)/host
 # Warnings fail the build in CI (CI=true, or WERROR=ON by hand).
@@ -22,7 +24,15 @@ WINE_ENV := WINEPREFIX=$(PREFIX) WINEDEBUG=-all
 FUZZ_SECONDS ?= 60
 FUZZ_DIR := $(BUILD)/fuzz
 
-.PHONY: deps bench-deps build test demo bench fuzz prefix clean
+# Signing: given to the build, which signs each shipped program after it is
+# linked (see cmake/sign-program.sh). Without SIGN_CERT nothing is signed.
+SIGN_CERT ?=
+SIGN_KEY ?=
+SIGN_TIMESTAMP ?=
+SIGN_ARGS := -DOSTRANE_SIGN_CERT=$(if $(SIGN_CERT),$(abspath $(SIGN_CERT))) \
+             -DOSTRANE_SIGN_KEY=$(if $(SIGN_KEY),$(abspath $(SIGN_KEY))) -DOSTRANE_SIGN_TIMESTAMP=$(SIGN_TIMESTAMP)
+
+.PHONY: deps bench-deps build sign test demo bench fuzz prefix clean
 
 # Installs the packages of $(1) that are missing.
 define install-missing
@@ -48,8 +58,20 @@ build:
 	# The cache holds the toolchain file as an absolute path; handing it the
 	# same form again keeps a re-configure from reporting it unused.
 	cmake -S . -B $(BUILD) -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-i686.cmake) -DCMAKE_BUILD_TYPE=Release \
-	      -DOSTRANE_WERROR=$(WERROR) -DOSTRANE_HOST_TOOLS_DIR=$(abspath $(HOST_DIR)) >/dev/null
+	      -DOSTRANE_WERROR=$(WERROR) -DOSTRANE_HOST_TOOLS_DIR=$(abspath $(HOST_DIR)) $(SIGN_ARGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Every shipped program is linked again, so that each is signed, and the
+# payload and the installer are made again from the signed ones.
+sign:
+	@[ -n "$(SIGN_CERT)" ] || { echo "make sign needs SIGN_CERT (and SIGN_KEY for a PEM certificate)" >&2; exit 2; }
+	rm -f $(BUILD)/OstraneInstaller.exe $(BUILD)/uninst.exe $(BUILD)/product/package/*.exe $(BUILD)/product/package/*.dll
+	$(MAKE) build SIGN_CERT=$(SIGN_CERT) SIGN_KEY=$(SIGN_KEY) SIGN_TIMESTAMP=$(SIGN_TIMESTAMP)
+	@sig=$$(mktemp -u); for f in $(BUILD)/OstraneInstaller.exe $(BUILD)/uninst.exe $(BUILD)/package-stage/*.exe \
+	                              $(BUILD)/package-stage/*.dll; do \
+	  osslsigncode extract-signature -in "$$f" -out "$$sig" >/dev/null 2>&1 || { echo "$$f is not signed" >&2; exit 1; }; \
+	  rm -f "$$sig"; echo "signed: $$f"; \
+	done
 
 # One Wine prefix per build directory, made once.
 prefix: $(PREFIX)/.ready

@@ -1,7 +1,7 @@
 // Base of every install action. The constructor of a concrete action does its
 // step; its destructor undoes the step unless the action was committed, the
-// run has -noRollback, or the step changed nothing. Actions are scoped
-// objects of the driver, so an exception unwinds them newest first. Undo
+// run has -noRollback, or the step changed nothing. The installation's
+// action list owns them and destroys them newest first. Undo
 // never throws: it reports on the console and falls back to deletion at the
 // next restart.
 #pragma once

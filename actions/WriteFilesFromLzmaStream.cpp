@@ -27,6 +27,7 @@ WriteFilesFromLzmaStream::WriteFilesFromLzmaStream(WORD resourceId, const std::s
         WriteFiles(resourceId, targetDirectory);
     } catch (...) {
         // No destructor runs for a step that was never made.
+        CloseCurrentFile();
         RemoveCreatedFiles();
         throw;
     }

@@ -9,6 +9,8 @@
 #   (n) the NSIS installer's silent installation under Wine
 #   (b) xz --format=lzma -dc of our stream to /dev/null, natively
 #   (c) our decoder alone under Wine, writing nothing
+#   (k) our installer's integrity check alone under Wine, over the bench's
+#       installer (its own time, measured inside the process, as K)
 #   (w) our payload writer alone under Wine, into a scratch directory
 #   (t) a trivial program under Wine, and (v) our installer doing no work
 #   (r) our installation over the site that (a) installed: the old site is
@@ -62,7 +64,7 @@ CXXFLAGS=(-O2 -std=c++17 -Wall -Wextra -DWINVER=0x0501 -D_WIN32_WINNT=0x0501 -D_
           -D_7ZIP_ST -fnon-call-exceptions -I. -I/usr/include/lzma -static -static-libgcc -static-libstdc++)
 LIBS=("$BUILD/libostrane_core.a" "$BUILD/liblzmadec.a" /usr/i686-w64-mingw32/lib/libz.a
       -ladvapi32 -lshell32 -lole32 -loleaut32 -luuid -luser32 -lgdi32 -lcomctl32 -lcomdlg32 -lversion)
-for program in DecodeBench WriteBench Trivial MakeVariant Desktop; do
+for program in DecodeBench WriteBench Trivial MakeVariant Desktop IntegrityBench; do
     exe=$OUT/$program.exe
     if [ ! -f "$exe" ] || [ bench/$program.cpp -nt "$exe" ] || [ "$BUILD/libostrane_core.a" -nt "$exe" ]; then
         "$CXX" "${CXXFLAGS[@]}" bench/$program.cpp -o "$exe" "${LIBS[@]}"
@@ -138,6 +140,9 @@ VARIANT=$OUT/OstraneBench.exe
 if [ ! -f "$VARIANT" ] || [ "$PAYLOAD" -nt "$VARIANT" ] || [ "$BUILD/OstraneInstaller.exe" -nt "$VARIANT" ]; then
     wine "$OUT/MakeVariant.exe" "$(winepath -w "$BUILD/OstraneInstaller.exe")" "$(winepath -w "$VARIANT")" \
         "$(winepath -w "$PAYLOAD")" </dev/null
+    # A replaced resource is a change on purpose: the copy's integrity record
+    # is written again, or every run would end at the check.
+    "$PACKER" stamp "$VARIANT"
 fi
 
 BASELINE_VARIANT=
@@ -145,6 +150,8 @@ if [ -n "${BENCH_BASELINE:-}" ]; then
     BASELINE_VARIANT=$OUT/OstraneBaseline.exe
     wine "$OUT/MakeVariant.exe" "$(winepath -w "$BENCH_BASELINE")" "$(winepath -w "$BASELINE_VARIANT")" \
         "$(winepath -w "$PAYLOAD")" </dev/null
+    # An installer from before the integrity check has no record to write.
+    "$PACKER" stamp "$BASELINE_VARIANT" 2>/dev/null || echo "(f) the baseline has no integrity record: not stamped"
 fi
 
 WINPAYLOAD=$(winepath -w "$PAYLOAD")
@@ -239,6 +246,8 @@ for round in $(seq 1 "$ROUNDS"); do
     [ -z "$BASELINE_VARIANT" ] || stamped f "$BASELINE_VARIANT" "$round"
     measure b /dev/null 0 xz --format=lzma -dc "$PAYLOAD"
     measure c "$OUT/c.log" 0 wine "$OUT/DecodeBench.exe" "$WINPAYLOAD"
+    measure k "$OUT/k.log" 0 wine "$OUT/IntegrityBench.exe" "$(winepath -w "$VARIANT")"
+    echo "K $(awk '/^integrity check/ { print $3 }' "$OUT/k.log")" >> "$OUT/results.txt"
     mkdir -p "$ROOT/writer"
     measure w "$OUT/w.log" 0 wine "$OUT/WriteBench.exe" "$WINPAYLOAD" "$WRITE_DIR"
     check_installed "$ROOT/writer" "(w)"
@@ -267,7 +276,7 @@ median() {  # name column
 }
 awk -v rounds="$ROUNDS" -v samples="$START_SAMPLES" \
     -v a="$(median a 2)" -v n="$(median n 2)" -v b="$(median b 2)" -v c="$(median c 2)" \
-    -v w="$(median w 2)" -v t="$(median t 2)" -v v="$(median v 2)" -v r="$(median r 2)" -v q="$(median q 2)" \
+    -v k="$(median k 2)" -v K="$(median K 2)" -v w="$(median w 2)" -v t="$(median t 2)" -v v="$(median v 2)" -v r="$(median r 2)" -v q="$(median q 2)" \
     -v ra="$(median a 3)" -v rn="$(median n 3)" -v pa="$(median a 4)" -v pn="$(median n 4)" \
     -v rt="$(median t 3)" -v rv="$(median v 3)" -v pt="$(median t 4)" -v pv="$(median v 4)" \
     -v f="$([ -z "$BASELINE_VARIANT" ] || median f 2)" \
@@ -278,6 +287,7 @@ awk -v rounds="$ROUNDS" -v samples="$START_SAMPLES" \
     printf "  (b) xz -dc natively                         %7.3f s\n", b
     printf "  (c) our decoder alone under Wine            %7.3f s\n", c
     printf "  (w) our payload writer alone under Wine     %7.3f s\n", w
+    printf "  (k) our integrity check alone under Wine    %7.3f s  (the whole program %.3f s)\n", K, k
     printf "  a/n = %.3f   a/b = %.3f   a/c = %.3f   w/c = %.3f\n", a / n, a / b, a / c, w / c
     printf "  (r) our replacement of the installed site   %7.3f s\n", r
     printf "  (q) the same, old site not kept aside       %7.3f s\n", q
@@ -296,7 +306,7 @@ awk -v rounds="$ROUNDS" -v samples="$START_SAMPLES" \
     printf "machine: %s (load average %.2f before the rounds, %.2f after, %d cores)\n",
         quiet ? "quiet" : "loaded", loadBefore, loadAfter, cores
     printf "targets:\n"
-    # The quiet machine's target is shown on a loaded one too, beside its own.
+    # The target of a quiet machine is shown on a loaded one too, beside its own.
     verdict("a/n, quiet machine", a / n, "<= 0.50", a / n <= 0.50)
     if (!quiet)
         verdict("a/n, loaded machine", a / n, "<= 0.55", a / n <= 0.55)

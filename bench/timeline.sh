@@ -19,5 +19,10 @@ CLEAN=$OUT/prefix-clean
 # The same clean state as the benchmark's rounds.
 clean_state
 trap stop_wine EXIT
+# The check runs beside the early decoding and prints nothing: its own time
+# comes from the benchmark's program, over the same file.
+if [ -f "$OUT/IntegrityBench.exe" ]; then
+    echo "before the run: $(wine "$OUT/IntegrityBench.exe" "$(winepath -w "$INSTALLER")" </dev/null)"
+fi
 bench/stamp.py "$INSTALLER" "$@" | tee "$OUT/timeline.txt"
 bench/phases.py "one run=$OUT/timeline.txt"

@@ -15,6 +15,7 @@
 #include "installer/common/Console.h"
 #include "installer/common/Product.h"
 #include "installer/InstallationSequence.h"
+#include "installer/InstallerFileGate.h"
 #include "installer/InstallProgress.h"
 #include "installer/InteractiveRun.h"
 #include "installer/RunEnding.h"
@@ -64,6 +65,11 @@ void RunInstallation()
     if (!g_settings.interactive)
         RunLog::Instance().SetSite(!parameters.site.empty() ? parameters.site
                                                             : SiteFromDirectory(BaseSiteName, g_settings.installDir));
+
+    // A damaged installer file ends the run before anything is written; the
+    // early decoding runs beside the check, and what it decodes is written
+    // only later.
+    RefuseDamagedInstaller();
 
     // One installation at a time on this machine, held until the rollback or
     // the commit is done; a second one ends here, having changed nothing.

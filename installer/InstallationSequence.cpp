@@ -74,7 +74,6 @@ std::string StartMenuFolder(const std::string& site)
     return programs.empty() ? std::string() : JoinPath(programs, MakerPrefix + site);
 }
 
-
 // The steps of the installation that are undone, in the order they are done.
 namespace StepName {
 constexpr char Directory[] = "installation directory";

@@ -6,3 +6,4 @@
 #define IDR_UNINSTALLER 110   /* "BINARY": uninst.exe as one zlib stream */
 #define IDR_EULA_RTF 129      /* "RTF": the End-User License Agreement */
 #define IDR_CONTENTS_RTF 130  /* "RTF": what the package contains */
+#define IDR_INTEGRITY 140     /* "BINARY": the integrity record of the installer file (IntegrityLayout.h) */

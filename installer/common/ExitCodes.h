@@ -34,6 +34,9 @@ constexpr DWORD AnotherRunGoesOn = 1618;
 // A killed installation of the site left a journal that cannot be read or
 // undone; it is left as it is and nothing was installed.
 constexpr DWORD JournalNotCleanedUp = 151;
+// The installer file does not match its integrity record (or has none):
+// nothing was written, and running the same file again cannot help.
+constexpr DWORD InstallerDamaged = 152;
 constexpr DWORD HelpRequested = 200;
 constexpr DWORD CommandLineError = 201;
 constexpr DWORD WindowClosed = 202;

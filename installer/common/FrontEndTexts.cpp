@@ -57,6 +57,16 @@ std::string AnotherInstallationRunningBoxText()
            " is running on this computer.\nWait until it has ended, then run this installer again.";
 }
 
+std::string DamagedInstallerLine(const std::string& path, const std::string& reason)
+{
+    return "The installer file '" + path + "' is damaged and must be obtained again (" + reason + "), aborting";
+}
+
+std::string DamagedInstallerBoxText(const std::string& path, const std::string& reason)
+{
+    return "The installer file '" + path + "' is damaged and must be obtained again.\n(" + reason + ")";
+}
+
 std::string MissingEulaText()
 {
     return "Missing -acceptEULA parameter to indicate your acceptance of the Ostrane End-User License Agreement. "

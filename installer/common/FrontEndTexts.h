@@ -43,6 +43,12 @@ std::string AnotherInstallationRunningLine();
 std::string AnotherInstallationRunningBoxText();
 inline constexpr char AnotherInstallationRunningCaption[] = "Another Installation Running";
 
+// The installer file failed its integrity check: `reason` says how ("its
+// contents do not match its integrity record"); the line and the box text.
+std::string DamagedInstallerLine(const std::string& path, const std::string& reason);
+std::string DamagedInstallerBoxText(const std::string& path, const std::string& reason);
+inline constexpr char DamagedInstallerCaption[] = "Damaged Installer";
+
 // The driver: unattended mode without -acceptEULA (standard error, with its
 // own line break).
 std::string MissingEulaText();

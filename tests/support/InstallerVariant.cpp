@@ -1,8 +1,12 @@
 #include "tests/support/InstallerVariant.h"
 
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
+#include "tools/packer/IntegrityStamp.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,16 +57,41 @@ InstallerVariant::~InstallerVariant()
 
 void InstallerVariant::ReplaceResource(const char* type, WORD id, const std::vector<uint8_t>& data)
 {
+    Update(type, id, data.data(), static_cast<DWORD>(data.size()));
+    Stamp();
+}
+
+void InstallerVariant::Update(const char* type, WORD id, const uint8_t* data, DWORD size)
+{
     WORD language = ResourceLanguage(m_path, type, id);
     HANDLE update = BeginUpdateResourceA(m_path.c_str(), FALSE);
     ASSERT_NE(update, nullptr) << "BeginUpdateResourceA(" << m_path << ") failed: " << GetLastError();
-    if (!UpdateResourceA(update, type, MAKEINTRESOURCEA(id), language, const_cast<uint8_t*>(data.data()),
-                         static_cast<DWORD>(data.size()))) {
+    if (!UpdateResourceA(update, type, MAKEINTRESOURCEA(id), language, const_cast<uint8_t*>(data), size)) {
         DWORD error = GetLastError();
         EndUpdateResourceA(update, TRUE);
         FAIL() << "UpdateResourceA(" << type << ", " << id << ") failed: " << error;
     }
     ASSERT_TRUE(EndUpdateResourceA(update, FALSE)) << "EndUpdateResourceA failed: " << GetLastError();
+}
+
+void InstallerVariant::Stamp()
+{
+    try {
+        Packer::StampInstaller(m_path);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "stamping " << m_path << " failed: " << e.what();
+    }
+}
+
+void InstallerVariant::DamageResource(const char* type, WORD id, size_t at)
+{
+    // The resource's bytes are stored whole, once, in the file.
+    const std::vector<uint8_t> resource = ReadModuleResource(m_path, type, id);
+    std::vector<uint8_t> file = ReadFileBytes(m_path);
+    auto found = std::search(file.begin(), file.end(), resource.begin(), resource.end());
+    ASSERT_TRUE(at < resource.size() && found != file.end()) << type << " " << id << " in " << m_path;
+    found[static_cast<std::ptrdiff_t>(at)] ^= 0x01;
+    WriteWholeFile(m_path, file);
 }
 
 std::vector<uint8_t> ReadModuleResource(const std::string& exePath, const char* type, WORD id)

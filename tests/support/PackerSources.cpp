@@ -2,3 +2,4 @@
 // that a test makes its payloads exactly the way the build does.
 #include "tools/packer/PayloadWriter.cpp"
 #include "tools/packer/ZlibWriter.cpp"
+#include "tools/packer/IntegrityStamp.cpp"

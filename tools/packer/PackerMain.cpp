@@ -1,12 +1,17 @@
 // The host packer: makes the installer's "BINARY" resources at build time.
 //
 //   ostrane-pack payload OUTPUT DIRECTORY
-//       every regular file below DIRECTORY, named by its path relative to it
-//       (components joined with backslashes), in byte order of those names
+//       every regular file in DIRECTORY, in byte order of their names; a
+//       subfolder or a name the installer cannot write is refused (exit 3)
 //   ostrane-pack payload OUTPUT --files FILE...
-//       each FILE under its own base name
+//       each FILE under its own base name, refused likewise
 //   ostrane-pack zlib OUTPUT INPUT
 //       INPUT as one zlib stream
+//   ostrane-pack stamp INSTALLER
+//       writes (or writes again) the integrity record of INSTALLER, after it
+//       is linked or after one of its resources was replaced
+#include "tools/packer/IntegrityStamp.h"
+#include "tools/packer/PackageNames.h"
 #include "tools/packer/PayloadWriter.h"
 #include "tools/packer/ZlibWriter.h"
 
@@ -52,28 +57,38 @@ void WriteFile(const fs::path& path, const Packer::Bytes& bytes)
     fs::rename(partial, path);
 }
 
-std::string PayloadName(const fs::path& relative)
-{
-    std::string name;
-    for (const fs::path& component : relative) {
-        if (!name.empty())
-            name += '\\';
-        name += component.string();
-    }
-    return name;
-}
+// A package the installer could not install; the packer ends with its own code.
+class RefusedPackage : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+constexpr int RefusedPackageExitCode = 3;
 
 // (name in the package, file on disk)
 using FileList = std::vector<std::pair<std::string, fs::path>>;
+
+void CheckName(const std::string& name, const fs::path& path)
+{
+    const std::string refused = Packer::RefusedFileName(name);
+    if (!refused.empty())
+        throw RefusedPackage(path.string() + ": the installer cannot install " + refused);
+}
 
 FileList ListDirectory(const fs::path& root)
 {
     if (!fs::is_directory(root))
         throw std::runtime_error(root.string() + " is not a directory");
     FileList files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file())
-            files.emplace_back(PayloadName(fs::relative(entry.path(), root)), entry.path());
+    for (const fs::directory_entry& entry : fs::directory_iterator(root)) {
+        if (entry.is_directory())
+            throw RefusedPackage(entry.path().string() +
+                                 " is a folder: the installer installs only the files directly in the package");
+        if (!entry.is_regular_file())
+            continue;
+        const std::string name = entry.path().filename().string();
+        CheckName(name, entry.path());
+        files.emplace_back(name, entry.path());
+    }
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -82,7 +97,8 @@ int Usage()
 {
     std::cerr << "usage: ostrane-pack payload OUTPUT DIRECTORY\n"
                  "       ostrane-pack payload OUTPUT --files FILE...\n"
-                 "       ostrane-pack zlib OUTPUT INPUT\n";
+                 "       ostrane-pack zlib OUTPUT INPUT\n"
+                 "       ostrane-pack stamp INSTALLER\n";
     return 2;
 }
 
@@ -95,8 +111,11 @@ int main(int argc, char** argv)
         if (args.size() >= 3 && args[0] == "payload") {
             FileList files;
             if (args[2] == "--files") {
-                for (std::size_t i = 3; i < args.size(); ++i)
-                    files.emplace_back(fs::path(args[i]).filename().string(), args[i]);
+                for (std::size_t i = 3; i < args.size(); ++i) {
+                    const std::string name = fs::path(args[i]).filename().string();
+                    CheckName(name, args[i]);
+                    files.emplace_back(name, args[i]);
+                }
             } else if (args.size() == 3) {
                 files = ListDirectory(args[2]);
             } else {
@@ -115,7 +134,14 @@ int main(int argc, char** argv)
             WriteFile(args[1], Packer::CompressZlib(ReadFile(args[2])));
             return 0;
         }
+        if (args.size() == 2 && args[0] == "stamp") {
+            Packer::StampInstaller(args[1]);
+            return 0;
+        }
         return Usage();
+    } catch (const RefusedPackage& e) {
+        std::cerr << "ostrane-pack: " << e.what() << "\n";
+        return RefusedPackageExitCode;
     } catch (const std::exception& e) {
         std::cerr << "ostrane-pack: " << e.what() << "\n";
         return 1;

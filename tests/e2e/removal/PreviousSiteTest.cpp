@@ -568,3 +568,41 @@ TEST_F(PreviousSiteTest, RecordNamingAFolderThatIsNoHoldingFolderSweepsNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// The process that serves the site's service, as the Service Control
+// Manager tells it; 0 when none does.
+DWORD ServingProcess()
+{
+    RIDez::UniqueServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+    RIDez::UniqueServiceHandle service(OpenServiceA(manager.get(), ServiceName().c_str(), SERVICE_QUERY_STATUS));
+    SERVICE_STATUS_PROCESS status = {};
+    DWORD needed = 0;
+    if (!service || !QueryServiceStatusEx(service.get(), SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE*>(&status),
+                                          sizeof status, &needed))
+        return 0;
+    return status.dwCurrentState == SERVICE_RUNNING ? status.dwProcessId : 0;
+}
+
+// An upgrade started with a damaged installer file stops nothing: the site
+// and its service are as they were, served by the same process throughout.
+TEST_F(PreviousSiteTest, UpgradeWithADamagedInstallerLeavesTheRunningSiteUntouched)
+{
+    InstallRunningSite();
+    const SiteState before = SiteState::Read();
+    const DWORD serving = ServingProcess();
+    ASSERT_NE(serving, 0u);
+    InstallerVariant damaged("OstraneDamagedUpgradeE2E.exe");
+    damaged.DamageResource("BINARY", 130, 1000);
+
+    ProcessOutput run = Install("", damaged.Path());
+
+    EXPECT_EQ(152u, run.exitCode) << run.out;
+    ExpectSameSite(before, SiteState::Read());
+    EXPECT_EQ(serving, ServingProcess());
+    EXPECT_FALSE(JournalExists());
+    EXPECT_FALSE(DirectoryExists(kHolding));
+}
+
+}  // namespace

@@ -451,6 +451,29 @@ TEST_F(InteractiveRunTest, WithoutTheRichEditLibraryNoWindowOpensAndTheRunFails)
     EXPECT_EQ(ListFiles(Root), std::vector<std::string>{});
 }
 
+TEST_F(InteractiveRunTest, ADamagedInstallerFileShowsItsBoxBeforeTheWindow)
+{
+    InstallerVariant damaged("OstraneDamagedWindow.exe");
+    damaged.DamageResource("BINARY", 130, 1000);
+    InstallerSession run(damaged.Path(), false);
+
+    HWND box = WaitForWindow(run.ProcessId(), "#32770", "Damaged Installer", 30000);
+    ASSERT_NE(box, nullptr);
+    const std::string text = "The installer file '" + damaged.Path() +
+                             "' is damaged and must be obtained again.\n(its contents do not match its integrity "
+                             "record)";
+    EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)), text);
+    EXPECT_EQ(WaitForWindow(run.ProcessId(), "#32770", "Tessaro Ostrane 4.26 Installer", 0), nullptr);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+
+    EXPECT_EQ(run.WaitForExit(30000), 152u);
+    EXPECT_EQ(run.Output(), "The installer file '" + damaged.Path() +
+                                "' is damaged and must be obtained again (its contents do not match its integrity "
+                                "record), aborting\r\n");
+    EXPECT_EQ(ListFiles(Root), std::vector<std::string>{});
+    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, ProductKey));
+}
+
 Packer::Bytes BytesOf(const std::string& path)
 {
     std::string text = ReadWholeFile(path);
