@@ -5,6 +5,7 @@
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
 #include "installer/common/ConsoleInterruption.h"
+#include "installer/common/ResponsiveWait.h"
 
 #include <vector>
 
@@ -52,8 +53,8 @@ DWORD WaitForExitCode(HANDLE process)
     // seconds our own rollback has, so it is short. A child started after the
     // event (a rollback step's) is simply waited for.
     HANDLE waits[2] = {process, ConsoleInterruption::Requested() ? nullptr : ConsoleInterruption::RequestedEvent()};
-    if (WaitForMultipleObjects(waits[1] ? 2 : 1, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1)
-        WaitForSingleObject(process, ConsoleInterruption::ProcessIsEnding() ? EndingChildGraceMs : INFINITE);
+    if (WaitHandlingMessages(waits[1] ? 2 : 1, waits, INFINITE) == WAIT_OBJECT_0 + 1)
+        WaitHandlingMessages(process, ConsoleInterruption::ProcessIsEnding() ? EndingChildGraceMs : INFINITE);
     DWORD exitCode = 0;
     if (!GetExitCodeProcess(process, &exitCode) || exitCode == STILL_ACTIVE) {
         exitCode = STILL_ACTIVE;

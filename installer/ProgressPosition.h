@@ -1,8 +1,10 @@
 // Where the progress bar of an interactive installation stands, apart from
 // any window: the package's files take the bar as far as FilesShare in
 // proportion to the decoded bytes against the size the package declares,
-// the steps after the files share the rest, and only the end fills it. The
-// position never goes back.
+// the steps after the files share the rest, and only the end fills it. A
+// replacement's removal of the old site comes first and has a share of its
+// own, RemovalShare, taken line by line against the lines it is expected to
+// write; the files then start where it ended. The position never goes back.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +17,21 @@ public:
     static constexpr int FilesShare = 900;
     // Each step after the files takes this much, up to the last one short of the end.
     static constexpr int LaterStepShare = (Range - FilesShare) / 8;
+    // The old site's removal, before the files; it starts at RemovalStart,
+    // so the bar shows at once that the work has begun.
+    static constexpr int RemovalShare = 100;
+    static constexpr int RemovalStart = RemovalShare / 5;
 
+    // The removal begins; it is expected to write about `expectedLines`.
+    void RemovalStarted(int expectedLines);
+    void RemovalEnded();
     void PackageDecoded(uint64_t decoded, uint64_t declared);
-    // Counts only once the files are written.
+    // A line written: counts during the removal and once the files are written.
     void StepDone();
     void Finish();
 
     int Position() const { return m_position; }
+    bool Removing() const { return m_removalExpected > 0; }
     bool FilesWritten() const { return m_filesWritten; }
 
 private:
@@ -29,6 +39,9 @@ private:
 
     int m_position = 0;
     bool m_filesWritten = false;
+    int m_filesStart = 0;
+    int m_removalLines = 0;     // written so far
+    int m_removalExpected = 0;  // 0: no removal running
 };
 
 // Whether a throttled update is due at `now` (milliseconds, wrapping like

@@ -217,6 +217,20 @@ void ApplyNamedSiteChoice(HWND window)
     RefreshChoices(window, false);
 }
 
+// Choosing "Install new named site:" and typing a name into its box are one
+// intention: whichever comes first, the window ends as if the choice had
+// been made before the name. Without this a name typed while a replacement
+// was chosen left it chosen, and Enter replaced the site the location still
+// named.
+void ChooseNamedSite(HWND window)
+{
+    CheckRadioButton(window, IDC_REPLACE_SITE, IDC_NEW_SITE, IDC_NEW_SITE);
+    CheckRadioButton(window, IDC_NEW_DEFAULT_SITE, IDC_NEW_NAMED_SITE, IDC_NEW_NAMED_SITE);
+    SetInstallCaption(window, "Install");
+    if (!g_window.updateGuard)
+        ApplyNamedSiteChoice(window);
+}
+
 void ApplyAcceptanceLook(HWND window)
 {
     const bool accepted = IsChecked(window, IDC_ACCEPT);
@@ -545,7 +559,7 @@ void OnCommand(HWND window, int id, int code)
         break;
     case IDC_SITE_NAME:
         if (editChanged && !g_window.updateGuard)
-            ApplyNamedSiteChoice(window);
+            ChooseNamedSite(window);
         break;
     case IDC_ACCEPT:
         if (clicked) {
@@ -572,17 +586,16 @@ void OnCommand(HWND window, int id, int code)
         }
         break;
     case IDC_NEW_DEFAULT_SITE:
-    case IDC_NEW_NAMED_SITE:
         if (clicked) {
             CheckRadioButton(window, IDC_REPLACE_SITE, IDC_NEW_SITE, IDC_NEW_SITE);
             SetInstallCaption(window, "Install");
-            if (g_window.updateGuard)
-                break;
-            if (id == IDC_NEW_DEFAULT_SITE)
+            if (!g_window.updateGuard)
                 ApplyDefaultSiteChoice(window);
-            else
-                ApplyNamedSiteChoice(window);
         }
+        break;
+    case IDC_NEW_NAMED_SITE:
+        if (clicked)
+            ChooseNamedSite(window);
         break;
     case IDC_LOCATION_LINK:
         if (clicked)

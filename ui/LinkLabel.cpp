@@ -1,6 +1,7 @@
 #include "ui/LinkLabel.h"
 
 #include "rudaz/GdiObject.h"
+#include "ui/FocusFrame.h"
 #include "ui/WindowText.h"
 
 #include <commctrl.h>
@@ -265,16 +266,8 @@ void LinkLabel::Paint(HWND window)
     }
     IntersectRect(&m_textRect, &hit, &client);
 
-    if (m_focused && enabled) {
-        static const WORD checkerboard[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
-        UniqueGdiObject pattern(CreateBitmap(8, 8, 1, 1, checkerboard));
-        UniqueGdiObject brush(CreatePatternBrush(static_cast<HBITMAP>(pattern.get())));
-        if (brush) {
-            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-            FrameRect(dc, &m_textRect, static_cast<HBRUSH>(brush.get()));
-        }
-    }
+    if (m_focused && enabled)
+        DrawFocusFrame(dc, m_textRect);
     SelectObject(dc, oldFont);
     EndPaint(window, &paint);
 }

@@ -9,6 +9,7 @@
 #include "ui/MinimumTrackSize.h"
 #include "ui/DocumentView.h"
 #include "ui/StreamTextIn.h"
+#include "ui/WindowBehavior.h"
 #include "ui/WindowFailure.h"
 
 #include <richedit.h>
@@ -22,6 +23,22 @@ namespace {
 // window that is still hidden lays its text out only when it is shown, and
 // may then scroll to where the stream left off.
 constexpr UINT ScrollDocumentToTop = WM_APP + 1;
+
+// Escape closes the window, as it closes any dialog. The installer window's
+// modal loop translates the keys of its own dialog only, so in this one
+// Escape reaches the document as a plain key.
+class ClosesOnEscape : public WindowBehavior {
+public:
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if ((message == WM_KEYDOWN || message == WM_CHAR) && wParam == VK_ESCAPE) {
+            if (message == WM_KEYDOWN)
+                PostMessageA(GetParent(window), WM_CLOSE, 0, 0);
+            return 0;
+        }
+        return CallPrevious(window, message, wParam, lParam);
+    }
+};
 
 void Initialise(HWND window)
 {
@@ -37,10 +54,13 @@ void Initialise(HWND window)
     SendMessageA(document, EM_SETBKGNDCOLOR, 0, GetSysColor(COLOR_INFOBK));
     StreamTextIn(document, AnsiToWide(LoadTextResource(IDR_CONTENTS_RTF)), TextFormat::Rtf);
     AttachDocumentView(document);
+    AttachBehavior(document, std::make_shared<ClosesOnEscape>());
     auto layout = std::make_shared<AnchorLayout>(window);
     layout->AddRule(document, 0, 0, 0, 0);
     AttachBehavior(window, layout);
     PostMessageA(window, ScrollDocumentToTop, 0, 0);
+    // The keys go to the document: it scrolls and it hears Escape.
+    SetFocus(document);
 }
 
 INT_PTR CALLBACK PackageWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -52,9 +72,8 @@ INT_PTR CALLBACK PackageWindowProc(HWND window, UINT message, WPARAM wParam, LPA
         } catch (...) {
             KeepWindowFailure(std::current_exception());
             DestroyWindow(window);
-            return FALSE;
         }
-        return TRUE;
+        return FALSE;  // the focus is set
     case ScrollDocumentToTop:
         if (HWND document = GetWindow(window, GW_CHILD)) {
             SendMessageA(document, EM_SETSEL, 0, 0);

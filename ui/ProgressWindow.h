@@ -31,10 +31,10 @@ public:
     // Shows the step (ANSI text) and the bar's position, then handles the
     // messages waiting for this thread's windows.
     void Show(const std::string& step, int position);
-
-private:
+    // Handles the messages waiting for this thread's windows.
     void Pump();
 
+private:
     HWND m_window = nullptr;
     std::string m_shownStep;
     int m_shownPosition = -1;

@@ -8,6 +8,7 @@
 
 #include "installer/common/InstallationJournal.h"
 #include "shared/PreviousSite.h"
+#include "shared/SiteProcesses.h"
 #include "shared/SiteService.h"
 #include "ZeDezOva/WinErrorText.h"
 #include "rudaz/Handles.h"
@@ -85,6 +86,8 @@ UninstParam WhatIsStillThere(const UninstParam& journal)
     return withSharing;
 }
 
+const DWORD ProcessEndWaitMs = 5000;
+
 // A service of the site that runs holds its program, which the cleanup is
 // about to delete: the main file's deletion would stop the whole cleanup. A
 // killed run may have registered and started it (its replacement restarts
@@ -105,6 +108,32 @@ void StopRunningServices(const UninstParam& commands, UninstLog& log)
             log.Write(UninstText::Succeeded(prefix), Severity::Information);
         else
             log.Write(UninstText::Failed(prefix, WinErrorText(error)), Severity::Warning);
+    }
+}
+
+// What still runs the site's main program once its service is stopped is
+// the killed run's: a child that never joined the run's job (the run was
+// killed between starting it and putting it there), or, without jobs, one
+// that simply goes on. It is ended, or the program could not be deleted.
+void EndSiteProcesses(const UninstParam& commands, UninstLog& log)
+{
+    // NT 4.0 cannot list processes by program (Wine can, whatever version
+    // it reports): there the programs are waited out instead.
+    if (!WindowsInfo::Instance().AtLeast(Windows2000))
+        return;
+    for (const UninstCommand& command : commands.Entries()) {
+        if (command.kind != DelMainFile)
+            continue;
+        for (DWORD id : ProcessesRunning(command.argument)) {
+            const std::string prefix = UninstText::Prefix(UninstText::EndingProcessOf, command.argument);
+            RIDez::UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+            if (process && TerminateProcess(process.get(), ERROR_PROCESS_ABORTED)) {
+                WaitForSingleObject(process.get(), ProcessEndWaitMs);
+                log.Write(UninstText::Succeeded(prefix), Severity::Information);
+            } else {
+                log.Write(UninstText::Failed(prefix, WinErrorText(GetLastError())), Severity::Warning);
+            }
+        }
     }
 }
 
@@ -175,6 +204,7 @@ JournalCleanup CleanUpInterruptedInstallation(const std::string& site, UninstLog
     if (!existing.Empty()) {
         log.SetLinePrefix(UninstText::RollbackPrefix);
         StopRunningServices(existing, log);
+        EndSiteProcesses(existing, log);
         WaitOutSitePrograms(existing);
         CommandExecution execution(existing, log, site, false);
         if (execution.Run() != UninstCompleted) {

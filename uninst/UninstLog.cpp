@@ -2,6 +2,7 @@
 
 #include "uninst/UninstTexts.h"
 
+#include "installer/common/BoxText.h"
 #include "installer/common/Console.h"
 #include "installer/common/RunLog.h"
 
@@ -44,7 +45,7 @@ void UninstLog::ShowBox(HWND owner, const std::string& text, Severity severity) 
                                               : MB_ICONINFORMATION;
     const std::string caption = m_caption.empty() ? UninstText::DefaultCaption : m_caption;
     RunLog::Instance().Box(caption, m_linePrefix + text);
-    MessageBoxA(owner, (m_linePrefix + text).c_str(), caption.c_str(), MB_OK | icon);
+    MessageBoxA(owner, FitBoxText(m_linePrefix + text).c_str(), caption.c_str(), MB_OK | icon);
 }
 
 void UninstLog::AppendRow(const std::string& text, Severity severity) const

@@ -33,6 +33,7 @@ const char* const DeletingRegistryValue = "Deleting registry value '";
 const char* const DeletingRegistryKey = "Deleting registry key '";
 const char* const DeletingFile = "Deleting file '";
 const char* const StoppingService = "Stopping service '";
+const char* const EndingProcessOf = "Ending the process of '";
 const char* const RemovingDirectory = "Removing directory '";
 const char* const SchedulingDeleteFile = "Scheduling delete file '";
 const char* const SchedulingRemoveDirectory = "Scheduling remove directory '";

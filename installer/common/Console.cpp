@@ -1,17 +1,21 @@
 #include "installer/common/Console.h"
 
+#include "installer/common/BoxText.h"
 #include "installer/common/MessageBoxOwner.h"
 #include "installer/common/RunLog.h"
 
 #include <io.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 
 namespace {
 
 ConsoleLineObserver g_lineObserver = nullptr;
+// Read on the threads that read a child's output.
+std::atomic<ChildLineObserver> g_childLineObserver{nullptr};
 
 // Writes `text` to the stream's descriptor in one call. The C runtime writes
 // an unbuffered stream (stderr always, stdout on a console) one character at
@@ -47,6 +51,14 @@ void WriteLine(const std::string& line)
 
 void SetConsoleLineObserver(ConsoleLineObserver observer) { g_lineObserver = observer; }
 
+void SetChildLineObserver(ChildLineObserver observer) { g_childLineObserver = observer; }
+
+void NoteChildLine(const std::string& line)
+{
+    if (ChildLineObserver observer = g_childLineObserver)
+        observer(line);
+}
+
 void WriteErrorText(const std::string& text)
 {
     WriteAtOnce(stderr, text);
@@ -57,7 +69,7 @@ int ShowBox(const std::string& text, const char* caption, UINT style)
 {
     RunLog& log = RunLog::Instance();
     log.Box(caption ? caption : "", text);
-    int answer = MessageBoxA(MessageBoxOwner(), text.c_str(), caption, style);
+    int answer = MessageBoxA(MessageBoxOwner(), FitBoxText(text).c_str(), caption, style);
     if ((style & MB_TYPEMASK) != MB_OK)
         log.BoxAnswer(answer);
     return answer;

@@ -16,9 +16,18 @@ void WriteLine(const std::string& line);
 using ConsoleLineObserver = void (*)(const std::string& line);
 void SetConsoleLineObserver(ConsoleLineObserver observer);
 
+// A line of a child program's output, on whatever thread reads it: the
+// child's lines reach the console and the log without WriteLine, which
+// belongs to the run's own thread. Told to the observer, if any (none by
+// default), which must not touch a window from there.
+using ChildLineObserver = void (*)(const std::string& line);
+void SetChildLineObserver(ChildLineObserver observer);
+void NoteChildLine(const std::string& line);
+
 void WriteErrorText(const std::string& text);  // standard error, written as given
 // MessageBoxA owned by MessageBoxOwner() (no window unless the progress
-// window is open); returns its answer.
+// window is open), its text broken to fit the screen (FitBoxText) and
+// logged as given; returns its answer.
 int ShowBox(const std::string& text, const char* caption, UINT style);
 // Standard output only, not logged: the lines about the log itself.
 void WriteConsoleOnlyLine(const std::string& line);

@@ -6,6 +6,7 @@
 #include "actions/ChildOutput.h"
 #include "actions/RebootDelete.h"
 #include "installer/CurrentSite.h"
+#include "installer/InstallProgress.h"
 #include "installer/common/Console.h"
 #include "installer/common/ExitCodes.h"
 #include "installer/common/FailurePolicy.h"
@@ -20,6 +21,7 @@
 #include "payload/ZlibExtract.h"
 #include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
+#include "shared/UninstParam.h"
 
 #include <windows.h>
 
@@ -39,6 +41,15 @@ std::string RandomCopyName()
     return name;
 }
 
+// About as many lines as the uninstaller writes: one for each of its
+// commands, and its own before and after them.
+int ExpectedRemovalLines(const std::string& site)
+{
+    UninstParam commands;
+    commands.ParseParams(ReadUninstallValue(site, UninstallEntry::UninstallParam));
+    return static_cast<int>(commands.Entries().size()) + 3;
+}
+
 // True when the uninstaller removed the site; otherwise the text of why not.
 bool RunRemoval(const std::string& site, const std::string& version, const std::string& uninstallString,
                 std::string& failure)
@@ -50,7 +61,9 @@ bool RunRemoval(const std::string& site, const std::string& version, const std::
         WriteLine("");
         SYSTEMTIME started = {};
         GetLocalTime(&started);
+        InstallProgress::RemovalStarted(ExpectedRemovalLines(site));
         DWORD result = RunUninstaller(command);
+        InstallProgress::RemovalEnded();
         SYSTEMTIME ended = {};
         GetLocalTime(&ended);
         WriteLine("");
@@ -63,8 +76,10 @@ bool RunRemoval(const std::string& site, const std::string& version, const std::
         LogFailedChild("the removal of the existing installation", command, result);
         failure = RemovalText::ResultFailed(result);
     } catch (const InstallError& error) {
+        InstallProgress::RemovalEnded();
         failure = RemovalText::LaunchFailed(error.what());
     } catch (const std::exception& error) {
+        InstallProgress::RemovalEnded();
         failure = error.what();
     }
     return false;

@@ -5,6 +5,7 @@
 #include "actions/RunProcess.h"
 #include "installer/common/ConsoleInterruption.h"
 #include "installer/common/HandleText.h"
+#include "installer/common/ResponsiveWait.h"
 #include "installer/removal/ReporterWatch.h"
 #include "rudaz/Handles.h"
 
@@ -47,7 +48,7 @@ DWORD RunUninstaller(const std::string& command)
         ConsoleInterruption::StopIfRequested();
         return exitCode;
     }
-    while (WaitForSingleObject(done.get(), kWatchIntervalMs) == WAIT_TIMEOUT) {
+    while (WaitHandlingMessages(done.get(), kWatchIntervalMs) == WAIT_TIMEOUT) {
         // The last one may have signalled just before it ended.
         if (!watch.SomeoneLeft(done.get()) && WaitForSingleObject(done.get(), 0) == WAIT_TIMEOUT) {
             output.Finish();

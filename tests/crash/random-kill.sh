@@ -265,6 +265,11 @@ for scenario in $SCENARIOS; do
         FAILED=1
         printf '%-10s %-6s %5.2f s %-8s DIFFERS\n' "$scenario" "$model" "$at" "$cut"
         diff "$WORK/$scenario.ref" "$WORK/trial" | sed 's/^/    /'
+        for pid in $(pgrep -f .); do
+          grep -qz "^WINEPREFIX=$WINEPREFIX\$" "/proc/$pid/environ" 2>/dev/null &&
+            echo "    running: $pid $(tr '\0' ' ' <"/proc/$pid/cmdline")"
+        done
+        sed 's/^/    killed: /' "$WORK/killed.out" | tail -4
         sed 's/^/    next: /' "$WORK/next.out" | tail -15
       fi
     done

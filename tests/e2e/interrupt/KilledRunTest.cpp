@@ -13,6 +13,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
 #include "tests/support/WatchedRun.h"
+#include "tests/unit/environment/WineVersionCopy.h"
 #include "tools/packer/PayloadWriter.h"
 
 #include "actions/RebootDelete.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -323,6 +325,66 @@ TEST_F(KilledRun, SameCommandRightAfterATimeOutKillInstalls)
         Clean();
         ASSERT_TRUE(CreateDirectoryA(Root, nullptr));
     }
+}
+
+// A run killed between starting a child suspended and putting it into its
+// job leaves that child suspended for ever, holding the site's program; the
+// next run's cleanup ends it before it deletes the program.
+TEST_F(KilledRun, SameCommandAgainEndsWhatStillRunsTheSitesProgram)
+{
+    RunAndKill(s_service, "");
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    std::string commandLine = Quoted(Dir + "\\Ostrane.exe") + " -service";
+    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                               &startup, &info));
+    RIDez::UniqueHandle orphan(info.hProcess);
+    RIDez::UniqueHandle orphanThread(info.hThread);
+
+    ProcessOutput again = RunCapture(Command());
+
+    EXPECT_EQ(again.exitCode, 0u) << again.out;
+    EXPECT_TRUE(Contains(SplitLines(again.out), "Rollback: Ending the process of '" + Dir + "\\Ostrane.exe' succeeded."))
+        << again.out;
+    EXPECT_EQ(WaitForSingleObject(orphan.get(), 0), WAIT_OBJECT_0);
+    EXPECT_FALSE(JournalExists());
+}
+
+// NT 4.0 has no jobs: the child of a killed run goes on, and the next run's
+// cleanup gives it a while to end before it deletes the site's programs,
+// instead of failing at once with the journal kept.
+TEST_F(KilledRun, WithoutJobsTheNextRunWaitsOutTheKilledRunsChild)
+{
+    wine_version::VersionedCopy nt4(s_variant->Path(), "nt40");
+    const std::string command = Quoted(nt4.Path()) + InstallArgs();
+    ResetEvent(s_setUp->event.get());
+    WatchedRun run(command);
+    bool reached = false;
+    for (int waited = 0; waited < 1200 && !reached; ++waited) {
+        reached = ReadWholeFile(Dir + "\\Ostrane.cmdline").find(" -" + s_setUp->mode) != std::string::npos;
+        if (!reached)
+            Sleep(50);
+    }
+    ASSERT_TRUE(reached) << run.Output();
+    std::vector<RIDez::UniqueHandle> children = ChildrenOf(run.ProcessId());
+    ASSERT_EQ(children.size(), 1u) << "the held double";
+    ASSERT_TRUE(TerminateProcess(run.Process(), 1));
+    EXPECT_EQ(WaitForSingleObject(children[0].get(), 1000), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "no job as NT 4.0, yet the child ended with the run";
+
+    // Let go later than the main file's own retries would wait.
+    std::thread letGo([] {
+        Sleep(6000);
+        LetAllGo();
+    });
+    ProcessOutput again = RunCapture(command);
+    letGo.join();
+    run.Wait(30000);
+
+    EXPECT_EQ(again.exitCode, 0u) << again.out;
+    EXPECT_TRUE(Contains(SplitLines(again.out), CleaningUp)) << again.out;
+    EXPECT_FALSE(JournalExists());
 }
 
 TEST_F(KilledRun, UninstallerCleansUpAKilledInstallationAndIsDone)

@@ -26,12 +26,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 
 namespace {
 
 enum Id {
     Location = 1001, Accept = 1006, LocationLink = 1007, RunPanel = 1012, SiteList = 1014, ReplaceSite = 1015,
-    NewSite = 1016, NewDefault = 1017, NewNamed = 1018,
+    NewSite = 1016, NewDefault = 1017, NewNamed = 1018, SiteName = 1019, PackageLink = 1008,
 };
 
 const std::string Root = "C:\\OstraneWindowE2E";
@@ -40,7 +42,9 @@ const char NoRichEditSettings[] = "Software\\Wine\\AppDefaults\\OstraneNoRichEdi
 // The maker's key, which every installation writes.
 const char ProductKey[] = "SOFTWARE\\Tessaro";
 // Sites the tests register; removed before and after every test.
-const char* const TestSites[] = {"Ostrane", "Ostrane-WinLab", "Ostrane-WinTest"};
+const char* const TestSites[] = {"Ostrane", "Ostrane-WinLab", "Ostrane-WinTest", "Ostrane-Big"};
+// Where a test installs the site Ostrane-Big.
+const std::string BigSiteDir = Root + "\\Srv\\Ostrane-Big";
 
 void RemoveSiteEntry(const std::string& site) { DeleteRegistryTree(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(site)); }
 
@@ -149,6 +153,7 @@ protected:
         // What the installations of the tests registered.
         for (const std::string& directory : InstalledDirectories())
             RemoveSiteRegistrations(directory, "Ostrane-WinLab");
+        RemoveSiteRegistrations(BigSiteDir, "Ostrane-Big");
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, ProductKey);
         DeleteRegistryTree(HKEY_CURRENT_USER, NoRichEditSettings);
         RemoveTree(Root);
@@ -808,3 +813,254 @@ TEST_F(InteractiveRunTest, TheFolderBrowserSelectsTheNearestFolderThatExists)
 }
 
 }  // namespace
+
+// Whether the window's fields and its choice say the same thing: a checked
+// replacement shows an installed site's directory under its Replace or
+// Upgrade caption; a new site shows Install, and Install can only be pressed
+// when the location names no installed site and, for a named site, is the
+// name box's site.
+std::string Disagreement(const InstallerSession& run, const std::string& siteDir, const std::string& siteName)
+{
+    const std::string location = run.Text(Location);
+    const std::string folder = location.substr(location.rfind('\\') + 1);
+    const bool namesSite = _stricmp(location.c_str(), siteDir.c_str()) == 0 || _stricmp(folder.c_str(), siteName.c_str()) == 0;
+    const std::string caption = run.Text(IDOK);
+    if (run.Checked(ReplaceSite) == run.Checked(NewSite))
+        return "not exactly one of the two choices";
+    if (run.Checked(ReplaceSite)) {
+        if (!namesSite)
+            return "a replacement chosen for " + location;
+        if (caption != "Replace" && caption != "Upgrade")
+            return "a replacement under the caption " + caption;
+        return "";
+    }
+    if (caption != "Install")
+        return "a new site under the caption " + caption;
+    if (run.Enabled(IDOK) && namesSite)
+        return "a new site that can be installed over " + location;
+    if (run.Enabled(IDOK) && run.Checked(NewNamed) && folder != "Ostrane-" + run.Text(SiteName))
+        return "a named site whose location is " + location;
+    return "";
+}
+
+// Puts text on the clipboard of this desktop, as a user's copy does.
+void CopyToClipboard(const std::string& text)
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    ASSERT_NE(memory, nullptr);
+    memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_TEXT, memory);
+    CloseClipboard();
+}
+
+TEST_F(InteractiveRunTest, WhicheverFieldIsEditedTheChoiceFollowsItAndEnterDoesWhatIsShown)
+{
+    const std::string labDir = Root + "\\Srv\\Ostrane-WinLab";
+    WriteSiteEntry("Ostrane-WinLab", labDir, "4.26");
+    InstallerSession run;
+    ASSERT_NE(run.Window(), nullptr);
+    run.Click(Accept);
+
+    enum Start { Replacing, NewDefaultSite, NewNamedSite, NewWithoutSubChoice };
+    const char* const startNames[] = {"replacing the site", "a new default site", "a new named site",
+                                      "a new site, no sub-choice"};
+    auto startFrom = [&](Start start) {
+        run.Type(SiteName, "");
+        run.Type(Location, labDir);  // the window's first state
+        switch (start) {
+        case Replacing:
+            run.Click(ReplaceSite);
+            break;
+        case NewDefaultSite:
+            run.Click(NewDefault);
+            break;
+        case NewNamedSite:
+            run.Type(Location, Root + "\\Srv\\Ostrane-Start");
+            break;
+        case NewWithoutSubChoice:
+            run.Click(ReplaceSite);
+            run.Click(NewSite);
+            break;
+        }
+    };
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+        bool replace;
+        std::string location;
+        const char* name;  // the name box afterwards; nullptr: not looked at
+        bool installEnabled;
+    } edits[] = {
+        {"a name typed key by key", [&] { run.Type(SiteName, "Big"); }, false, Root + "\\Srv\\Ostrane-Big", "Big",
+         true},
+        {"a name pasted",
+         [&] {
+             CopyToClipboard("Big");
+             SendMessageA(run.Item(SiteName), EM_SETSEL, 0, -1);
+             SendMessageA(run.Item(SiteName), WM_PASTE, 0, 0);
+         },
+         false, Root + "\\Srv\\Ostrane-Big", "Big", true},
+        // Only choice A replaces: a new site of an installed one's name cannot be installed.
+        {"the installed site's name typed", [&] { run.Type(SiteName, "WinLab"); }, false, labDir, "WinLab", false},
+        {"a new named site's location typed", [&] { run.Type(Location, Root + "\\Other\\Ostrane-Big"); }, false,
+         Root + "\\Other\\Ostrane-Big", "Big", true},
+        {"the installed site's location typed", [&] { run.Type(Location, labDir); }, true, labDir, nullptr, true},
+        {"the installed site's row clicked",
+         [&] {
+             // Into the first row, which starts at the list's top: no header.
+             const LPARAM at = MAKELPARAM(20, 4);
+             PostMessageA(run.Item(SiteList), WM_LBUTTONDOWN, MK_LBUTTON, at);
+             PostMessageA(run.Item(SiteList), WM_LBUTTONUP, 0, at);
+             // Posted, so the click is handled once a sent message is.
+             run.Text(Location);
+             Sleep(200);
+         },
+         true, labDir, nullptr, true},
+    };
+    for (Start start : {Replacing, NewDefaultSite, NewNamedSite, NewWithoutSubChoice}) {
+        for (const auto& e : edits) {
+            SCOPED_TRACE(std::string(startNames[start]) + ", then " + e.what);
+            startFrom(start);
+            ASSERT_EQ(Disagreement(run, labDir, "Ostrane-WinLab"), "");
+            e.edit();
+            EXPECT_EQ(Disagreement(run, labDir, "Ostrane-WinLab"), "");
+            EXPECT_EQ(run.Checked(ReplaceSite), e.replace);
+            EXPECT_EQ(run.Checked(NewNamed), !e.replace && e.name);
+            EXPECT_EQ(run.Text(Location), e.location);
+            if (e.name) {
+                EXPECT_EQ(run.Text(SiteName), e.name);
+            }
+            EXPECT_EQ(run.Enabled(IDOK), e.installEnabled);
+        }
+    }
+
+    // The case as it was met: the site chosen for replacement, a name typed,
+    // Enter. A new site is installed; the old one stays.
+    startFrom(Replacing);
+    run.Type(SiteName, "Big");
+    BoxAnswerer boxes(IDOK, run.ProcessId());
+    PostMessageA(run.Item(SiteName), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    PostMessageA(run.Item(SiteName), WM_KEYUP, VK_RETURN, 0xC01C0001);
+    ExpectCompletedAfterItsOneBox(run, boxes);
+    EXPECT_EQ(SiteValue("Ostrane-Big", UninstallEntry::InstallDir), BigSiteDir);
+    EXPECT_EQ(SiteValue("Ostrane-WinLab", UninstallEntry::InstallDir), labDir);
+    CloseStartedPanel(true);
+}
+
+// Escape closes "What's in the package" as it closes any dialog, and only
+// that window: the installer window stays open.
+TEST_F(InteractiveRunTest, EscapeClosesThePackageViewAndLeavesTheWindowOpen)
+{
+    InstallerSession run;
+    ASSERT_NE(run.Window(), nullptr);
+    run.ClickLink(PackageLink);
+    HWND package = WaitForWindow(run.ProcessId(), "#32770", "Tessaro Ostrane 4.26 Package Contents", 20000);
+    ASSERT_NE(package, nullptr);
+
+    // The key goes where the keyboard focus is, as a key pressed does.
+    GUITHREADINFO thread = {};
+    thread.cbSize = sizeof thread;
+    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(package, nullptr), &thread));
+    ASSERT_NE(thread.hwndFocus, nullptr);
+    EXPECT_TRUE(thread.hwndFocus == package || IsChild(package, thread.hwndFocus));
+    PostMessageA(thread.hwndFocus, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageA(thread.hwndFocus, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+
+    EXPECT_TRUE(WaitUntilGone(package, 10000));
+    Sleep(300);
+    EXPECT_TRUE(IsWindowVisible(run.Window()));
+    EXPECT_EQ(run.WaitForExit(0), static_cast<DWORD>(STILL_ACTIVE));
+    PostMessageA(run.Item(IDCANCEL), BM_CLICK, 0, 0);
+    EXPECT_EQ(run.WaitForExit(), 202u);
+}
+
+// A location near the longest allowed is refused in a box that fits the
+// screen's work area: its title, its icon and its whole text, with the limit
+// it names, can be read. The log keeps the text unbroken.
+TEST_F(InteractiveRunTest, ALongLocationsBoxFitsTheScreen)
+{
+    InstallerSession run;
+    ASSERT_NE(run.Window(), nullptr);
+    run.Click(Accept);
+    // One folder name: no blank and no separator where the box could
+    // break its line.
+    const std::string location = Root + "\\Ostrane-" + std::string(215, 'W');
+    run.Type(Location, location);
+    ASSERT_TRUE(run.Enabled(IDOK));
+    PostMessageA(run.Item(IDOK), BM_CLICK, 0, 0);
+    HWND box = WaitForWindow(run.ProcessId(), "#32770", "Invalid Target Directory", 20000);
+    ASSERT_NE(box, nullptr);
+
+    RECT frame;
+    RECT workArea;
+    ASSERT_TRUE(GetWindowRect(box, &frame));
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0));
+    EXPECT_GE(frame.left, workArea.left);
+    EXPECT_GE(frame.top, workArea.top);
+    EXPECT_LE(frame.right, workArea.right);
+    EXPECT_LE(frame.bottom, workArea.bottom);
+    HWND text = GetDlgItem(box, 0xFFFF);
+    RECT textFrame;
+    ASSERT_TRUE(GetWindowRect(text, &textFrame));
+    EXPECT_LE(textFrame.right, frame.right);
+    // Broken only where lines were put in: nothing is lost.
+    std::string shown = WindowText(text);
+    std::string joined;
+    for (char c : shown)
+        if (c != '\n' && c != '\r')
+            joined += c;
+    const std::string limit = "characters that Windows accepts there";
+    EXPECT_NE(joined.find("'" + location + "'"), std::string::npos) << shown;
+    EXPECT_NE(joined.find(limit), std::string::npos) << shown;
+
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitUntilGone(box, 10000));
+    PostMessageA(run.Item(IDCANCEL), BM_CLICK, 0, 0);
+    EXPECT_EQ(run.WaitForExit(), 202u);
+    const std::string log = ReadWholeFile(run.LogFile());
+    EXPECT_NE(log.find("'" + location + "'"), std::string::npos) << log;
+}
+
+// Replacing a site with many files: while the old site is removed the
+// progress window says so, its bar has begun, and it answers all along; at
+// no sample is it blank.
+TEST_F(InteractiveRunTest, AReplacementsProgressWindowSaysWhatItDoesAllAlong)
+{
+    InstallerVariant variant("OstraneLargePackage.exe");
+    UseLargePackage(variant);
+    const std::string target = InstalledDirectories()[1];
+    ProcessOutput first = RunCapture(Quoted(variant.Path()) + " -installDir=\"" + target + "\" -acceptEULA");
+    ASSERT_EQ(first.exitCode, 0u) << first.out;
+    InstallerSession run(variant.Path());
+    ASSERT_NE(run.Window(), nullptr);
+    ProgressWatcher watcher(run.ProcessId(), IDOK);
+
+    InstallTo(run, target);
+
+    EXPECT_EQ(run.WaitForExit(), 0u) << run.Output();
+    watcher.Stop();
+    const std::vector<ProgressWatcher::Sample>& samples = watcher.Samples();
+    std::string seen = "silent for " + std::to_string(watcher.LongestSilenceMs()) + " ms at most\n";
+    for (const auto& sample : samples)
+        seen += std::to_string(sample.position) + " x" + std::to_string(sample.looks) + " " + sample.step + "\n";
+    int removalLooks = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        EXPECT_NE(samples[i].step, "") << seen;
+        if (i > 0) {
+            EXPECT_GE(samples[i].position, samples[i - 1].position) << seen;
+        }
+        if (samples[i].step == "Uninstalling the existing Ostrane-WinLab 4.26 installation") {
+            removalLooks += samples[i].looks;
+            EXPECT_GT(samples[i].position, 0) << seen;
+            EXPECT_LE(samples[i].position, 100) << seen;
+        }
+    }
+    // Seen again and again while the old site went, not once before a hang.
+    EXPECT_GE(removalLooks, 5) << seen;
+    EXPECT_LT(watcher.LongestSilenceMs(), 1000u) << seen;
+    EXPECT_EQ(SplitLines(run.Output()).back(), "Tessaro Ostrane 4.26 installation completed.");
+    CloseStartedPanel(true);
+}

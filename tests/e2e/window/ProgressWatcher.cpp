@@ -72,11 +72,20 @@ void ProgressWatcher::Look()
         m_window = WaitForWindow(m_processId, "#32770", ProgressTitle, 0);
     if (m_window) {
         m_windowSeen = true;
-        Sample sample{BarPosition(m_window), WindowText(GetDlgItem(m_window, ProgressStep))};
-        if (sample.position >= 0 && IsWindow(m_window) &&
-            (m_samples.empty() || m_samples.back().position != sample.position ||
-             m_samples.back().step != sample.step))
-            m_samples.push_back(sample);
+        const HWND step = GetDlgItem(m_window, ProgressStep);
+        Sample sample{BarPosition(m_window), WindowText(step)};
+        // The window may have gone meanwhile, its step text first.
+        if (sample.position >= 0 && IsWindow(m_window) && IsWindow(step)) {
+            const DWORD now = GetTickCount();
+            if (m_lastAnswer && now - m_lastAnswer > m_longestSilenceMs)
+                m_longestSilenceMs = now - m_lastAnswer;
+            m_lastAnswer = now;
+            if (!m_samples.empty() && m_samples.back().position == sample.position &&
+                m_samples.back().step == sample.step)
+                ++m_samples.back().looks;
+            else
+                m_samples.push_back(sample);
+        }
     }
     if (!m_processId)
         return;

@@ -1,6 +1,6 @@
 // Watching an installer's progress window from outside while the run goes
 // on: a thread of the test samples the bar and the step text whenever they
-// change and answers the run's message boxes itself, noting for each where
+// change, notes how long the window went without answering, and answers the run's message boxes itself, noting for each where
 // the bar stood, whether the box was owned by the progress window and
 // whether that window was disabled under it.
 #pragma once
@@ -17,6 +17,7 @@ public:
     struct Sample {
         int position;
         std::string step;
+        int looks = 1;  // how many looks in a row found it so
     };
     struct Box {
         std::string caption;
@@ -38,6 +39,9 @@ public:
     const std::vector<Sample>& Samples() const { return m_samples; }
     const std::vector<Box>& Boxes() const { return m_boxes; }
     bool WindowSeen() const { return m_windowSeen; }
+    // The longest time between two looks that the window answered: a window
+    // whose thread handles no messages answers none meanwhile.
+    DWORD LongestSilenceMs() const { return m_longestSilenceMs; }
 
 private:
     static DWORD WINAPI Watch(void* self);
@@ -50,6 +54,8 @@ private:
     HWND m_window = nullptr;
     HWND m_answered = nullptr;
     bool m_windowSeen = false;
+    DWORD m_lastAnswer = 0;  // GetTickCount of the last answered look; 0: none yet
+    DWORD m_longestSilenceMs = 0;
     std::vector<Sample> m_samples;
     std::vector<Box> m_boxes;
 };

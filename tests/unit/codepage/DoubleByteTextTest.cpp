@@ -6,6 +6,7 @@
 #include "actions/DirectoryAction.h"
 #include "installer/CommandLineParameters.h"
 #include "installer/QuoteArgument.h"
+#include "installer/common/BoxText.h"
 #include "shared/SiteName.h"
 #include "shared/TargetLocationChecks.h"
 #include "installer/common/CmdLine.h"
@@ -105,6 +106,15 @@ TEST_F(DoubleByte, CommandLineKeepsWhatThisCodePageHoldsAndRefusesTheRest)
     EXPECT_EQ(read(L"p -installDir=C:\\caf\xE9"),
               "error: The '-installDir' parameter contains characters that the ANSI code page of this system (932) "
               "cannot represent.");
+}
+
+TEST_F(DoubleByte, ABoxBreaksAPathBetweenCharactersNeverInsideOne)
+{
+    // One unit a byte, at most five a line: a byte scan would cut after a
+    // 0x5C that ends a character, or between its two bytes.
+    auto bytes = [](const std::string& piece) { return static_cast<int>(piece.size()); };
+    EXPECT_EQ(BreakOverlongWords("C:\\" + So + So + So + "\\ab", 5, bytes),
+              "C:\\\n" + So + So + "\n" + So + "\\ab");
 }
 
 // The limits are what the ANSI functions pass on, in characters: a name of

@@ -1,6 +1,7 @@
-// Where the interactive installation's bar stands: the files' share follows
-// the decoded bytes against the declared size, the steps after the files
-// share the rest without reaching the end, the bar never goes back, and its
+// Where the interactive installation's bar stands: a replaced site's removal
+// has its share before the files, the files' share follows the decoded
+// bytes against the declared size, the steps after the files share the rest
+// without reaching the end, the bar never goes back, and its
 // updates are throttled by a clock that wraps.
 #include "installer/ProgressPosition.h"
 
@@ -60,6 +61,36 @@ TEST(ProgressPosition, StepsAfterTheFilesAdvanceWithoutReachingTheEndAndNothingG
     EXPECT_GT(last, Files);
     bar.Finish();
     EXPECT_EQ(bar.Position(), ProgressPosition::Range);
+}
+
+TEST(ProgressPosition, AReplacedSitesRemovalFillsItsOwnShareBeforeTheFiles)
+{
+    constexpr int Removal = ProgressPosition::RemovalShare;
+    ProgressPosition bar;
+    bar.RemovalStarted(4);
+    const int started = bar.Position();
+    EXPECT_GT(started, 0);  // never an empty bar while the old site goes
+    int last = started;
+    // More lines than expected stay inside the removal's share.
+    for (int line = 0; line < 10; ++line) {
+        bar.StepDone();
+        EXPECT_GE(bar.Position(), last);
+        EXPECT_LT(bar.Position(), Removal);
+        last = bar.Position();
+    }
+    EXPECT_GT(last, started);
+    bar.RemovalEnded();
+    EXPECT_EQ(bar.Position(), Removal);
+    // The files fill the rest of their share from there.
+    bar.PackageDecoded(0, 1000);
+    EXPECT_EQ(bar.Position(), Removal);
+    bar.PackageDecoded(500, 1000);
+    EXPECT_EQ(bar.Position(), Removal + (Files - Removal) / 2);
+    bar.PackageDecoded(1000, 1000);
+    EXPECT_EQ(bar.Position(), Files);
+    // Past the removal a line counts as a later step again.
+    bar.StepDone();
+    EXPECT_EQ(bar.Position(), Files + ProgressPosition::LaterStepShare);
 }
 
 TEST(UpdateThrottle, LetsOneUpdateThroughPerIntervalAcrossTheClockWrap)

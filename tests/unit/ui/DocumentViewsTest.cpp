@@ -128,6 +128,53 @@ TEST_F(RichEditTest, ADocumentViewShowsNoCaretAndNoInsertionCursor)
     DestroyWindow(page);
 }
 
+// Pixels of the view's rightmost client column and of its top row drawn in
+// the window-text colour: the focus frame's dots (the text keeps clear of
+// them).
+int FrameDots(HWND view)
+{
+    UpdateWindow(view);
+    RECT client;
+    GetClientRect(view, &client);
+    HDC dc = GetDC(view);
+    const COLORREF dot = GetSysColor(COLOR_WINDOWTEXT);
+    int dots = 0;
+    for (int y = 0; y < client.bottom; ++y)
+        dots += GetPixel(dc, client.right - 1, y) == dot;
+    for (int x = client.right / 2; x < client.right; ++x)
+        dots += GetPixel(dc, x, 0) == dot;
+    ReleaseDC(view, dc);
+    return dots;
+}
+
+TEST_F(RichEditTest, ADocumentViewFramesItselfWhileItHasTheFocus)
+{
+    HWND page = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100, nullptr, nullptr, nullptr,
+                                nullptr);
+    HWND view = CreateWindowExA(0, "RichEdit20A", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | WS_VSCROLL, 0, 0, 300,
+                                100, page, nullptr, nullptr, nullptr);
+    HWND other = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, page, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(AttachDocumentView(view));
+    std::wstring text;
+    for (int i = 0; i < 50; ++i)
+        text += L"line\r\n";
+    StreamTextIn(view, text, TextFormat::Plain);
+    SetFocus(other);
+    EXPECT_EQ(FrameDots(view), 0);
+
+    SetFocus(view);
+    const int dots = FrameDots(view);
+    EXPECT_GT(dots, 20);
+    // Scrolled, the page is framed where it was, not where the frame was moved to.
+    SendMessageA(view, WM_VSCROLL, SB_LINEDOWN, 0);
+    SendMessageA(view, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(FrameDots(view), dots);
+
+    SetFocus(other);
+    EXPECT_EQ(FrameDots(view), 0);
+    DestroyWindow(page);
+}
+
 class PackageWindowTest : public RichEditTest {
 protected:
     void SetUp() override
