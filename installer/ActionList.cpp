@@ -36,6 +36,8 @@ void ActionList::Commit(const std::string& newMainExePath, const std::function<v
     ZDZ_CHECK(!m_committed, "installer/ActionList", 3);
     m_committed = true;
     m_replacedSite.MarkCommitted();
+    if (PreviousSiteStop::markedBeforeJournalEnd)
+        PreviousSiteStop::markedBeforeJournalEnd();
     InstallationJournal::End();
     for (auto entry = m_steps.rbegin(); entry != m_steps.rend(); ++entry)
         (*entry)->Commit();

@@ -95,7 +95,8 @@ private:
 // between two durable writes of the commit or of the drop, where a test ends
 // the process outright to see what the next run makes of what is left.
 namespace PreviousSiteStop {
-// The record is marked committed; the journal is still there.
+// The record is marked committed; the journal is still there (in the
+// installation's list, which commits the two first, and in Commit).
 extern void (*markedBeforeJournalEnd)();
 // The journal is gone; the holding folder and the record are still there.
 extern void (*journalEndedBeforeRecordDeletion)();

@@ -226,8 +226,10 @@ TEST_F(StandaloneUninstall, DeletionLeftForTheRestartIsAnnouncedAndCanEndWith301
         EXPECT_EQ(ERROR_CHILD_MUST_BE_VOLATILE,
                   RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tessaro\\RestartRequired\\lasting", 0, nullptr,
                                   REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &lasting, nullptr));
-        if (lasting)
+        if (lasting) {
             RegCloseKey(lasting);
+            RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tessaro\\RestartRequired\\lasting");
+        }
         held.reset();
         RemoveTree(SiteDir());
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tessaro\\RestartRequired");

@@ -6,6 +6,7 @@
 // what makes that so; the stops are the product's own, null there.
 #include "uninst/InterruptedInstallation.h"
 
+#include "installer/ActionList.h"
 #include "installer/common/InstallSettings.h"
 #include "installer/common/InstallationJournal.h"
 #include "shared/PreviousSite.h"
@@ -62,14 +63,32 @@ protected:
     }
 
     // The replacing run, up to its commit (or, failed under -noRollback,
-    // its drop), in this process: the old site is kept and removed, the
-    // new one writes its file with a journal.
-    static void ReplaceAndCommit(bool noRollback)
+    // its drop, as the list's end makes it), in this process: the old site
+    // is kept and removed, the new one writes its file with a journal.
+    // Through the installation's list, as a run does it, or the kept
+    // site's own commit alone.
+    static void ReplaceAndCommit(bool noRollback, bool throughList)
     {
         g_settings.noRollback = noRollback;
+        if (throughList) {
+            ActionList* list = new ActionList;
+            KeepAndReplace(list->ReplacedSite());
+            if (noRollback)
+                delete list;
+            else
+                list->Commit(SiteFile("Ostrane.exe"), [] {});
+            TerminateProcess(GetCurrentProcess(), 0);
+        }
         PreviousSite* previous = new PreviousSite;
-        previous->Keep(kSite, "4.26");
-        if (!previous->IsKept())
+        KeepAndReplace(*previous);
+        previous->Commit(SiteFile("Ostrane.exe"));
+        TerminateProcess(GetCurrentProcess(), 0);
+    }
+
+    static void KeepAndReplace(PreviousSite& previous)
+    {
+        previous.Keep(kSite, "4.26");
+        if (!previous.IsKept())
             TerminateProcess(GetCurrentProcess(), 1);
         DeleteFileA(SiteFile("old.txt").c_str());
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, kEntry);
@@ -77,14 +96,6 @@ protected:
         InstallationJournal::Begin(kSite, std::string());
         WriteWholeFile(SiteFile("new.txt"), "new");
         InstallationJournal::Record(" \"-delFile=" + SiteFile("new.txt") + "\"", true);
-        if (noRollback) {
-            // The journal goes before the kept site, as the run unwinds.
-            InstallationJournal::End();
-            delete previous;
-        } else {
-            previous->Commit(SiteFile("Ostrane.exe"));
-        }
-        TerminateProcess(GetCurrentProcess(), 0);
     }
 
     PendingDeletionsGuard m_pending;
@@ -96,13 +107,18 @@ TEST_F(InterruptedCommit, NextRunOnlyDeletesWhatTheCommittedRunKept)
         const char* instant;
         void (**stop)();
         bool noRollback;
+        bool throughList;
     } cases[] = {
-        // The journal would undo the new site, had it not been marked first.
-        {"marked, journal still there", &PreviousSiteStop::markedBeforeJournalEnd, false},
-        // The record would give the old site back, had the journal not gone first.
-        {"journal gone, record still there", &PreviousSiteStop::journalEndedBeforeRecordDeletion, false},
+        // The journal would undo the new site, had it not been marked first:
+        // the installation's list commits the two first, ...
+        {"list: marked, journal still there", &PreviousSiteStop::markedBeforeJournalEnd, false, true},
+        // ... and so does the kept site's own commit.
+        {"marked, journal still there", &PreviousSiteStop::markedBeforeJournalEnd, false, false},
+        // The journal would undo the new site, had it not gone first.
+        {"journal gone, record still there", &PreviousSiteStop::journalEndedBeforeRecordDeletion, false, false},
         // The record would give back from a folder already emptied.
-        {"-noRollback: marked, holding folder still there", &PreviousSiteStop::markedBeforeFolderDeletion, true},
+        {"-noRollback: marked, holding folder still there", &PreviousSiteStop::markedBeforeFolderDeletion, true,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.instant);
@@ -110,7 +126,7 @@ TEST_F(InterruptedCommit, NextRunOnlyDeletesWhatTheCommittedRunKept)
         EXPECT_EXIT(
             {
                 *c.stop = PowerCut;
-                ReplaceAndCommit(c.noRollback);
+                ReplaceAndCommit(c.noRollback, c.throughList);
             },
             ::testing::ExitedWithCode(9), "");
         // No assertion in this loop: the death test's child runs the rows
