@@ -66,10 +66,21 @@ void ForgetRestartNoLongerOwed(const std::string& site)
     if (!ReadValue(site, path) || IsQueuedForDeleteOnReboot(path))
         return;
     HKEY opened = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, RestartRequiredKey, 0, KEY_SET_VALUE, &opened) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, RestartRequiredKey, 0, KEY_SET_VALUE | KEY_QUERY_VALUE, &opened) !=
+        ERROR_SUCCESS)
         return;
     RIDez::UniqueRegKey key(opened);
     RegDeleteValueA(key.get(), RestartRequiredValueName(site).c_str());
+    // The key holds only the sites' values: one left empty says nothing
+    // either, and goes too.
+    DWORD subkeys = 0;
+    DWORD values = 0;
+    if (RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
+                         nullptr, nullptr) == ERROR_SUCCESS &&
+        subkeys == 0 && values == 0) {
+        key.reset();
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, RestartRequiredKey);
+    }
 }
 
 // The queued deletion is taken back first: the list names its paths by

@@ -3,6 +3,7 @@
 #include "ZeDezOva/Exceptions.h"
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/PathUtil.h"
+#include "installer/common/Product.h"
 #include "actions/RegistrationTexts.h"
 #include "actions/RunProcess.h"
 #include "actions/ServerRegistrationAction.h"
@@ -163,6 +164,20 @@ void PreviousSite::Record()
     kept.services = m_services;
     kept.servers = m_servers;
     KeptSiteRecord::Complete(m_site, kept);
+}
+
+std::vector<std::string> PreviousSite::KeptPrograms() const
+{
+    std::vector<std::string> programs;
+    if (!m_files)
+        return programs;
+    for (const KeptFiles::Kept& file : m_files->Files()) {
+        const size_t slash = LastBackslash(file.original);
+        const std::string leaf = slash == std::string::npos ? file.original : file.original.substr(slash + 1);
+        if (lstrcmpiA(leaf.c_str(), MainExeName) == 0 || lstrcmpiA(leaf.c_str(), UninstallerName) == 0)
+            programs.push_back(file.original);
+    }
+    return programs;
 }
 
 PreviousSite::Recorded PreviousSite::TakeOver(const std::string& site)

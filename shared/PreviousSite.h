@@ -58,6 +58,9 @@ public:
     void MarkCommitted() noexcept;
 
     bool IsKept() const { return m_files != nullptr; }
+    // The kept site's programs that a replacement starts and waits for (its
+    // main program and its uninstaller); empty when nothing is kept.
+    std::vector<std::string> KeptPrograms() const;
     // The directories of the kept site, which its installation recorded as
     // its own; empty when nothing is kept.
     std::vector<std::string> Directories() const

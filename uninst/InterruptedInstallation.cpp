@@ -115,17 +115,15 @@ void StopRunningServices(const UninstParam& commands, UninstLog& log)
 // the killed run's: a child that never joined the run's job (the run was
 // killed between starting it and putting it there), or, without jobs, one
 // that simply goes on. It is ended, or the program could not be deleted.
-void EndSiteProcesses(const UninstParam& commands, UninstLog& log)
+void EndSiteProcesses(const std::vector<std::string>& programs, UninstLog& log)
 {
     // NT 4.0 cannot list processes by program (Wine can, whatever version
     // it reports): there the programs are waited out instead.
     if (!WindowsInfo::Instance().AtLeast(Windows2000))
         return;
-    for (const UninstCommand& command : commands.Entries()) {
-        if (command.kind != DelMainFile)
-            continue;
-        for (DWORD id : ProcessesRunning(command.argument)) {
-            const std::string prefix = UninstText::Prefix(UninstText::EndingProcessOf, command.argument);
+    for (const std::string& program : programs) {
+        for (DWORD id : ProcessesRunning(program)) {
+            const std::string prefix = UninstText::Prefix(UninstText::EndingProcessOf, program);
             RIDez::UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
             if (process && TerminateProcess(process.get(), ERROR_PROCESS_ABORTED)) {
                 WaitForSingleObject(process.get(), ProcessEndWaitMs);
@@ -201,10 +199,20 @@ JournalCleanup CleanUpInterruptedInstallation(const std::string& site, UninstLog
     const bool restoring = kept == PreviousSite::Recorded::ToGiveBack && previous.AnythingRemoved();
     if (!existing.Empty() || restoring)
         log.Write(UninstText::CleaningUpInterrupted(site), Severity::Information);
+    // The killed run's own programs first (its set-up or service run, the
+    // replaced site's uninstaller), before anything of them is deleted or
+    // put back.
+    std::vector<std::string> programs = previous.KeptPrograms();
+    for (const UninstCommand& command : existing.Entries())
+        if (command.kind == DelMainFile)
+            programs.push_back(command.argument);
+    log.SetLinePrefix(UninstText::RollbackPrefix);
+    if (!existing.Empty())
+        StopRunningServices(existing, log);
+    EndSiteProcesses(programs, log);
+    log.SetLinePrefix(std::string());
     if (!existing.Empty()) {
         log.SetLinePrefix(UninstText::RollbackPrefix);
-        StopRunningServices(existing, log);
-        EndSiteProcesses(existing, log);
         WaitOutSitePrograms(existing);
         CommandExecution execution(existing, log, site, false);
         if (execution.Run() != UninstCompleted) {

@@ -255,6 +255,9 @@ for scenario in $SCENARIOS; do
       fi
       next_command "$scenario" "$WORK/next.out"
       status=$?
+      # What the killed run's helpers still do (an uninstaller's copy
+      # finishing the removal) is let end before the state is compared.
+      for _ in $(seq 1 60); do [ -z "$(product_pids)" ] && break; sleep 1; done
       snapshot >"$WORK/trial"
       signals "$WORK/next.out" $status >>"$WORK/trial"
       TOTAL[$key]=$((${TOTAL[$key]} + 1))
