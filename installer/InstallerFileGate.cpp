@@ -5,6 +5,7 @@
 #include "installer/common/FailurePolicy.h"
 #include "installer/common/FrontEndTexts.h"
 #include "payload/InstallerFileCheck.h"
+#include "rudaz/Handles.h"
 
 #include <windows.h>
 
@@ -15,6 +16,21 @@ std::string OwnFilePath()
     char buffer[MAX_PATH + 1];
     const DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
     return length == 0 || length >= sizeof buffer ? std::string() : std::string(buffer, length);
+}
+
+// The ANSI name of a file in a folder whose name the code page cannot hold
+// has '?' in it and opens nothing: on NT the wide name opens the file; on
+// Windows 9x, whose wide call fails, the ANSI name is the file's own.
+InstallerFileCheck CheckOwnFile(const std::string& ansiPath)
+{
+    std::wstring wide(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, &wide[0], static_cast<DWORD>(wide.size()));
+    if (length == 0 || length >= wide.size())
+        return CheckInstallerFile(ansiPath);
+    wide.resize(length);
+    RIDez::UniqueFile file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    return file ? CheckOpenInstallerFile(file.get()) : CheckInstallerFile(ansiPath);
 }
 
 std::string Reason(const InstallerFileCheck& check)
@@ -40,7 +56,7 @@ void RefuseDamagedInstaller()
     // A path beyond MAX_PATH is refused as unreadable: the check is never skipped.
     const InstallerFileCheck check =
         path.empty() ? InstallerFileCheck{InstallerFileVerdict::Unreadable, "GetModuleFileNameA() failed"}
-                     : CheckInstallerFile(path);
+                     : CheckOwnFile(path);
     if (check.verdict == InstallerFileVerdict::Intact)
         return;
     const std::string reason = Reason(check);

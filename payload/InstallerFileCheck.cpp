@@ -48,8 +48,13 @@ InstallerFileCheck CheckInstallerFile(const std::string& path)
                                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file)
         return Unreadable("CreateFileA()", GetLastError());
+    return CheckOpenInstallerFile(file.get());
+}
+
+InstallerFileCheck CheckOpenInstallerFile(HANDLE file)
+{
     DWORD sizeHigh = 0;
-    const DWORD sizeLow = GetFileSize(file.get(), &sizeHigh);
+    const DWORD sizeLow = GetFileSize(file, &sizeHigh);
     if (sizeLow == INVALID_FILE_SIZE && GetLastError() != NO_ERROR)
         return Unreadable("GetFileSize()", GetLastError());
     const uint64_t fileSize = static_cast<uint64_t>(sizeHigh) << 32 | sizeLow;
@@ -57,7 +62,7 @@ InstallerFileCheck CheckInstallerFile(const std::string& path)
     Integrity::Layout layout;
     std::string why;
     auto read = [&](uint64_t offset, void* into, std::size_t size) {
-        return ReadAtOffset(file.get(), offset, into, size);
+        return ReadAtOffset(file, offset, into, size);
     };
     if (!Integrity::FindLayout(read, fileSize, layout, why))
         return {InstallerFileVerdict::NoRecord, why};
@@ -69,14 +74,14 @@ InstallerFileCheck CheckInstallerFile(const std::string& path)
     if (record.coveredLength != layout.coveredEnd)
         return {InstallerFileVerdict::Damaged, ""};
 
-    if (!Seek(file.get(), 0))
+    if (!Seek(file, 0))
         return Unreadable("SetFilePointer()", GetLastError());
     std::unique_ptr<uint8_t[]> block(new uint8_t[BlockSize]);
     uint32_t crc = 0;
     for (uint64_t offset = 0; offset < layout.coveredEnd;) {
         const DWORD wanted = static_cast<DWORD>(std::min<uint64_t>(BlockSize, layout.coveredEnd - offset));
         DWORD got = 0;
-        if (!ReadFile(file.get(), block.get(), wanted, &got, nullptr))
+        if (!ReadFile(file, block.get(), wanted, &got, nullptr))
             return Unreadable("ReadFile()", GetLastError());
         if (got != wanted)
             return Unreadable("ReadFile()", ERROR_HANDLE_EOF);

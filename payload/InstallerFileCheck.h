@@ -6,6 +6,8 @@
 // it may run on any thread, beside the early decoding of the payload.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 enum class InstallerFileVerdict {
@@ -23,3 +25,7 @@ struct InstallerFileCheck {
 // Contract: never throws for what the file holds; a failed allocation
 // throws as everywhere.
 InstallerFileCheck CheckInstallerFile(const std::string& path);
+// The same over a file already open for reading (its position is moved);
+// the running installer opens its own by its wide name, which a folder
+// name beyond the ANSI code page does not spoil.
+InstallerFileCheck CheckOpenInstallerFile(HANDLE file);

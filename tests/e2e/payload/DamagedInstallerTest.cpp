@@ -288,4 +288,24 @@ TEST_F(DamagedInstaller, TheUntouchedFileAndARestampedCopyInstall)
     }
 }
 
+// A folder whose name the ANSI code page cannot hold (an administrator's
+// download folder in another script): the installer's ANSI name of itself
+// holds '?' there, and the check must still read the file it runs from.
+TEST_F(DamagedInstaller, TheUntouchedFileInstallsFromAFolderBeyondTheCodePage)
+{
+    InstallerVariant copy("OstraneIntactE2E.exe");
+    const std::wstring folder = L"C:\\OstraneIntegrityE2E-\u90e8\u7f72";
+    const std::wstring program = folder + L"\\OstraneInstaller.exe";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    std::wstring from(copy.Path().begin(), copy.Path().end());
+    ASSERT_TRUE(CopyFileW(from.c_str(), program.c_str(), FALSE)) << GetLastError();
+    ProcessOutput run = RunCapture(L"\"" + program + L"\" \"-installDir=" +
+                                   std::wstring(Target, Target + std::strlen(Target)) + L"\" -acceptEULA");
+    DeleteFileW(program.c_str());
+    RemoveDirectoryW(folder.c_str());
+    EXPECT_EQ(run.exitCode, 0u) << run.out;
+    EXPECT_EQ(SplitLines(run.out).back(), "Tessaro Ostrane 4.26 installation completed.");
+    EXPECT_TRUE(RegExeFinds(UninstallKey()));
+}
+
 }  // namespace
