@@ -2,13 +2,13 @@
 
 #include "rudaz/DllLoader.h"
 #include "rudaz/Handles.h"
+#include "rudaz/ProcessList.h"
 
 #include <tlhelp32.h>
 
 namespace {
 
 using CreateSnapshotFunction = HANDLE(WINAPI*)(DWORD, DWORD);
-using ProcessWalkFunction = BOOL(WINAPI*)(HANDLE, LPPROCESSENTRY32);
 using ModuleWalkFunction = BOOL(WINAPI*)(HANDLE, LPMODULEENTRY32);
 using ImageNameFunction = BOOL(WINAPI*)(HANDLE, DWORD, LPSTR, PDWORD);
 
@@ -53,24 +53,16 @@ std::vector<DWORD> ProcessesRunning(const std::string& path)
 {
     std::vector<DWORD> found;
     auto snapshot = Kernel32Function<CreateSnapshotFunction>("CreateToolhelp32Snapshot");
-    auto firstProcess = Kernel32Function<ProcessWalkFunction>("Process32First");
-    auto nextProcess = Kernel32Function<ProcessWalkFunction>("Process32Next");
     auto firstModule = Kernel32Function<ModuleWalkFunction>("Module32First");
-    if (!snapshot || !firstProcess || !nextProcess || !firstModule)
+    std::vector<RIDez::ListedProcess> processes;
+    if (!snapshot || !firstModule || !RIDez::ListProcesses(processes))
         return found;
-    RIDez::UniqueFile processes(snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!processes)
-        return found;
-    PROCESSENTRY32 process = {};
-    process.dwSize = sizeof process;
-    for (BOOL more = firstProcess(processes.get(), &process); more; more = nextProcess(processes.get(), &process)) {
-        if (process.th32ProcessID == 0 || process.th32ProcessID == GetCurrentProcessId())
+    for (const RIDez::ListedProcess& process : processes) {
+        if (process.id == 0 || process.id == GetCurrentProcessId())
             continue;
         std::string program;
-        if (ProgramOf(process.th32ProcessID, snapshot, firstModule, program) &&
-            lstrcmpiA(program.c_str(), path.c_str()) == 0)
-            found.push_back(process.th32ProcessID);
-        process.dwSize = sizeof process;
+        if (ProgramOf(process.id, snapshot, firstModule, program) && lstrcmpiA(program.c_str(), path.c_str()) == 0)
+            found.push_back(process.id);
     }
     return found;
 }

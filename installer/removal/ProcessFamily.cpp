@@ -1,51 +1,12 @@
 #include "installer/removal/ProcessFamily.h"
 
-#include "rudaz/DllLoader.h"
-
-#include <tlhelp32.h>
+#include "rudaz/ProcessList.h"
 
 namespace {
 
-// Windows NT 4.0 has no Toolhelp functions, so they are looked up, never
-// imported. The 95 family names the ANSI forms without the A.
-using CreateSnapshotFunction = HANDLE(WINAPI*)(DWORD, DWORD);
-using ProcessWalkFunction = BOOL(WINAPI*)(HANDLE, LPPROCESSENTRY32);
-
-FARPROC Kernel32Proc(const char* name)
+bool Listed(const std::vector<RIDez::ListedProcess>& processes, DWORD id)
 {
-    HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
-    return kernel32 ? RIDez::DllLoader::GetProc(kernel32, name, true) : nullptr;
-}
-
-struct ProcessEntry {
-    DWORD id;
-    DWORD parentId;
-};
-
-// Every process of the system with its parent; false when they cannot be listed.
-bool ListProcesses(std::vector<ProcessEntry>& processes)
-{
-    auto snapshot = reinterpret_cast<CreateSnapshotFunction>(
-        reinterpret_cast<void*>(Kernel32Proc("CreateToolhelp32Snapshot")));
-    auto first = reinterpret_cast<ProcessWalkFunction>(reinterpret_cast<void*>(Kernel32Proc("Process32First")));
-    auto next = reinterpret_cast<ProcessWalkFunction>(reinterpret_cast<void*>(Kernel32Proc("Process32Next")));
-    if (!snapshot || !first || !next)
-        return false;
-    RIDez::UniqueFile list(snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!list)
-        return false;
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = first(list.get(), &entry); more; more = next(list.get(), &entry)) {
-        processes.push_back({entry.th32ProcessID, entry.th32ParentProcessID});
-        entry.dwSize = sizeof entry;
-    }
-    return true;
-}
-
-bool Listed(const std::vector<ProcessEntry>& processes, DWORD id)
-{
-    for (const ProcessEntry& process : processes) {
+    for (const RIDez::ListedProcess& process : processes) {
         if (process.id == id)
             return true;
     }
@@ -69,14 +30,14 @@ bool ProcessFamily::Known(DWORD id) const
 
 bool ProcessFamily::AnyDescendantAlive()
 {
-    std::vector<ProcessEntry> processes;
-    if (!ListProcesses(processes))
+    std::vector<RIDez::ListedProcess> processes;
+    if (!RIDez::ListProcesses(processes))
         return true;
     // A child may be listed before its parent: the list is gone through
     // until it yields no new member.
     for (bool grown = true; grown;) {
         grown = false;
-        for (const ProcessEntry& process : processes) {
+        for (const RIDez::ListedProcess& process : processes) {
             if (process.id == 0 || Known(process.id) || !Known(process.parentId))
                 continue;
             m_descendants.push_back({process.id, RIDez::UniqueHandle(OpenProcess(SYNCHRONIZE, FALSE, process.id))});
