@@ -272,6 +272,18 @@ TEST_F(KilledRun, SameCommandAgainCleansUpThenInstalls)
     }
 }
 
+// Whether the double held in a step records its run with that mode within a
+// minute: the run is then waiting on it.
+bool DoubleReached(const std::string& dir, const std::string& mode)
+{
+    for (int waited = 0; waited < 1200; ++waited) {
+        if (ReadWholeFile(dir + "\\Ostrane.cmdline").find(" -" + mode) != std::string::npos)
+            return true;
+        Sleep(50);
+    }
+    return false;
+}
+
 // The processes whose parent is the given one, opened to wait on.
 std::vector<RIDez::UniqueHandle> ChildrenOf(DWORD parentId)
 {
@@ -297,13 +309,7 @@ TEST_F(KilledRun, SameCommandRightAfterATimeOutKillInstalls)
         SCOPED_TRACE(held->mode);
         ResetEvent(held->event.get());
         WatchedRun run(Command());
-        bool reached = false;
-        for (int waited = 0; waited < 1200 && !reached; ++waited) {
-            reached = ReadWholeFile(Dir + "\\Ostrane.cmdline").find(" -" + held->mode) != std::string::npos;
-            if (!reached)
-                Sleep(50);
-        }
-        ASSERT_TRUE(reached) << run.Output();
+        ASSERT_TRUE(DoubleReached(Dir, held->mode)) << run.Output();
         std::vector<RIDez::UniqueHandle> children = ChildrenOf(run.ProcessId());
         ASSERT_EQ(children.size(), 1u) << "the held double";
         ASSERT_TRUE(TerminateProcess(run.Process(), 1));
@@ -360,13 +366,7 @@ TEST_F(KilledRun, WithoutJobsTheNextRunWaitsOutTheKilledRunsChild)
     const std::string command = Quoted(nt4.Path()) + InstallArgs();
     ResetEvent(s_setUp->event.get());
     WatchedRun run(command);
-    bool reached = false;
-    for (int waited = 0; waited < 1200 && !reached; ++waited) {
-        reached = ReadWholeFile(Dir + "\\Ostrane.cmdline").find(" -" + s_setUp->mode) != std::string::npos;
-        if (!reached)
-            Sleep(50);
-    }
-    ASSERT_TRUE(reached) << run.Output();
+    ASSERT_TRUE(DoubleReached(Dir, s_setUp->mode)) << run.Output();
     std::vector<RIDez::UniqueHandle> children = ChildrenOf(run.ProcessId());
     ASSERT_EQ(children.size(), 1u) << "the held double";
     ASSERT_TRUE(TerminateProcess(run.Process(), 1));
