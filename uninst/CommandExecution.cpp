@@ -3,6 +3,7 @@
 #include "uninst/CommandWork.h"
 #include "uninst/OrphanRegistrations.h"
 #include "uninst/RemainingSiteServer.h"
+#include "uninst/UnfinishedRemoval.h"
 #include "uninst/UninstTexts.h"
 #include "uninst/EntryValues.h"
 #include "installer/common/UninstallEntry.h"
@@ -96,6 +97,13 @@ void CommandExecution::ExecuteAll()
         DWORD kind = entries.front().kind;
         for (const UninstCommand& entry : entries)
             kind = entry.kind < kind ? entry.kind : kind;
+        // A kept entry stays for the site to be removed again from it: the
+        // next run must not finish the removal behind its back.
+        if (kind >= DelOwnEntry && m_recordLastSteps && !m_keepEntry) {
+            UnfinishedRemoval::Record(m_productName, m_commands);
+            m_recordLastSteps = false;
+            m_lastStepsRecorded = true;
+        }
         // Entries of this kind may be added while it runs only by itself,
         // which none does; later kinds are appended behind and wait.
         for (size_t i = 0; i < entries.size();) {
@@ -106,7 +114,8 @@ void CommandExecution::ExecuteAll()
             UninstCommand command = entries[i];
             entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
             if (command.shared) {
-                std::string skipped = UninstText::SkippedShared(command.kind, command.argument);
+                std::string skipped =
+                    UninstText::SkippedShared(UndoCommands::WrittenKind(command.kind), command.argument);
                 if (!skipped.empty())
                     m_log.Write(skipped, Severity::Information);
                 continue;
@@ -114,6 +123,8 @@ void CommandExecution::ExecuteAll()
             Execute(command);
         }
     }
+    if (m_lastStepsRecorded && entries.empty())
+        UnfinishedRemoval::Drop(m_productName);
 }
 
 CommandHook g_beforeCommandHook = nullptr;
@@ -137,7 +148,7 @@ void CommandExecution::ShareResourcesWith(const std::string& sibling)
         if (entry.kind < UnregSvc || entry.shared)
             continue;
         for (const UninstCommand& other : siblings.Entries()) {
-            if (other.kind == entry.kind && SameText(other.argument, entry.argument)) {
+            if (other.kind == UndoCommands::WrittenKind(entry.kind) && SameText(other.argument, entry.argument)) {
                 entry.shared = true;
                 break;
             }
@@ -289,6 +300,24 @@ void CommandExecution::DeleteFileOrSchedule(const std::string& path)
 {
     RemoveOrSchedule(UninstText::Prefix(UninstText::DeletingFile, path),
                      Outcome(L"DeleteFileA()", DeleteFileA(path.c_str())), SchdlDelFile, path);
+}
+
+void CommandExecution::DeleteOwnUninstaller(const std::string& path)
+{
+    // A kept entry is there to be run again: its program stays with it.
+    if (m_keepEntry) {
+        m_log.Write(UninstText::UninstallerKept(path), Severity::Error);
+        return;
+    }
+    const WinResult result = Outcome(L"DeleteFileA()", DeleteFileA(path.c_str()));
+    // Before the line: a run ended after the deletion must leave no record
+    // that only this program could have finished. What is left (the
+    // directories that held it) is what a completed run may leave too.
+    if (m_lastStepsRecorded) {
+        UnfinishedRemoval::Drop(m_productName);
+        m_lastStepsRecorded = false;
+    }
+    RemoveOrSchedule(UninstText::Prefix(UninstText::DeletingFile, path), result, SchdlDelFile, path);
 }
 
 void CommandExecution::RemoveDirectoryOrSchedule(const std::string& path)

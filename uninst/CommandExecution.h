@@ -35,6 +35,10 @@ public:
     // A console control event stopped the run between two kinds (result 13);
     // the list holds what was not carried out.
     bool Interrupted() const { return m_interrupted; }
+    // The site's own removal, not part of an installation: what is left when
+    // the entry's deletion comes is recorded for the next run, and the
+    // record is deleted once it is done (uninst/UnfinishedRemoval.h).
+    void RecordTheLastSteps() { m_recordLastSteps = true; }
 
 private:
     // Each kind's row names the member that carries it out.
@@ -55,6 +59,9 @@ private:
     void DeleteRegistryValue(const std::string& argument);
     void DeleteRegistryKey(const std::string& keyText);
     void DeleteFileOrSchedule(const std::string& path);
+    // The program the entry starts: the record of the last steps goes with
+    // it, since from here on nothing could start it again.
+    void DeleteOwnUninstaller(const std::string& path);
     void RemoveDirectoryOrSchedule(const std::string& path);
     // A file or directory that cannot go now (and is not already gone) is
     // scheduled for the next restart.
@@ -73,6 +80,10 @@ private:
     bool m_stop = false;
     bool m_interrupted = false;
     bool m_reportCompletion;
+    // To be recorded when the entry's deletion comes; recorded until the
+    // record is dropped.
+    bool m_recordLastSteps = false;
+    bool m_lastStepsRecorded = false;
     // Something that names the site's programs could not be removed: the
     // entry stays, so that the site can still be seen and removed.
     bool m_keepEntry = false;

@@ -66,6 +66,8 @@ const CommandWork& WorkOf(CommandKind kind)
         {RstDirAcl, &E::GiveBackDirectoryAcl, DirectoryAclToGiveBack},
         {Reassociate, &E::GiveBackExtension, nullptr},
         {DelOwnEntry, &E::DeleteRegistryKey, nullptr},
+        {DelOwnUninstaller, &E::DeleteOwnUninstaller, nullptr},
+        {DelOwnDirectory, &E::RemoveDirectoryOrSchedule, nullptr},
     };
     static const CommandWork none = {UnknownKind, nullptr, nullptr};
     for (const CommandWork& row : rows) {

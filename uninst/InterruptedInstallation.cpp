@@ -3,6 +3,7 @@
 #include "uninst/CommandExecution.h"
 #include "uninst/CommandWork.h"
 #include "uninst/UninstLog.h"
+#include "uninst/UnfinishedRemoval.h"
 #include "shared/UninstParam.h"
 #include "uninst/UninstTexts.h"
 
@@ -186,8 +187,11 @@ JournalCleanup CleanUpInterruptedInstallation(const std::string& site, UninstLog
         log.Write(UninstText::JournalUnreadable(site, error.what()), Severity::Error);
         return JournalCleanup::Unreadable;
     }
+    // A removal killed in its last steps is finished first: an installation
+    // journal beside it would be of a later run, which starts from there.
+    const bool removalFinished = UnfinishedRemoval::Finish(site, log);
     if (!journalFound && kept == PreviousSite::Recorded::Nothing)
-        return JournalCleanup::None;
+        return removalFinished ? JournalCleanup::CleanedUp : JournalCleanup::None;
     // The run committed and was ended while it deleted what it had kept:
     // its installation stands, and only the deleting is left.
     if (kept == PreviousSite::Recorded::ToDrop) {

@@ -3,8 +3,9 @@
 // uninstaller's own executor, what it names and still exists only, each line
 // a rollback line under one line that says what is happening. When the
 // killed run replaced an installed site, the old site is then given back
-// from its record as a failed replacement gives it back. The installer and
-// the uninstaller both do this first, before they touch the site.
+// from its record as a failed replacement gives it back. A removal killed in
+// its last steps is finished too (uninst/UnfinishedRemoval.h). The installer
+// and the uninstaller both do this first, before they touch the site.
 #pragma once
 
 #include "uninst/UninstLog.h"
@@ -13,7 +14,8 @@
 
 enum class JournalCleanup {
     None,        // no journal for the site
-    CleanedUp,   // undone (or named only what no longer exists) and deleted
+    CleanedUp,   // undone (or named only what no longer exists) and deleted,
+                 // or a killed removal finished
     Restored,    // undone, and the site that the killed run replaced is back
     Unreadable,  // reported; the journal is left as it is
     Stopped,     // the executor stopped (a main file it cannot delete); left as it is

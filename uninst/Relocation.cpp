@@ -1,6 +1,7 @@
 #include "uninst/Relocation.h"
 
 #include "uninst/EntryValues.h"
+#include "uninst/UnfinishedRemoval.h"
 #include "installer/common/UninstallEntry.h"
 
 #include "actions/AdminOnlyFolder.h"
@@ -100,12 +101,16 @@ std::string LogFileOption(const std::string& logPath)
 
 bool RelocationNeeded(const std::string& productName, const std::string& ownPath)
 {
-    std::string uninstallString;
-    if (productName.empty() || ownPath.empty() ||
-        !ReadEntryValue(productName, UninstallEntry::UninstallString, uninstallString))
+    if (productName.empty() || ownPath.empty())
         return false;
+    // Once the entry is gone, a removal killed in its last steps still has
+    // to delete the program that finishes it.
+    std::string uninstallString;
+    const std::string listed = ReadEntryValue(productName, UninstallEntry::UninstallString, uninstallString)
+                                   ? UninstallEntry::UninstallerPath(uninstallString)
+                                   : UnfinishedRemoval::Uninstaller(productName);
     // Started as "\\?\C:\...", the process may know its file as "C:\...".
-    std::string registered = WithoutLongPathPrefix(UninstallEntry::UninstallerPath(uninstallString));
+    std::string registered = WithoutLongPathPrefix(listed);
     if (registered.empty())
         return false;
     const std::string own = WithoutLongPathPrefix(ownPath);

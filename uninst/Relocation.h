@@ -10,7 +10,8 @@
 #include <string>
 
 // True when ownPath is the uninstaller registered in the product's
-// "UninstallString" (same path or same short path, ignoring case). Any
+// "UninstallString" (same path or same short path, ignoring case), or, with
+// the entry gone, the one a killed removal's record deletes last. Any
 // failure to find out means false.
 bool RelocationNeeded(const std::string& productName, const std::string& ownPath);
 

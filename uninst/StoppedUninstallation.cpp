@@ -3,6 +3,7 @@
 #include "uninst/EntryValues.h"
 
 #include "installer/common/UninstallEntry.h"
+#include "rudaz/Paths.h"
 #include "rudaz/Registry.h"
 
 #include <mbstring.h>
@@ -20,6 +21,14 @@ bool SameKeyText(const std::string& a, const std::string& b)
 // The preparatory commands ran at the start and run again at the next start.
 bool KeptFromLoadedList(DWORD kind) { return kind == ExecNow || kind == ShareResWith || kind == RstFileAssoc; }
 
+// directory holds path, at any depth: "C:\Srv" holds "C:\Srv\a\uninst.exe".
+bool Holds(const std::string& directory, const std::string& path)
+{
+    if (directory.empty() || path.size() <= directory.size() + 1 || path[directory.size()] != '\\')
+        return false;
+    return SameKeyText(directory, path.substr(0, directory.size()));
+}
+
 }  // namespace
 
 void DeferOwnEntryDeletion(UninstParam& commands, const std::string& productName)
@@ -28,6 +37,20 @@ void DeferOwnEntryDeletion(UninstParam& commands, const std::string& productName
     for (UninstCommand& command : commands.Entries()) {
         if (command.kind == DelRegKey && SameKeyText(command.argument, ownKey))
             command.kind = DelOwnEntry;
+    }
+}
+
+void DeferOwnUninstallerDeletion(UninstParam& commands, const std::string& uninstaller)
+{
+    const std::string path = WithoutLongPathPrefix(uninstaller);
+    if (path.empty())
+        return;
+    for (UninstCommand& command : commands.Entries()) {
+        const std::string argument = WithoutLongPathPrefix(command.argument);
+        if (command.kind == DelFile && SameKeyText(argument, path))
+            command.kind = DelOwnUninstaller;
+        else if (command.kind == DelDir && Holds(argument, path))
+            command.kind = DelOwnDirectory;
     }
 }
 

@@ -14,6 +14,12 @@
 // key the same way, so this works for those too.
 void DeferOwnEntryDeletion(UninstParam& commands, const std::string& productName);
 
+// Turns the "-delFile" of uninstaller (the program the entry's command
+// starts) into DelOwnUninstaller and the "-delDir" of every directory that
+// holds it into DelOwnDirectory, both behind the entry: a removal stopped
+// or killed before the entry is gone can still be started from it.
+void DeferOwnUninstallerDeletion(UninstParam& commands, const std::string& uninstaller);
+
 // The parameter string that completes the removal: the preparatory and
 // sharing commands and the extension records of the loaded list (a later run needs them again to
 // decide what to leave alone), then what is left of the list, in order.

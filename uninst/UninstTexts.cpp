@@ -76,6 +76,11 @@ std::string EntryKept(const std::string& keyText)
     return "Keeping registry key '" + keyText + "': the site can be removed again once the failures above are mended.";
 }
 
+std::string UninstallerKept(const std::string& path)
+{
+    return "Keeping file '" + path + "': the kept registry key starts it.";
+}
+
 std::string ServerRegisteredFor(const std::string& path, const std::string& site)
 {
     return "Registering server '" + path + "' of the site '" + site + "' succeeded.";
@@ -144,6 +149,11 @@ std::string FailedUnexpectedlyWith(const char* what)
 std::string CleaningUpInterrupted(const std::string& site)
 {
     return "Cleaning up an interrupted installation of " + site;
+}
+
+std::string FinishingInterruptedRemoval(const std::string& site)
+{
+    return "Finishing an interrupted uninstallation of " + site;
 }
 
 std::string JournalUnreadable(const std::string& site, const std::string& reason)

@@ -58,6 +58,8 @@ std::string ServerClassDeletedDirectly(const std::string& classKey, const std::s
 std::string NoClassNamesServer(const std::string& server);
 std::string DirectRemovalFailed(const std::string& program, const std::string& reason);
 std::string EntryKept(const std::string& keyText);
+// The program a kept entry starts, which must stay for it.
+std::string UninstallerKept(const std::string& path);
 // Another site's server registered again once the removed one took the class.
 std::string ServerRegisteredFor(const std::string& path, const std::string& site);
 std::string ServerRegistrationFailedFor(const std::string& path, const std::string& site, const std::string& reason);
@@ -76,6 +78,8 @@ std::string FailedUnexpectedlyWith(const char* what);
 const char* const RollbackPrefix = "Rollback: ";
 const char* const JournalDoesNotParse = "the journal does not parse";
 std::string CleaningUpInterrupted(const std::string& site);
+// Over the last steps of a removal that was killed before it could end them.
+std::string FinishingInterruptedRemoval(const std::string& site);
 std::string JournalUnreadable(const std::string& site, const std::string& reason);
 std::string JournalKept(const std::string& site);
 // The cleanup gave back the site that the killed installation replaced.

@@ -48,12 +48,20 @@ bool Uninstaller::Load()
     }
     UndoCommands::NoteUnrecognized(commands.Unrecognized(), "the Uninstall entry of " + m_options.productName);
     DeferOwnEntryDeletion(commands, m_options.productName);
+    std::string uninstallString;
+    if (ReadEntryValue(m_options.productName, UninstallEntry::UninstallString, uninstallString))
+        DeferOwnUninstallerDeletion(commands, UninstallEntry::UninstallerPath(uninstallString));
     m_commands = commands;
     m_loadedCommands = commands;
     if (m_result == UninstNoProductName || m_result == UninstBadInformation)
         m_result = UninstCompleted;
     m_loaded = true;
     return true;
+}
+
+bool Uninstaller::PartOfInstallation() const
+{
+    return (m_options.resultBlock || m_options.doneEvent) && !m_options.takeLock && !m_options.standalone;
 }
 
 void Uninstaller::RunExecNow() { RunExecNowCommands(m_commands, m_options.unattended); }
@@ -66,9 +74,7 @@ bool Uninstaller::Prepare()
     // registered uninstaller started on its own has a result channel too,
     // but from its own starter.) Without a site there is no journal of one:
     // an empty name would read the records' own key.
-    const bool partOfInstallation =
-        (m_options.resultBlock || m_options.doneEvent) && !m_options.takeLock && !m_options.standalone;
-    const JournalCleanup journal = partOfInstallation || m_options.productName.empty()
+    const JournalCleanup journal = PartOfInstallation() || m_options.productName.empty()
                                        ? JournalCleanup::None
                                        : CleanUpInterruptedInstallation(m_options.productName, m_log);
     if (journal == JournalCleanup::Unreadable || journal == JournalCleanup::Stopped) {
@@ -117,6 +123,10 @@ void Uninstaller::WriteLoadFailure()
 void Uninstaller::Execute()
 {
     CommandExecution execution(m_commands, m_log, m_options.productName);
+    // Within an installation, that installation's journal answers for a
+    // killed removal.
+    if (!PartOfInstallation())
+        execution.RecordTheLastSteps();
     DWORD result = execution.Run();
     if (execution.Interrupted()) {
         bool kept = KeepRemainingCommands(m_options.productName, RemainingParams(m_loadedCommands, m_commands));

@@ -25,7 +25,8 @@ public:
     // this run's log, the window's list included), the entry read, its
     // "-execNow" commands run. False when the cleanup ended the run: the
     // journal could not be undone (15), or the site's entry went with it
-    // (0, and the completion line).
+    // or with the last steps of a killed removal (0, and the completion
+    // line).
     bool Prepare();
     // What the user is told before anything runs (windowOpen adds the hint
     // to press Remove).
@@ -51,6 +52,9 @@ public:
 
 private:
     void WriteLoadFailure();
+    // Started by an installation that replaces the site (result channel,
+    // not a copy of a run of its own): that installation answers for it.
+    bool PartOfInstallation() const;
     // The restart line of a run that leaves deletions for the restart, and
     // the result, 3010 for a success then with -restartExitCode.
     void EndWithRestartSignal(DWORD result);

@@ -26,9 +26,23 @@ CommandKind KindOf(const std::wstring& nameWithDash)
     return UnknownKind;
 }
 
+CommandKind WrittenKind(CommandKind kind)
+{
+    switch (kind) {
+    case DelOwnEntry:
+        return DelRegKey;
+    case DelOwnUninstaller:
+        return DelFile;
+    case DelOwnDirectory:
+        return DelDir;
+    default:
+        return kind;
+    }
+}
+
 std::string Text(CommandKind kind, const std::string& argument)
 {
-    const CommandKind written = kind == DelOwnEntry ? DelRegKey : kind;
+    const CommandKind written = WrittenKind(kind);
     for (const Spelling& entry : Table) {
         if (entry.kind == written)
             return std::string(" \"-") + entry.name + "=" + argument + "\"";

@@ -45,6 +45,14 @@ enum CommandKind : DWORD {
     // moved behind everything else, so that an uninstallation stopped on the
     // way still has its entry to be run again from.
     DelOwnEntry = 101,
+    // Never in a string: the "-delFile" of the uninstaller that the site's
+    // entry starts, and the "-delDir" of each directory that holds it, moved
+    // behind the entry: for as long as the entry is listed, its command can
+    // start. From the entry's deletion on, what is left is recorded
+    // (uninst/UnfinishedRemoval.h), so that the same command run again, or
+    // the installer, still finishes the removal.
+    DelOwnUninstaller = 102,
+    DelOwnDirectory = 103,
 };
 
 namespace UndoCommands {
@@ -69,10 +77,14 @@ inline constexpr Spelling Table[] = {
 CommandKind KindOf(const std::wstring& nameWithDash);
 
 // The command as the installer writes it, with its leading blank:
-// ' "-delFile=C:\x"'. DelOwnEntry is written as the "-delRegKey" it came
-// from; Reassociate and UnknownKind never stand in a string and give an
+// ' "-delFile=C:\x"'. DelOwnEntry, DelOwnUninstaller and DelOwnDirectory
+// are written as the "-delRegKey", "-delFile" and "-delDir" they came from; Reassociate and UnknownKind never stand in a string and give an
 // empty text.
 std::string Text(CommandKind kind, const std::string& argument);
+
+// The kind a command stands as in a string: the one a moved kind came from
+// (DelOwnEntry: DelRegKey), any other kind itself.
+CommandKind WrittenKind(CommandKind kind);
 
 // Commands read from source (an Uninstall entry, a journal) whose names no
 // kind spells, each as "-name=value": a line each in the run's log, which

@@ -187,7 +187,9 @@ kill_run() { # model pid
 }
 
 # The next command: the same one again (an uninstallation's only while the
-# site is still listed), retried while it ends with 1618 (8 bits: 82), as a
+# site is still listed or its uninstaller still there: a deployment tool
+# runs the command it has, and a removal killed after the entry's deletion
+# is finished by it), retried while it ends with 1618 (8 bits: 82), as a
 # deployment tool retries it: a program killed alone may leave a helper that
 # finishes the work, holding the lock meanwhile. An uninstallation that
 # finds the site gone meanwhile (its copy finished the work: 12, "not
@@ -197,7 +199,8 @@ GONE=0
 next_command() { # scenario output-file
   local status attempt
   for attempt in $(seq 1 60); do
-    if [ "$1" = uninstall ] && ! quiet wine "$REG" query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$SITE"; then
+    if [ "$1" = uninstall ] && [ ! -e "$DRIVE/Srv/$SITE/uninst.exe" ] &&
+      ! quiet wine "$REG" query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$SITE"; then
       echo "(nothing left to uninstall)" >"$2"
       return 0
     fi
