@@ -13,9 +13,9 @@
 #include "tests/support/TestFiles.h"
 
 #include "rudaz/Handles.h"
+#include "rudaz/ProcessList.h"
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
@@ -36,16 +36,12 @@ std::string RegData(const std::vector<std::string>& lines, const std::string& na
 std::vector<DWORD> ProcessFamily(DWORD root)
 {
     std::vector<DWORD> family{root};
-    RIDez::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    std::vector<PROCESSENTRY32> all;
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot.get(), &entry); more; more = Process32Next(snapshot.get(), &entry))
-        all.push_back(entry);
+    std::vector<RIDez::ListedProcess> all;
+    RIDez::ListProcesses(all);
     for (size_t i = 0; i < family.size(); ++i)
-        for (const PROCESSENTRY32& process : all)
-            if (process.th32ParentProcessID == family[i] && process.th32ProcessID != family[i])
-                family.push_back(process.th32ProcessID);
+        for (const RIDez::ListedProcess& process : all)
+            if (process.parentId == family[i] && process.id != family[i])
+                family.push_back(process.id);
     return family;
 }
 
