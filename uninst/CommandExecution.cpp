@@ -306,7 +306,7 @@ void CommandExecution::DeleteOwnUninstaller(const std::string& path)
 {
     // A kept entry is there to be run again: its program stays with it.
     if (m_keepEntry) {
-        m_log.Write(UninstText::UninstallerKept(path), Severity::Error);
+        m_log.Write(UninstText::UninstallerKept(path), Severity::Information);
         return;
     }
     const WinResult result = Outcome(L"DeleteFileA()", DeleteFileA(path.c_str()));

@@ -117,4 +117,33 @@ TEST_F(HandDeletedSite, ClassThatCannotBeRemovedKeepsTheEntryAndEndsWith13)
     EXPECT_FALSE(ListedByWine());
 }
 
+// Only the server deleted by hand, the class locked: the kept entry's own
+// command must still start once the failure is mended, so the uninstaller it
+// starts stays with it.
+TEST_F(HandDeletedSite, KeptEntryKeepsTheUninstallerItsCommandStarts)
+{
+    ProcessOutput install =
+        RunCapture(Quoted(BuildPath("OstraneInstaller.exe")) + " -installDir=" + kDir + " -acceptEULA");
+    ASSERT_EQ(0u, install.exitCode) << install.out;
+    const std::string uninstaller = std::string(kDir) + "\\uninst.exe";
+    ASSERT_TRUE(DeleteFileA((std::string(kDir) + "\\OstraneCfgManip.dll").c_str()));
+    LockRegistryKey(HKEY_LOCAL_MACHINE, ServerClassKey());
+    const std::string quietCommand = Quoted(uninstaller) + " " + kSite + " -unat";
+
+    ProcessOutput removal = RunCapture(quietCommand);
+
+    EXPECT_EQ(13u, removal.exitCode) << removal.out;
+    EXPECT_TRUE(Contains(SplitLines(removal.out),
+                         "Keeping file '" + uninstaller + "': the kept registry key starts it."))
+        << removal.out;
+    EXPECT_TRUE(FileExists(uninstaller));
+    EXPECT_TRUE(ListedByWine());
+
+    UnlockRegistryKey(HKEY_LOCAL_MACHINE, ServerClassKey());
+    ProcessOutput again = RunCapture(quietCommand);
+    EXPECT_EQ(0u, again.exitCode) << again.out;
+    EXPECT_FALSE(ListedByWine());
+    EXPECT_FALSE(FileExists(uninstaller));
+}
+
 }  // namespace

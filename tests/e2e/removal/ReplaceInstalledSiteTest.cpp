@@ -105,9 +105,10 @@ TEST_F(ReplaceInstalledSite, InstalledSiteIsRemovedThroughItsUninstallerThenInst
     const size_t completed = IndexOf(lines, "Uninstall completed.");
     ASSERT_LT(completed, lines.size()) << again.out;
     // The server's leftovers keep the old directory, which the removal says
-    // and queues nothing for; the installation writes into it again.
+    // (last, after the entry and the uninstaller it held) and queues nothing
+    // for; the installation writes into it again.
     EXPECT_EQ("Keeping directory '" + std::string(kDir) + "': it holds '" + InDir("Ostrane.osf") + "', which is kept.",
-              lines[completed - 2]);
+              lines[completed - 1]);
     EXPECT_EQ("", lines[completed + 1]);
     EXPECT_EQ("Installing " + InDir("Ostrane.exe"), lines[completed + 2]);
     EXPECT_TRUE(Contains(lines, "Deleting main file '" + InDir("Ostrane.exe") + "' succeeded."));

@@ -197,14 +197,14 @@ TEST_F(UninstRelocation, CopyThatCannotStartLeavesTheWorkInPlaceAndIsDeleted)
                   "Installation information loaded succesfully.",
                   "Deleting main file '" + SiteFile("Ostrane.exe") + "' succeeded.",
                   "Deleting file '" + SiteFile("a.cfg") + "' succeeded.",
+                  "Deleting registry key '" + EntryKeyText() + "' succeeded.",
                   "Warning: Deleting file '" + uninstaller + "' failed: DeleteFileA() failed: Windows error: 5: " +
                       WinErrorMessage(ERROR_ACCESS_DENIED),
+                  "Scheduling delete file '" + uninstaller + "' on reboot succeeded.",
                   "Warning: Removing directory '" + SiteDir() +
                       "' failed: RemoveDirectoryA() failed: Windows error: 145: " +
                       WinErrorMessage(ERROR_DIR_NOT_EMPTY),
-                  "Scheduling delete file '" + uninstaller + "' on reboot succeeded.",
                   "Scheduling remove directory '" + SiteDir() + "' on reboot succeeded.",
-                  "Deleting registry key '" + EntryKeyText() + "' succeeded.",
                   "Uninstall completed.",
                   "A restart of the computer is required to complete the removal of " + std::string(UninstSite) + ".",
               }),

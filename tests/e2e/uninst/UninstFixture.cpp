@@ -212,10 +212,11 @@ std::vector<std::string> UninstFixture::RemovalLines(const std::vector<std::stri
     };
     for (const std::string& name : dataFiles)
         lines.push_back("Deleting file '" + SiteFile(name) + "' succeeded.");
+    // The entry goes after everything but the uninstaller it starts and the
+    // directory that holds that, so that a stopped removal can be run again.
+    lines.push_back("Deleting registry key '" + EntryKeyText() + "' succeeded.");
     lines.push_back("Deleting file '" + SiteFile("uninst.exe") + "' succeeded.");
     lines.push_back("Removing directory '" + SiteDir() + "' succeeded.");
-    // The entry goes last, so that a stopped removal can be run again.
-    lines.push_back("Deleting registry key '" + EntryKeyText() + "' succeeded.");
     lines.push_back("Uninstall completed.");
     return lines;
 }

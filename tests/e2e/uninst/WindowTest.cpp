@@ -103,10 +103,11 @@ TEST_F(UninstWindow, RemoveWorksOffTheListAndThenOffersClose)
                   // The Windows error text is checked below.
                   rows.size() > 3 ? rows[3].text : std::string(),
                   "Deleting file '" + SiteFile("a.cfg") + "' succeeded.",
-                  "Deleting file '" + SiteFile("uninst.exe") + "' succeeded.",
                   "Scheduling delete file '" + locked + "' on reboot succeeded.",
-                  // The entry goes last, so that a stopped removal can be run again.
+                  // The entry goes last but for the uninstaller it starts, so
+                  // that a stopped removal can be run again.
                   "Deleting registry key '" + EntryKeyText() + "' succeeded.",
+                  "Deleting file '" + SiteFile("uninst.exe") + "' succeeded.",
                   "Uninstall completed.",
                   "A restart of the computer is required to complete the removal of " + std::string(UninstSite) + ".",
               }),

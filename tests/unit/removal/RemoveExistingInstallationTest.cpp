@@ -130,9 +130,11 @@ TEST_F(RemovalTest, RegisteredUninstallerRemovesTheSiteThroughItsCopy)
                   "",
                   "Installation information loaded succesfully.",
                   "Deleting main file '" + InDir("Ostrane.exe") + "' succeeded.",
+                  // The uninstaller that the entry starts, and its directory,
+                  // go after the entry.
+                  "Deleting registry key 'HKEY_LOCAL_MACHINE\\" + std::string(kEntry) + "' succeeded.",
                   "Deleting file '" + InDir("uninst.exe") + "' succeeded.",
                   "Removing directory '" + std::string(kDir) + "' succeeded.",
-                  "Deleting registry key 'HKEY_LOCAL_MACHINE\\" + std::string(kEntry) + "' succeeded.",
                   "Uninstall completed.",
                   "",
               }),

@@ -1,6 +1,7 @@
 // What a stopped uninstallation keeps for the next run: its own entry is
-// deleted last of all, and the parameter string written back lists exactly
-// what was not carried out, with what tells the next run what is shared.
+// deleted last of all but for the uninstaller it starts and the directories
+// that hold that, and the parameter string written back lists exactly what
+// was not carried out, with what tells the next run what is shared.
 #include "uninst/StoppedUninstallation.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,36 @@ TEST(StoppedUninstallation, OnlyTheSitesOwnEntryIsDeletedLast)
         UninstParam list = Parsed(" \"-delRegKey=" + c.key + "\"");
         DeferOwnEntryDeletion(list, "Ostrane-Lab");
         EXPECT_EQ(list.Entries().at(0).kind, c.kind);
+    }
+}
+
+// Only the program the entry starts, and the directories it lies in at any
+// depth, wait for the entry; written back, they are the commands they were.
+TEST(StoppedUninstallation, OnlyTheEntrysUninstallerAndWhatHoldsItAreDeletedAfterTheEntry)
+{
+    const std::string uninstaller = "C:\\Srv\\Lab\\uninst.exe";
+    const struct {
+        const char* what;
+        std::string command;
+        DWORD kind;
+    } cases[] = {
+        {"the uninstaller", "-delFile=C:\\Srv\\Lab\\uninst.exe", DelOwnUninstaller},
+        {"the uninstaller in other case", "-delFile=c:\\srv\\LAB\\Uninst.EXE", DelOwnUninstaller},
+        {"the uninstaller as a long path", "-delFile=\\\\?\\C:\\Srv\\Lab\\uninst.exe", DelOwnUninstaller},
+        {"another file beside it", "-delFile=C:\\Srv\\Lab\\ostrctrl.exe", DelFile},
+        {"its directory", "-delDir=C:\\Srv\\Lab", DelOwnDirectory},
+        {"the parent of its directory", "-delDir=C:\\SRV", DelOwnDirectory},
+        {"a directory whose name begins like its own", "-delDir=C:\\Srv\\La", DelDir},
+        {"a directory below its own", "-delDir=C:\\Srv\\Lab\\logs", DelDir},
+        {"a directory that names it as a file", "-delDir=C:\\Srv\\Lab\\uninst.exe", DelDir},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = " \"" + c.command + "\"";
+        UninstParam list = Parsed(text);
+        DeferOwnUninstallerDeletion(list, uninstaller);
+        EXPECT_EQ(list.Entries().at(0).kind, c.kind);
+        EXPECT_EQ(CommandText(list.Entries().at(0)), text);
     }
 }
 
