@@ -76,3 +76,9 @@ const CommandWork& WorkOf(CommandKind kind)
     }
     return none;
 }
+
+bool StillThere(const UninstCommand& command)
+{
+    const auto stillThere = WorkOf(command.kind).stillThere;
+    return stillThere && stillThere(command.argument);
+}

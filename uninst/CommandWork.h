@@ -6,6 +6,7 @@
 #pragma once
 
 #include "installer/common/UndoCommands.h"
+#include "shared/UninstParam.h"
 
 #include <string>
 
@@ -22,6 +23,10 @@ struct CommandWork {
 
 // The row of kind; one of nulls when the kind has none.
 const CommandWork& WorkOf(CommandKind kind);
+
+// What the command undoes is still there to undo (its row says how); false
+// for a kind that is never undone on its own account.
+bool StillThere(const UninstCommand& command);
 
 // The registry key (its root's name first) can be opened.
 bool KeyExists(const std::string& keyText);

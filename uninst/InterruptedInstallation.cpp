@@ -56,12 +56,6 @@ bool ExtensionToGiveBack(const std::string& argument, const UninstParam& undone)
 // What of the journal is still there to undo. The killed run may have got
 // no further than recording a step, and the machine may have been cleaned
 // by hand since: a command for what is gone would only say so.
-bool StillThere(const UninstCommand& command)
-{
-    const auto stillThere = WorkOf(command.kind).stillThere;
-    return stillThere && stillThere(command.argument);
-}
-
 UninstParam WhatIsStillThere(const UninstParam& journal)
 {
     UninstParam existing;

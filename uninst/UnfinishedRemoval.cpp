@@ -69,8 +69,7 @@ bool Finish(const std::string& site, UninstLog& log)
     // A step done before the kill would only say that its object is gone.
     UninstParam existing;
     for (const UninstCommand& command : recorded.Entries()) {
-        const auto stillThere = WorkOf(command.kind).stillThere;
-        if (stillThere && stillThere(command.argument))
+        if (StillThere(command))
             existing.Append(command.kind, command.argument);
     }
     if (!existing.Empty()) {

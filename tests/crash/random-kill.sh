@@ -193,7 +193,8 @@ kill_run() { # model pid
 # deployment tool retries it: a program killed alone may leave a helper that
 # finishes the work, holding the lock meanwhile. An uninstallation that
 # finds the site gone meanwhile (its copy finished the work: 12, "not
-# installed") has nothing to do, as if it had not been run.
+# installed"; or its program deleted between the look and the start: Wine
+# cannot open it, 53) has nothing to do, as if it had not been run.
 RETRIES=0
 GONE=0
 next_command() { # scenario output-file
@@ -207,6 +208,11 @@ next_command() { # scenario output-file
     $(command_of "$1") </dev/null >"$2" 2>&1
     status=$?
     if [ "$1" = uninstall ] && [ $status -eq 12 ] && grep -q "is not installed on this computer" "$2"; then
+      GONE=$((GONE + 1))
+      return 0
+    fi
+    if [ "$1" = uninstall ] && [ $status -eq 53 ] && [ ! -e "$DRIVE/Srv/$SITE/uninst.exe" ] &&
+      grep -q 'failed to open' "$2"; then
       GONE=$((GONE + 1))
       return 0
     fi

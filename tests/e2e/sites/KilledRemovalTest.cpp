@@ -17,10 +17,16 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
 
 std::string RegData(const std::vector<std::string>& lines, const std::string& name)
 {
@@ -148,4 +154,36 @@ TEST_F(SitesFixture, QuietUninstallEndedAfterAnyOfItsLastStepsIsFinishedByTheEnt
         EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(dir));
         RemoveSite(lab);
     }
+}
+
+// The installer of the same site, run after a removal ended between the
+// entry and the uninstaller it starts, finishes the removal first and then
+// installs a site that a later removal takes away whole, the directories
+// the ended run left included.
+TEST_F(SitesFixture, InstallerAfterAnUninstallEndedBehindTheEntryFinishesItFirst)
+{
+    const ScenarioSite lab = LabSite();
+    const std::string install = "-installDir=" + lab.directory + " -acceptEULA";
+    ProcessOutput installed = Install(install);
+    ASSERT_EQ(0u, installed.exitCode) << installed.out;
+    const std::string entryKey = UninstallEntry::KeyPath(lab.name);
+    const std::string quietCommand = RegData(RegQueryValueLines(entryKey), "QuietUninstallString");
+    std::string killedOutput;
+    ASSERT_TRUE(EndRunAtLine(quietCommand, "Deleting registry key 'HKEY_LOCAL_MACHINE\\" + entryKey + "' succeeded.",
+                             killedOutput))
+        << killedOutput;
+
+    ProcessOutput again = Install(install);
+
+    EXPECT_EQ(0u, again.exitCode) << again.out;
+    const std::vector<std::string> lines = SplitLines(again.out);
+    EXPECT_TRUE(Contains(lines, "Finishing an interrupted uninstallation of " + lab.name)) << again.out;
+    EXPECT_TRUE(Contains(lines, "Tessaro Ostrane 4.26 installation completed.")) << again.out;
+    EXPECT_FALSE(RegQuerySucceeds("SOFTWARE\\Tessaro\\Unfinished removals"));
+    const std::string params = RegData(RegQueryValueLines(entryKey), "UninstallParam");
+    EXPECT_NE(std::string::npos, params.find("\"-delDir=C:\\Srv\"")) << params;
+    ProcessOutput removed = RunCapture(quietCommand + " -restartExitCode");
+    EXPECT_EQ(0u, removed.exitCode) << removed.out;
+    EXPECT_FALSE(RegQuerySucceeds(entryKey));
+    EXPECT_EQ(std::vector<std::string>{"Ostrane.osf"}, ListFiles(lab.directory));
 }
