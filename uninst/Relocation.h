@@ -2,7 +2,8 @@
 // Windows starts from the installation directory hands its work to a copy of
 // itself in a folder of its own in the temporary directory. The copy waits for this process to end,
 // does the work, reports through the same result channel and has its own
-// file deleted at the next restart.
+// file deleted at the next restart, unless the next run's sweep of leftover
+// copies (SweepLeftoverUninstallerCopies) is first.
 #pragma once
 
 #include "uninst/UninstOptions.h"
