@@ -298,6 +298,17 @@ bool IsQueuedForDeleteOnReboot(const std::string& path)
 
 std::string FirstEntryNotQueued(const std::string& directory)
 {
+    return FirstEntryNotQueued(directory, std::vector<std::string>());
+}
+
+std::string FirstEntryNotQueued(const std::string& directory, const std::vector<std::string>& toBeQueued)
+{
+    const auto goes = [&](const std::string& entry) {
+        for (const std::string& path : toBeQueued)
+            if (lstrcmpiA(path.c_str(), entry.c_str()) == 0)
+                return true;
+        return IsQueuedForDeleteOnReboot(entry);
+    };
     try {
         const std::string prefix = directory.empty() || directory.back() == '\\' ? directory : directory + "\\";
         // The first by name, so that the same directory is always told the
@@ -309,7 +320,7 @@ std::string FirstEntryNotQueued(const std::string& directory)
             if (std::strcmp(data.cFileName, ".") == 0 || std::strcmp(data.cFileName, "..") == 0)
                 continue;
             const std::string entry = prefix + data.cFileName;
-            if ((first.empty() || lstrcmpiA(entry.c_str(), first.c_str()) < 0) && !IsQueuedForDeleteOnReboot(entry))
+            if ((first.empty() || lstrcmpiA(entry.c_str(), first.c_str()) < 0) && !goes(entry))
                 first = entry;
         }
         return first;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 // True on success; false with the last error set by the failing call.
 bool ScheduleDeleteOnReboot(const std::string& path);
@@ -29,3 +30,6 @@ bool AnyDeleteOnRebootCancelled();
 // (which a restart therefore leaves, and the directory with it); empty when
 // there is none. Never throws.
 std::string FirstEntryNotQueued(const std::string& directory);
+// The same, counting also the paths named in toBeQueued (any case) as
+// queued: those the run is about to queue.
+std::string FirstEntryNotQueued(const std::string& directory, const std::vector<std::string>& toBeQueued);
