@@ -97,6 +97,33 @@ std::string DirectoryDeletionFailedBox(const std::string& path, const std::strin
            "The directory will be scheduled for removal on reboot.";
 }
 
+namespace {
+
+std::string HoldsClause(const std::string& entry, bool entryIsDirectory)
+{
+    return "it holds '" + entry + "', which " + (entryIsDirectory ? "stays." : "is kept.");
+}
+
+}  // namespace
+
+std::string DirectoryKept(const std::string& directory, const std::string& entry, bool entryIsDirectory)
+{
+    return "Keeping directory '" + directory + "': " + HoldsClause(entry, entryIsDirectory);
+}
+
+std::string RollbackDirectoryKept(const std::string& consoleDirectory, const std::string& consoleEntry,
+                                  bool entryIsDirectory)
+{
+    return "Rollback: " + DirectoryKept(consoleDirectory, consoleEntry, entryIsDirectory);
+}
+
+std::string DirectoryKeptBox(const std::string& path, const std::string& errorText, const std::string& entry,
+                             bool entryIsDirectory)
+{
+    return "Unable to remove previously created '" + path + "'.\nReason: " + errorText + "\n" +
+           "The directory is kept: " + HoldsClause(entry, entryIsDirectory);
+}
+
 std::string RollbackAclError(const std::string& consolePath, const std::string& consoleErrorText)
 {
     return "Rollback: error restoring the access list of " + consolePath + ": " + consoleErrorText;

@@ -46,6 +46,15 @@ std::string RollbackDirectoryError(const std::string& consoleErrorText);
 std::string DirectoryDeletionFailedBox(const std::string& path, const std::string& errorText);
 extern const char* const SchedulingDirectory;
 extern const char* const SchedulingDirectoryFailed;
+// A directory that is not removed and not queued either, since a restart
+// removes only an empty one: it holds an entry nobody removes, a file kept
+// (the server's configuration outlives the site) or a directory that stays
+// (another site's, or one kept itself). The same line in both programs.
+std::string DirectoryKept(const std::string& directory, const std::string& entry, bool entryIsDirectory);
+std::string RollbackDirectoryKept(const std::string& consoleDirectory, const std::string& consoleEntry,
+                                  bool entryIsDirectory);
+std::string DirectoryKeptBox(const std::string& path, const std::string& errorText, const std::string& entry,
+                             bool entryIsDirectory);
 
 std::string SecuringFailed(const std::string& text);
 std::string RollbackAclError(const std::string& consolePath, const std::string& consoleErrorText);

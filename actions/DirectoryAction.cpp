@@ -134,6 +134,7 @@ void DirectoryAction::Undo() noexcept
         ActionTexts::RollbackRemoving,           ActionTexts::RollbackDirectoryError,
         ActionTexts::DirectoryDeletionFailedBox, ActionTexts::DirectoryDeletionFailedCaption,
         ActionTexts::SchedulingDirectory,        ActionTexts::SchedulingDirectoryFailed,
+        ActionTexts::DirectoryKeptBox,           ActionTexts::RollbackDirectoryKept,
     };
     RemoveOrQueueForRestart(m_path, RemoveDirectoryA, texts);
 }

@@ -62,6 +62,7 @@ void RemoveInstalledFile(const std::string& path) noexcept
     static const RemovalTexts texts = {
         ActionTexts::RollbackRemoving,      ActionTexts::FileDeletionFailed, ActionTexts::FileDeletionFailedBox,
         ActionTexts::FileDeletionFailedCaption, ActionTexts::SchedulingFile, ActionTexts::SchedulingFileFailed,
+        nullptr,                                nullptr,
     };
     RemoveOrQueueForRestart(path, DeleteFileA, texts);
 }

@@ -2,6 +2,7 @@
 
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/PathUtil.h"
+#include "actions/RebootDelete.h"
 #include "actions/RestartRequired.h"
 #include "installer/common/Console.h"
 #include "installer/common/InstallSettings.h"
@@ -15,6 +16,17 @@ void RemoveOrQueueForRestart(const std::string& path, RemoveFunction remove, con
             return;
         std::string reason = WinErrorText(GetLastError());
         WriteLine(texts.failedLine(ToConsoleText(reason)));
+        // Files are undone before their directories: what is left inside
+        // and not queued by now stays at the restart too.
+        const std::string kept = texts.keptLine ? FirstEntryNotQueued(path) : std::string();
+        if (!kept.empty()) {
+            const bool keptIsDirectory = IsDirectory(kept);
+            if (g_settings.interactive)
+                ShowBox(texts.keptBox(path, reason, kept, keptIsDirectory).c_str(), texts.boxCaption,
+                        MB_ICONERROR | MB_OK);
+            WriteLine(texts.keptLine(ToConsoleText(path), ToConsoleText(kept), keptIsDirectory));
+            return;
+        }
         if (g_settings.interactive)
             ShowBox(texts.failedBox(path, reason).c_str(), texts.boxCaption, MB_ICONERROR | MB_OK);
         WriteLine(texts.scheduling);

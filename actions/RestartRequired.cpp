@@ -7,9 +7,15 @@
 
 namespace {
 
+struct QueuedPath {
+    std::string path;
+    // Empty for a path of the site itself.
+    std::string holdingFolder;
+};
+
 struct QueuedByThisRun {
     std::string site;
-    std::vector<std::string> paths;
+    std::vector<QueuedPath> paths;
 };
 
 QueuedByThisRun& Queued()
@@ -100,31 +106,48 @@ bool DeleteNow(const std::string& path)
 
 // The paths of this run still queued, in the order they were queued; what
 // can go now (its holder has ended since) goes, and is no longer owed.
-std::vector<std::string> StillOwed()
+std::vector<QueuedPath> StillOwed()
 {
-    std::vector<std::string> owed;
-    for (const std::string& path : Queued().paths) {
-        if (IsQueuedForDeleteOnReboot(path) && !DeleteNow(path))
-            owed.push_back(path);
+    std::vector<QueuedPath> owed;
+    for (const QueuedPath& queued : Queued().paths) {
+        if (IsQueuedForDeleteOnReboot(queued.path) && !DeleteNow(queued.path))
+            owed.push_back(queued);
     }
     return owed;
+}
+
+bool Queue(const std::string& path, const std::string& holdingFolder)
+{
+    if (!ScheduleDeleteOnReboot(path))
+        return false;
+    QueuedByThisRun& queued = Queued();
+    queued.paths.push_back(QueuedPath{path, holdingFolder});
+    // A value that names a deletion still queued stays as it is.
+    std::string named;
+    if (!queued.site.empty() && !(ReadValue(queued.site, named) && IsQueuedForDeleteOnReboot(named)))
+        WriteValue(queued.site, path);
+    return true;
+}
+
+// What the restart completes: the site's removal as soon as one path of the
+// site itself waits, else the removal of the folder it was kept aside in.
+std::string LineFor(const std::string& site, const std::vector<QueuedPath>& owed)
+{
+    for (const QueuedPath& queued : owed)
+        if (queued.holdingFolder.empty())
+            return RestartRequiredLine(site);
+    return RestartRequiredForHoldingFolderLine(site, owed.front().holdingFolder);
 }
 
 }  // namespace
 
 void SetRestartSignalSite(const std::string& site) { Queued().site = site; }
 
-bool QueueForRestart(const std::string& path)
+bool QueueForRestart(const std::string& path) { return Queue(path, std::string()); }
+
+bool QueueHoldingFolderForRestart(const std::string& path, const std::string& holdingFolder)
 {
-    if (!ScheduleDeleteOnReboot(path))
-        return false;
-    QueuedByThisRun& queued = Queued();
-    queued.paths.push_back(path);
-    // A value that names a deletion still queued stays as it is.
-    std::string named;
-    if (!queued.site.empty() && !(ReadValue(queued.site, named) && IsQueuedForDeleteOnReboot(named)))
-        WriteValue(queued.site, path);
-    return true;
+    return Queue(path, holdingFolder);
 }
 
 bool RestartRequired() { return !StillOwed().empty(); }
@@ -137,9 +160,15 @@ std::string RestartRequiredLine(const std::string& site)
            (site.empty() ? std::string("the files left behind") : site) + ".";
 }
 
+std::string RestartRequiredForHoldingFolderLine(const std::string& site, const std::string& holdingFolder)
+{
+    return "A restart of the computer is required to complete the removal of '" + holdingFolder + "', where " +
+           (site.empty() ? std::string("the previous installation") : site) + " was kept aside during its replacement.";
+}
+
 std::string SignalRestartRequired(const std::string& site)
 {
-    const std::vector<std::string> owed = StillOwed();
+    const std::vector<QueuedPath> owed = StillOwed();
     if (owed.empty()) {
         // A run that neither queued nor took back anything has nothing to
         // revise (and loads no registry library for it: the usage text).
@@ -149,8 +178,8 @@ std::string SignalRestartRequired(const std::string& site)
     }
     // What waits for the restart: the first path still queued, the others
     // are in the log.
-    WriteValue(site, owed.front());
-    return RestartRequiredLine(site);
+    WriteValue(site, owed.front().path);
+    return LineFor(site, owed);
 }
 
 DWORD ExitCodeWithRestart(DWORD exitCode, bool restartExitCodeWanted)

@@ -26,6 +26,10 @@ void SetRestartSignalSite(const std::string& site);
 // notes it as owed. True on success; false with the last error set by the
 // failing call.
 bool QueueForRestart(const std::string& path);
+// The same for a path of the folder in which a replaced site was kept
+// aside: owed as well, but what the restart completes is the removal of
+// that folder, not of the site, which may have been given back whole.
+bool QueueHoldingFolderForRestart(const std::string& path, const std::string& holdingFolder);
 
 // Something this run queued is still queued. Paths that can be deleted now
 // are deleted first, and their queued deletion taken back.
@@ -48,3 +52,4 @@ inline constexpr DWORD RestartRequiredExitCode = 3010;
 DWORD ExitCodeWithRestart(DWORD exitCode, bool restartExitCodeWanted);
 
 std::string RestartRequiredLine(const std::string& site);
+std::string RestartRequiredForHoldingFolderLine(const std::string& site, const std::string& holdingFolder);

@@ -97,6 +97,8 @@ void ShortcutAction::Undo() noexcept
         RegistrationTexts::ShortcutRemovalFailedCaption,
         RegistrationTexts::SchedulingShortcut,
         RegistrationTexts::SchedulingShortcutFailed,
+        nullptr,
+        nullptr,
     };
     RemoveOrQueueForRestart(m_linkPath, DeleteFileA, texts);
 }

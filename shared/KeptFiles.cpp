@@ -211,11 +211,14 @@ void KeptFiles::DeleteFolder(const std::vector<std::string>& stillNeeded) noexce
     m_folderExists = false;
 }
 
-void KeptFiles::DeleteOrQueue(const std::string& path, bool directory) noexcept
+void KeptFiles::DeleteOrQueue(const std::string& path, bool directory) const noexcept
 {
     BOOL removed = directory ? RemoveDirectoryA(path.c_str()) : DeleteFileA(path.c_str());
     // A link the old site's running service still holds: tried again when
-    // the run ends, by when the service may have stopped.
+    // the run ends, by when the service may have stopped. One that another
+    // program holds open waits for the restart, which then completes the
+    // removal of this folder, not of the site (which may have been given
+    // back whole).
     if (!removed && GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND)
-        QueueForRestart(path);
+        QueueHoldingFolderForRestart(path, m_folder);
 }

@@ -62,7 +62,7 @@ private:
     bool RestoreFile(const Kept& file) noexcept;
     // Deletes the holding folder and every file in it but those named.
     void DeleteFolder(const std::vector<std::string>& stillNeeded) noexcept;
-    static void DeleteOrQueue(const std::string& path, bool directory) noexcept;
+    void DeleteOrQueue(const std::string& path, bool directory) const noexcept;
 
     std::string m_folder;
     RIDez::DllLoader m_kernel;

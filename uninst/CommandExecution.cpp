@@ -8,8 +8,10 @@
 #include "uninst/EntryValues.h"
 #include "installer/common/UninstallEntry.h"
 
+#include "actions/ActionTexts.h"
 #include "actions/DirectoryAclUndo.h"
 #include "actions/DirectoryAction.h"
+#include "actions/PathUtil.h"
 #include "actions/RebootDelete.h"
 #include "actions/RestartRequired.h"
 #include "actions/ServerRegistrationAction.h"
@@ -322,8 +324,36 @@ void CommandExecution::DeleteOwnUninstaller(const std::string& path)
 
 void CommandExecution::RemoveDirectoryOrSchedule(const std::string& path)
 {
-    RemoveOrSchedule(UninstText::Prefix(UninstText::RemovingDirectory, path),
-                     Outcome(L"RemoveDirectoryA()", RemoveDirectoryA(path.c_str())), SchdlDelDir, path);
+    const WinResult result = Outcome(L"RemoveDirectoryA()", RemoveDirectoryA(path.c_str()));
+    // One that stays whatever happens is no failure of the removal: it is
+    // only said to be kept. One that waits only for what this run queues
+    // (a held file) goes at the restart with it.
+    if (!result.Succeeded() && KeptForWhatItHolds(path))
+        return;
+    RemoveOrSchedule(UninstText::Prefix(UninstText::RemovingDirectory, path), result, SchdlDelDir, path);
+}
+
+std::vector<std::string> CommandExecution::ToBeQueued() const
+{
+    std::vector<std::string> paths;
+    for (const UninstCommand& entry : m_commands.Entries())
+        if (entry.kind == SchdlDelFile || entry.kind == SchdlDelDir)
+            paths.push_back(entry.argument);
+    return paths;
+}
+
+bool CommandExecution::KeptForWhatItHolds(const std::string& path)
+{
+    // A restart removes only an empty directory: one that keeps a file on
+    // purpose (the server's configuration, which outlives the site), or
+    // another site's directory, stays, and queueing it would ask for a
+    // restart that achieves nothing.
+    const std::string kept = FirstEntryNotQueued(path, ToBeQueued());
+    if (kept.empty())
+        return false;
+    m_log.Write(ActionTexts::DirectoryKept(path, kept, IsDirectory(kept)), Severity::Information);
+    NoteDirectoryKeptByRemoval(path);
+    return true;
 }
 
 void CommandExecution::RemoveOrSchedule(const std::string& prefix, const WinResult& result, CommandKind scheduleKind,
@@ -356,16 +386,10 @@ void CommandExecution::ScheduleFileDeletion(const std::string& path)
 
 void CommandExecution::ScheduleDirectoryRemoval(const std::string& path)
 {
-    // A restart removes only an empty directory: one that keeps a file on
-    // purpose (the server's configuration, which outlives the site) stays,
-    // and queueing it would ask for a restart that achieves nothing. Files
-    // queued before it (they have the earlier kind) go first at the restart.
-    const std::string kept = FirstEntryNotQueued(path);
-    if (!kept.empty()) {
-        m_log.Write(UninstText::DirectoryKept(path, kept), Severity::Information);
-        NoteDirectoryKeptByRemoval(path);
+    // Files queued before it (they have the earlier kind) go first at the
+    // restart; one that could not be queued keeps the directory.
+    if (KeptForWhatItHolds(path))
         return;
-    }
     ScheduleOnReboot(UninstText::SchedulingRemoveDirectory, path);
 }
 

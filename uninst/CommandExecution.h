@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 class CommandExecution {
 public:
@@ -70,6 +71,11 @@ private:
     void ScheduleOnReboot(const char* verb, const std::string& path);
     void ScheduleFileDeletion(const std::string& path);
     void ScheduleDirectoryRemoval(const std::string& path);
+    // The paths of the scheduling entries still to run.
+    std::vector<std::string> ToBeQueued() const;
+    // True, having said so, when the directory holds an entry that neither
+    // goes now nor is queued or about to be: no restart could remove it.
+    bool KeptForWhatItHolds(const std::string& path);
     void GiveBackExtension(const std::string& argument);
     void GiveBackToEarlierOwner(const std::string& argument);
     void GiveBackDirectoryAcl(const std::string& argument);

@@ -101,11 +101,6 @@ std::string SchedulingOnRebootFailed(const char* verb, const std::string& path, 
     return verb + path + "' on reboot failed: " + WinErrorText(errorCode);
 }
 
-std::string DirectoryKept(const std::string& directory, const std::string& keptEntry)
-{
-    return "Keeping directory '" + directory + "': it holds '" + keptEntry + "', which is kept.";
-}
-
 std::string SkippedShared(DWORD kind, const std::string& argument)
 {
     const char* what = nullptr;

@@ -66,8 +66,6 @@ std::string ServerRegistrationFailedFor(const std::string& path, const std::stri
 
 std::string ScheduledOnReboot(const char* verb, const std::string& path);
 std::string SchedulingOnRebootFailed(const char* verb, const std::string& path, DWORD errorCode);
-// A directory left in place for what it still holds, which is not removed.
-std::string DirectoryKept(const std::string& directory, const std::string& keptEntry);
 
 // The skip line of a shared entry; empty for kinds that are dropped silently.
 std::string SkippedShared(DWORD kind, const std::string& argument);

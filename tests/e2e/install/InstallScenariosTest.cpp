@@ -5,6 +5,7 @@
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/RebootDelete.h"
 #include "installer/common/UninstallEntry.h"
+#include "tests/support/PendingDeletions.h"
 #include "tests/support/SiteRegistrations.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRegistry.h"
@@ -19,15 +20,15 @@ const std::string Completed = "Tessaro Ostrane 4.26 installation completed.";
 
 std::string InstallArgs(const std::string& dir = TargetDir) { return "-installDir=" + dir + " -acceptEULA"; }
 
-// Directory rollback leaves the server's own output behind, so it ends in a
-// scheduled removal, which the run's last line announces; the test takes
-// that entry back off the list.
+// Directory rollback leaves the server's own output behind, which nobody
+// queued: no restart could remove the directory, so the rollback says it
+// is kept and queues nothing.
 std::vector<std::string> DirectoryNotEmptyLines()
 {
     return {"Rollback: removing previously created " + TargetDir,
             "Rollback: error removing directory: " + WinErrorText(ERROR_DIR_NOT_EMPTY),
-            "Scheduling removing directory on reboot",
-            "A restart of the computer is required to complete the removal of " + std::string(Site) + "."};
+            "Rollback: Keeping directory '" + TargetDir + "': it holds '" + TargetDir +
+                "\\Ostrane.cmdline', which is kept."};
 }
 
 }  // namespace
@@ -62,8 +63,9 @@ TEST_F(InstallFixture, TypicalRunInstallsThePackageAndSecuresTheDirectory)
 
 TEST_F(InstallFixture, FailingServerSetupRollsBackEverythingNewestFirst)
 {
-    // The rollback leaves a deletion for the restart: -restartExitCode
-    // turns only a success into 3010, a failure keeps its code.
+    // The rollback leaves nothing a restart could complete: no restart line,
+    // and a failure keeps its code with -restartExitCode too.
+    PendingDeletionsGuard pending;
     for (const char* restartOption : {"", " -restartExitCode"}) {
         const DWORD code = *restartOption ? 5u : 1u;
         SCOPED_TRACE(code);
@@ -72,7 +74,7 @@ TEST_F(InstallFixture, FailingServerSetupRollsBackEverythingNewestFirst)
         ProcessOutput run = Install(InstallArgs() + restartOption);
 
         EXPECT_EQ(run.exitCode, code);
-        // The restart line is in the run's log too, before its exit code.
+        // The log ends as the console does, with no restart line.
         const std::vector<std::string> log = SplitLines(ReadWholeFile(run.logFile));
         ASSERT_GE(log.size(), 2u) << run.logFile;
         EXPECT_EQ(DirectoryNotEmptyLines().back(), log[log.size() - 2]);
@@ -85,9 +87,11 @@ TEST_F(InstallFixture, FailingServerSetupRollsBackEverythingNewestFirst)
                           RollbackLines(TargetDir, {"uninst.exe", "notes.txt", "Ostrane.exitcodes",
                                                     "OstraneCfgManip.dll", "Ostrane.exe"}),
                           DirectoryNotEmptyLines()}));
-        // Only what the server wrote itself is left, queued for removal.
+        // Only what the server wrote itself is left, and nothing waits for a
+        // restart: not in the pending list, no value.
         EXPECT_EQ(ListFiles(TargetDir), std::vector<std::string>{"Ostrane.cmdline"});
-        EXPECT_TRUE(CancelDeleteOnReboot(TargetDir));
+        EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(TargetDir));
+        EXPECT_EQ(std::string::npos, RegExe("query HKLM\\SOFTWARE\\Tessaro\\RestartRequired").find(Site));
         EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, UninstallEntry::KeyPath(Site)));
         RemoveInstalledSite(TargetDir);
     }

@@ -268,9 +268,10 @@ TEST_F(ConsoleEvents, EventWhileTheServerSetUpRunsRollsEverythingBackWithinSecon
                           RollbackLines(DefaultDir, {"uninst.exe", "OstraneCfgManip.dll", "Ostrane.waitfor",
                                                      "Ostrane.exe", ""}),
                           {"Rollback: error removing directory: " + WinErrorText(ERROR_DIR_NOT_EMPTY),
-                           "Scheduling removing directory on reboot", RestartLine("Ostrane")}}));
+                           "Rollback: Keeping directory '" + DefaultDir + "': it holds '" + DefaultDir +
+                               "\\Ostrane.cmdline', which is kept."}}));
         ExpectNothingLeft(DefaultDir, "Ostrane");
-        CancelDeleteOnReboot(DefaultDir);
+        EXPECT_FALSE(CancelDeleteOnReboot(DefaultDir));
         RemoveTree(DefaultDir);
     }
 }

@@ -47,15 +47,14 @@ std::vector<std::string> RegistrationLinesUpToService(const SiteUnderTest& site,
                    {"Registering service " + ExePath(site)}});
 }
 
-// The directory keeps what the test double wrote beside itself, so its
-// removal is queued for the next restart, which the run's last line
-// announces; the fixture takes that entry off.
-std::vector<std::string> DirectoryNotEmptyLines(const std::string& dir, const std::string& site)
+// The directory keeps what the test double wrote beside itself, which
+// nobody queued: no restart could remove it, so the rollback says it is
+// kept and asks for no restart.
+std::vector<std::string> DirectoryNotEmptyLines(const std::string& dir)
 {
     return {"Rollback: removing previously created " + dir,
             "Rollback: error removing directory: " + WinErrorText(ERROR_DIR_NOT_EMPTY),
-            "Scheduling removing directory on reboot",
-            "A restart of the computer is required to complete the removal of " + site + "."};
+            "Rollback: Keeping directory '" + dir + "': it holds '" + dir + "\\Ostrane.cmdline', which is kept."};
 }
 
 PayloadFiles Plus(PayloadFiles files, const PayloadFiles& more)
@@ -162,7 +161,7 @@ TEST_F(RegistrationRun, FailingServiceRegistrationAbortsWarnsOrStays)
                        AssociationRollbackLine},
                       ShortcutRollbackLines(site.site),
                       RollbackLines(site.dir, {"uninst.exe", "OstraneCfgManip.dll", "Ostrane.exitcodes", "Ostrane.exe"}),
-                      DirectoryNotEmptyLines(site.dir, site.site)}));
+                      DirectoryNotEmptyLines(site.dir)}));
     EXPECT_TRUE(NothingOfTheSiteLeft(site));
     EXPECT_FALSE(MachineKeyExists(OsfKey));
     EXPECT_EQ(ListFiles(site.dir), std::vector<std::string>{"Ostrane.cmdline"});
@@ -223,7 +222,7 @@ TEST_F(RegistrationRun, FailingServerRegistrationNamesTheWindowsError)
                           {"Server " + DllPath(site) + " registration failed: " + c.reason + ", aborting",
                            "Rollback: unregistering previously registered service " + ExePath(site)},
                           ShortcutRollbackLines(site.site), RollbackLines(site.dir, {"uninst.exe"}),
-                          RollbackLines(site.dir, reversed), DirectoryNotEmptyLines(site.dir, site.site)}));
+                          RollbackLines(site.dir, reversed), DirectoryNotEmptyLines(site.dir)}));
         // The service was removed the way it was registered.
         EXPECT_EQ(ReadWholeFile(site.dir + "\\Ostrane.cmdline"), exe + " -service\r\n" + exe + " /unregserver\r\n");
         EXPECT_TRUE(NothingOfTheSiteLeft(site));
@@ -316,7 +315,7 @@ TEST_F(RegistrationRun, AssociationOfAnotherProgramIsReplacedAndGivenBack)
                        "Service " + ExePath(site) + " registration failed: Error code 0x00000001 received, aborting",
                        AssociationRollbackLine},
                       ShortcutRollbackLines(site.site), RollbackLines(site.dir, {"uninst.exe", "Ostrane.exitcodes", "Ostrane.exe"}),
-                      DirectoryNotEmptyLines(site.dir, site.site)}));
+                      DirectoryNotEmptyLines(site.dir)}));
     EXPECT_EQ(SplitLines(Assoc()).at(0), ".osf=" + other);
     // The installer's own ProgID is not taken back by the rollback.
     EXPECT_EQ(RegExeDefault(ProgIdKey), "Tessaro Ostrane settings file");

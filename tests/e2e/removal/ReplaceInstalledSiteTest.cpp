@@ -105,10 +105,11 @@ TEST_F(ReplaceInstalledSite, InstalledSiteIsRemovedThroughItsUninstallerThenInst
     const size_t completed = IndexOf(lines, "Uninstall completed.");
     ASSERT_LT(completed, lines.size()) << again.out;
     // The server's leftovers keep the old directory, which the removal says
-    // (last, after the entry and the uninstaller it held) and queues nothing
-    // for; the installation writes into it again.
-    EXPECT_EQ("Keeping directory '" + std::string(kDir) + "': it holds '" + InDir("Ostrane.osf") + "', which is kept.",
-              lines[completed - 1]);
+    // and queues nothing for; the installation writes into it again.
+    EXPECT_LT(IndexOf(lines, "Keeping directory '" + std::string(kDir) + "': it holds '" + InDir("Ostrane.osf") +
+                                 "', which is kept."),
+              completed)
+        << again.out;
     EXPECT_EQ("", lines[completed + 1]);
     EXPECT_EQ("Installing " + InDir("Ostrane.exe"), lines[completed + 2]);
     EXPECT_TRUE(Contains(lines, "Deleting main file '" + InDir("Ostrane.exe") + "' succeeded."));
@@ -226,14 +227,11 @@ TEST_F(ReplaceInstalledSite, OldVersionIsRemovedWithTheInstallersOwnUninstallerC
                   "",
               }),
               std::vector<std::string>(lines.begin(), lines.begin() + 8));
-    // Written into a folder of its own in the temporary directory, which
-    // goes at the restart with it.
-    ASSERT_EQ(1u, copies.size());
-    const std::string folder = copies[0].substr(0, copies[0].rfind('\\'));
-    EXPECT_EQ(folder + "\\uninst.exe", copies[0]);
-    EXPECT_EQ(0u, folder.find(UninstallerCopies::TemporaryDirectory() + UninstallerFolderName)) << folder;
-    EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(copies[0])) << copies[0];
-    EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(folder)) << folder;
+    // Written into a folder of its own in the temporary directory; once it
+    // has ended, the run's end sweeps it, folder and queued deletions too.
+    EXPECT_EQ(std::vector<std::string>{}, copies);
+    for (const std::string& queued : PendingDeletionsGuard::DeletionsAsRegExeShowsThem())
+        EXPECT_NE(0u, queued.find(UninstallerCopies::TemporaryDirectory() + UninstallerFolderName)) << queued;
     EXPECT_EQ("4.26", ReadValue("Version"));
 }
 
@@ -266,6 +264,25 @@ TEST_F(ReplaceInstalledSite, FailedRemovalEndsWith107UnlessForced)
     EXPECT_EQ("Tessaro Ostrane 4.26 installation completed.", lines.back());
 }
 
+// What a restart owes after a replacement that gave the old site back: the
+// site was not removed, only the link of its held file in the holding
+// folder waits. The line says so, the value names that link, and the
+// pending list holds nothing of the site itself.
+void ExpectOnlyTheHoldingFolderWaits(const std::vector<std::string>& lines, const std::string& heldFile)
+{
+    const std::string folder = HoldingFolderNames(kSite).front();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ("A restart of the computer is required to complete the removal of '" + folder + "', where " +
+                  std::string(kSite) + " was kept aside during its replacement.",
+              lines.back());
+    const std::string value = RegExe("query HKLM\\SOFTWARE\\Tessaro\\RestartRequired /v " + std::string(kSite));
+    EXPECT_NE(std::string::npos, value.find("REG_SZ    " + folder + "\\")) << value;
+    EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(heldFile));
+    EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(kDir));
+    EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(folder));
+    RegExe("delete HKLM\\SOFTWARE\\Tessaro\\RestartRequired /v " + std::string(kSite) + " /f");
+}
+
 TEST_F(ReplaceInstalledSite, LockedMainFileOfTheOldInstallationEndsWith107)
 {
     ProcessOutput first = Install();
@@ -290,10 +307,35 @@ TEST_F(ReplaceInstalledSite, LockedMainFileOfTheOldInstallationEndsWith107)
     EXPECT_EQ(std::vector<std::string>({
                   "Rollback: restoring the previous installation of Ostrane-RmE2E 4.26",
                   "Rollback: registering the previous server " + InDir("OstraneCfgManip.dll"),
-                  "A restart of the computer is required to complete the removal of Ostrane-RmE2E.",
               }),
-              std::vector<std::string>(lines.begin() + abort + 1, lines.end()))
+              std::vector<std::string>(lines.begin() + abort + 1, lines.end() - 1))
         << run.out;
+    ExpectOnlyTheHoldingFolderWaits(lines, InDir("Ostrane.exe"));
+    EXPECT_TRUE(ServiceExists(ServiceNameForDirectory(std::string(kDir))));
+    held.reset();
+}
+
+// A package file held open survives the removal, which queues it; the new
+// installation then finds it in its way (104) and gives the old site back,
+// which takes that queued deletion back. What stays queued is the held
+// file's second name in the holding folder, not anything of the site.
+TEST_F(ReplaceInstalledSite, HeldPackageFileEndsWith104AndOnlyTheHoldingFolderWaitsForTheRestart)
+{
+    ProcessOutput first = Install();
+    ASSERT_EQ(0u, first.exitCode) << first.out;
+    const std::string file = InDir("OstraneCfgManip.idl");
+    RIDez::UniqueFile held(CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+
+    ProcessOutput run = Install(" -restartExitCode");
+
+    // A failure keeps its code: -restartExitCode turns only a success into 3010.
+    EXPECT_EQ(104u, run.exitCode) << run.out;
+    std::vector<std::string> lines = SplitLines(run.out);
+    EXPECT_TRUE(Contains(lines, "Target file '" + file + "' already exists, aborting")) << run.out;
+    EXPECT_TRUE(Contains(lines, "Rollback: restoring the previous installation of Ostrane-RmE2E 4.26")) << run.out;
+    ExpectOnlyTheHoldingFolderWaits(lines, file);
+    EXPECT_TRUE(FileExists(InDir("Ostrane.exe")));
     EXPECT_TRUE(ServiceExists(ServiceNameForDirectory(std::string(kDir))));
     held.reset();
 }
@@ -356,7 +398,7 @@ TEST_F(ReplaceInstalledSite, ReplacementRecordsTheParentTheRemovalKept)
     const std::vector<std::string> lines = SplitLines(again.out);
     EXPECT_TRUE(Contains(lines, "Keeping directory '" + dir + "': it holds '" + dir + "\\Ostrane.osf', which is kept."))
         << again.out;
-    EXPECT_TRUE(Contains(lines, "Keeping directory '" + parent + "': it holds '" + dir + "', which is kept."))
+    EXPECT_TRUE(Contains(lines, "Keeping directory '" + parent + "': it holds '" + dir + "', which stays."))
         << again.out;
     EXPECT_FALSE(Contains(lines, "A restart of the computer is required to complete the removal of " +
                                      std::string(kSite) + "."))

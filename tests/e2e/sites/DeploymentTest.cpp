@@ -77,12 +77,19 @@ TEST_F(SitesFixture, QuietUninstallCommandFromTheEntryRemovesTheSiteBeforeItRetu
     EXPECT_FALSE(ServiceExists(service));
     EXPECT_FALSE(MachineKeyExists(ServerClassKey()));
     EXPECT_FALSE(FileExists(lab.directory + "\\Ostrane.exe"));
-    // The server's configuration keeps the directory, which no restart could
-    // remove: it is said so, nothing is queued, and no restart is asked for.
+    // The server's configuration keeps the directory, and the directory its
+    // parent; no restart could remove either: each is said to be kept, with
+    // no failure line for a removal that goes as intended, nothing is
+    // queued, and no restart is asked for.
     const std::vector<std::string> removalLines = SplitLines(removed.out);
     EXPECT_TRUE(Contains(removalLines, "Keeping directory '" + lab.directory + "': it holds '" + lab.directory +
                                            "\\Ostrane.osf', which is kept."))
         << removed.out;
+    EXPECT_TRUE(Contains(removalLines, "Keeping directory 'C:\\Srv': it holds '" + lab.directory + "', which stays."))
+        << removed.out;
+    for (const std::string& line : removalLines)
+        EXPECT_NE(0u, line.rfind("Warning: ", 0)) << line;
+    EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf("C:\\Srv"));
     EXPECT_EQ("Uninstall completed.", removalLines.back()) << removed.out;
     EXPECT_TRUE(FileExists(lab.directory + "\\Ostrane.osf"));
     EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(lab.directory));

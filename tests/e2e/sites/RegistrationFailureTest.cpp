@@ -106,12 +106,13 @@ TEST_F(SitesFixture, FailingServerSetupRemovesTheEntryAgain)
                       {file + "uninst.exe", file + "OstraneCfgManip.dll", file + "Ostrane.exitcodes",
                        file + "Ostrane.exe", "Rollback: removing previously created " + lab.directory,
                        "Rollback: error removing directory: " + WinErrorText(ERROR_DIR_NOT_EMPTY),
-                       "Scheduling removing directory on reboot",
-                       "A restart of the computer is required to complete the removal of " + lab.name + "."}}));
+                       "Rollback: Keeping directory '" + lab.directory + "': it holds '" + lab.directory +
+                           "\\Ostrane.cmdline', which is kept."}}));
     EXPECT_FALSE(RegQuerySucceeds(UninstallEntry::KeyPath(lab.name)));
     EXPECT_FALSE(ListedByWine(lab.name));
-    // What the double wrote itself keeps the directory, queued for removal.
-    EXPECT_TRUE(CancelDeleteOnReboot(lab.directory));
+    // What the double wrote itself keeps the directory, which no restart
+    // could remove: nothing is queued for it.
+    EXPECT_FALSE(CancelDeleteOnReboot(lab.directory));
 }
 
 }  // namespace

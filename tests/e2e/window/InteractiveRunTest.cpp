@@ -516,9 +516,19 @@ TEST_F(InteractiveRunTest, ARegistrationFailureAsksAndNoUndoesEveryStep)
             EXPECT_EQ(exitCode, 110u) << run.Output();
             EXPECT_FALSE(SiteEntryExists("Ostrane-WinLab"));
             EXPECT_FALSE(DirectoryExists(StartMenuFolderOf("Ostrane-WinLab")));
-            // Only what the double wrote itself is left, queued for removal.
+            // Only what the double wrote itself is left, which keeps the
+            // directory for good: its box says so, and nothing is queued.
             EXPECT_EQ(ListFiles(target), std::vector<std::string>{"Ostrane.cmdline"});
-            EXPECT_TRUE(CancelDeleteOnReboot(target));
+            const std::string kept = "\nThe directory is kept: it holds '" + target + "\\Ostrane.cmdline', which is kept.";
+            EXPECT_NE(std::find_if(shown.begin(), shown.end(),
+                                   [&](const BoxAnswerer::Box& box) {
+                                       return box.caption == "Directory Deletion Failed" &&
+                                              box.text.size() > kept.size() &&
+                                              box.text.compare(box.text.size() - kept.size(), kept.size(), kept) == 0;
+                                   }),
+                      shown.end())
+                << run.Output();
+            EXPECT_FALSE(CancelDeleteOnReboot(target));
             EXPECT_FALSE(FileExists(PanelLog()));
             RemoveTree(target);
         } else {

@@ -1,6 +1,7 @@
 // The directory action against real directories: what it creates, what it
 // records for the uninstaller and what a rollback removes.
 #include "actions/DirectoryAction.h"
+#include "actions/RebootDelete.h"
 #include "ZeDezOva/WinErrorText.h"
 #include "installer/common/InstallSettings.h"
 #include "rudaz/Handles.h"
@@ -140,38 +141,52 @@ TEST_F(DirectoryActionTest, DeviceBelowAMissingParentRemovesTheParentItMade)
     EXPECT_FALSE(Exists(Scratch("new")));
 }
 
-TEST_F(DirectoryActionTest, DirectoryThatCannotBeRemovedIsQueuedForRestart)
+TEST_F(DirectoryActionTest, DirectoryThatCannotBeRemovedIsQueuedForRestartOnlyWhenARestartRemovesIt)
 {
-    // A file left inside, or a shell process that still holds the folder
-    // open (as a menu or file-change watcher does right after a link was
-    // saved in it): either way the rollback queues the folder and goes on.
+    // A shell process that still holds the folder open (as a menu or
+    // file-change watcher does right after a link was saved in it), or a
+    // file inside that is queued itself: the restart removes the folder, so
+    // the rollback queues it and goes on. A file left inside that nobody
+    // queued (what the server's set-up wrote) keeps it for good: it is said
+    // to be kept, and nothing is queued.
+    const std::string busy = Scratch("busy");
+    const std::string inside = busy + "\\left-behind.txt";
     const struct {
         const char* what;
         DWORD error;
+        bool fileInside;
+        bool fileQueued;
+        bool queued;
     } cases[] = {
-        {"file left inside", ERROR_DIR_NOT_EMPTY},
-        {"held open", ERROR_SHARING_VIOLATION},
+        {"held open", ERROR_SHARING_VIOLATION, false, false, true},
+        {"queued file inside", ERROR_DIR_NOT_EMPTY, true, true, true},
+        {"file left inside", ERROR_DIR_NOT_EMPTY, true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PendingDeletionsGuard pending;
-        std::string busy = Scratch("busy");
         RIDez::UniqueFile holder;
         StdoutCapture out;
         {
             DirectoryAction action(busy);
-            if (c.error == ERROR_DIR_NOT_EMPTY)
-                WriteWholeFile(busy + "\\left-behind.txt", "x");
+            if (c.fileInside)
+                WriteWholeFile(inside, "x");
             else
                 holder.reset(CreateFileA(busy.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+            if (c.fileQueued) {
+                ASSERT_TRUE(ScheduleDeleteOnReboot(inside));
+            }
         }
-        EXPECT_EQ(out.Lines(), (Lines{Rollback(busy), "Rollback: error removing directory: " + WinErrorText(c.error),
-                                      "Scheduling removing directory on reboot"}));
+        const std::string last = c.queued ? std::string("Scheduling removing directory on reboot")
+                                          : "Rollback: Keeping directory '" + busy + "': it holds '" + inside +
+                                                "', which is kept.";
+        EXPECT_EQ(out.Lines(),
+                  (Lines{Rollback(busy), "Rollback: error removing directory: " + WinErrorText(c.error), last}));
         EXPECT_TRUE(Exists(busy));
-        EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(busy));
+        EXPECT_EQ(c.queued, PendingDeletionsGuard::HasDeletionOf(busy));
         holder.reset();
-        DeleteFileA((busy + "\\left-behind.txt").c_str());
+        DeleteFileA(inside.c_str());
         RemoveDirectoryA(busy.c_str());
     }
 }

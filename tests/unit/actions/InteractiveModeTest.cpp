@@ -109,41 +109,59 @@ TEST_F(InteractiveModeTest, FailuresShowTheirBoxAndEndWithTheInteractiveCode)
 
 TEST_F(InteractiveModeTest, UndoFailuresShowABoxAndStillQueueTheDeletion)
 {
+    // Three failures: a directory that keeps a file nobody queued, a held
+    // file, and the directory that holds only that queued file.
     PendingDeletionsGuard pending;
-    const std::string file = Scratch("locked.dll");
-    const std::string directory = Scratch("busy");
-    WriteWholeFile(file, "x");
-    RIDez::UniqueFile lock(CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(lock);
+    const std::string kept = Scratch("busy");
+    const std::string directory = Scratch("held");
+    const std::string file = directory + "\\locked.dll";
     BoxAnswerer answerer;
     Lines lines;
     {
         StdoutCapture out;
         {
-            DirectoryAction action(directory);
-            WriteWholeFile(directory + "\\left-behind.txt", "x");
+            DirectoryAction action(kept);
+            WriteWholeFile(kept + "\\left-behind.txt", "x");
         }
-        RemoveInstalledFile(file);
+        RIDez::UniqueFile lock;
+        {
+            DirectoryAction action(directory);
+            WriteWholeFile(file, "x");
+            lock.reset(CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(lock);
+            RemoveInstalledFile(file);
+        }
         lines = out.Lines();
     }
-    lock.reset();
-    EXPECT_EQ(lines, (Lines{"Rollback: removing previously created " + directory,
+    EXPECT_EQ(lines, (Lines{"Rollback: removing previously created " + kept,
                             "Rollback: error removing directory: " + WinErrorText(ERROR_DIR_NOT_EMPTY),
-                            "Scheduling removing directory on reboot",
+                            "Rollback: Keeping directory '" + kept + "': it holds '" + kept +
+                                "\\left-behind.txt', which is kept.",
                             "Rollback: removing previously created " + file,
                             "File deletion failed: " + WinErrorText(ERROR_SHARING_VIOLATION),
-                            "Scheduling file deletion on reboot"}));
+                            "Scheduling file deletion on reboot",
+                            "Rollback: removing previously created " + directory,
+                            "Rollback: error removing directory: " + WinErrorText(ERROR_DIR_NOT_EMPTY),
+                            "Scheduling removing directory on reboot"}));
+    EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(kept));
     EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(directory));
     EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(file));
     ExpectBoxesShown(answerer.Boxes(),
                      {{"Directory Deletion Failed",
-                       "Unable to remove previously created '" + directory + "'.\nReason: " +
-                           WinErrorText(ERROR_DIR_NOT_EMPTY) + "\nThe directory will be scheduled for removal on reboot.",
+                       "Unable to remove previously created '" + kept + "'.\nReason: " +
+                           WinErrorText(ERROR_DIR_NOT_EMPTY) + "\nThe directory is kept: it holds '" + kept +
+                           "\\left-behind.txt', which is kept.",
                        MB_ICONERROR, {IDOK}, IDOK},
                       {"File Deletion Failed",
                        "Unable to remove previously created '" + file + "'.\nReason: " +
                            WinErrorText(ERROR_SHARING_VIOLATION) + "\nThe file will be scheduled for deletion on reboot.",
+                       MB_ICONERROR, {IDOK}, IDOK},
+                      {"Directory Deletion Failed",
+                       "Unable to remove previously created '" + directory + "'.\nReason: " +
+                           WinErrorText(ERROR_DIR_NOT_EMPTY) + "\nThe directory will be scheduled for removal on reboot.",
                        MB_ICONERROR, {IDOK}, IDOK}});
+    DeleteFileA((kept + "\\left-behind.txt").c_str());
+    RemoveDirectoryA(kept.c_str());
 }
 
 }  // namespace

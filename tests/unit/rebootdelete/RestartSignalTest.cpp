@@ -138,6 +138,30 @@ TEST_F(RestartSignal, ValueNamesTheFirstPathStillOwed)
     CancelDeleteOnReboot(second);
 }
 
+// A link left in the folder a replaced site was kept aside in is owed too,
+// but the restart then completes the removal of that folder, not of the
+// site (which may have been given back): the line names the folder, until
+// a path of the site itself waits as well.
+TEST_F(RestartSignal, LineNamesTheHoldingFolderWhenOnlyItWaits)
+{
+    const std::string folder = m_files.Directory();
+    const std::string link = m_files.Create("Held link");
+    const std::string own = m_files.Create("Held site file.dll");
+    RIDez::UniqueFile heldLink = Hold(link);
+    RIDez::UniqueFile heldOwn = Hold(own);
+    ASSERT_TRUE(QueueHoldingFolderForRestart(link, folder));
+    EXPECT_EQ("A restart of the computer is required to complete the removal of '" + folder + "', where " +
+                  std::string(Site) + " was kept aside during its replacement.",
+              SignalRestartRequired(Site));
+    std::string named;
+    ASSERT_TRUE(ReadValue(named));
+    EXPECT_EQ(link, named);
+    ASSERT_TRUE(QueueForRestart(own));
+    EXPECT_EQ(RestartRequiredLine(Site), SignalRestartRequired(Site));
+    CancelDeleteOnReboot(link);
+    CancelDeleteOnReboot(own);
+}
+
 // A directory whose every entry is queued goes at the restart too; one that
 // holds a file nobody queued stays, and the file is named.
 TEST(FirstEntryNotQueued, NamesWhatARestartLeaves)

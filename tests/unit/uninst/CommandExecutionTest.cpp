@@ -146,6 +146,48 @@ TEST_F(CommandExecutionTest, RunsKindByKindWhateverTheStringOrder)
     EXPECT_FALSE(FileExists(site + "\\Ostrane.exe"));
 }
 
+// A directory that holds what nobody removes (the server's configuration,
+// kept on purpose) stays, and so does its parent: no restart could remove
+// either, so each is only said to be kept, without a failure line, and
+// nothing is queued. The parent's line tells a directory that stays from a
+// file that is kept. A directory beside them with a held file inside goes
+// at the restart after that file, as before.
+TEST_F(CommandExecutionTest, DirectoryKeptForWhatItHoldsIsToldOnceAndNotQueued)
+{
+    const std::string parent = InScratch("site");
+    const std::string dir = parent + "\\Ostrane-A";
+    const std::string kept = dir + "\\Ostrane.osf";
+    const std::string other = InScratch("other");
+    const std::string held = other + "\\held.txt";
+    ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(other.c_str(), nullptr));
+    WriteWholeFile(kept, "kept by the server");
+    WriteWholeFile(held, "h");
+    RIDez::UniqueFile lock = OpenWithoutSharing(held);
+    ASSERT_TRUE(lock);
+
+    std::vector<std::string> lines =
+        Execute(Command("delDir", dir) + Command("delDir", parent) + Command("delDir", other) +
+                Command("delFile", held));
+
+    EXPECT_EQ(std::vector<std::string>({
+                  "Warning: Deleting file '" + held + "' failed: DeleteFileA() failed: Windows error: 32: " +
+                      WinErrorMessage(ERROR_SHARING_VIOLATION),
+                  "Keeping directory '" + dir + "': it holds '" + kept + "', which is kept.",
+                  "Keeping directory '" + parent + "': it holds '" + dir + "', which stays.",
+                  "Warning: Removing directory '" + other + "' failed: RemoveDirectoryA() failed: Windows error: 145: " +
+                      WinErrorMessage(ERROR_DIR_NOT_EMPTY),
+                  "Scheduling delete file '" + held + "' on reboot succeeded.",
+                  "Scheduling remove directory '" + other + "' on reboot succeeded.",
+                  "Uninstall completed.",
+              }),
+              lines);
+    EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(dir));
+    EXPECT_FALSE(PendingDeletionsGuard::HasDeletionOf(parent));
+    EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(other));
+    EXPECT_TRUE(FileExists(kept));
+}
+
 TEST_F(CommandExecutionTest, FailuresOfServiceAndServerAreErrorsAndTheRunGoesOn)
 {
     WriteWholeFile(InScratch("tools\\svc.exitcodes"), "unregserver=5\n");
