@@ -55,57 +55,24 @@ bool ScheduleOnNT(const std::string& path)
     return moveFileEx(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
 }
 
-// Whether a source of the pending list, "\??\C:\Long Path\file", names the
-// object whose short path is given.
-bool SourceMatches(std::string source, const std::string& shortPath)
+// A source of the pending list, "\??\C:\Long Path\file", as the path of
+// the object it names ("C:\Long Path\file").
+std::string SourcePath(const std::string& source)
 {
-    if (source.compare(0, 4, "\\??\\") == 0)
-        source[1] = '\\';  // the "\\?\" form, which the path functions accept
+    return source.compare(0, 4, "\\??\\") == 0 ? source.substr(4) : source;
+}
+
+// Whether a source's path names the object whose short path is given.
+bool SourceMatches(const std::string& sourcePath, const std::string& shortPath)
+{
+    // The "\\?\" form, which the path functions accept beyond MAX_PATH.
     std::string sourceShort;
-    if (!ShortPath(source, sourceShort))
+    if (!ShortPath("\\\\?\\" + sourcePath, sourceShort))
         return false;
     const char* plain = sourceShort.c_str();
     if (std::strncmp(plain, "\\\\?\\", 4) == 0)
         plain += 4;
     return SameText(plain, shortPath.c_str());
-}
-
-// A missing list (or key) is "nothing removed". It is the usual case and is
-// asked for every file the installer writes, so it is read without raising:
-// a failure's description looks up the system's message text, which costs
-// more than the whole query.
-bool CancelOnNT(const std::string& path)
-{
-    std::vector<std::string> pending;
-    RIDez::RegKey sessionManager(HKEY_LOCAL_MACHINE, kSessionManagerKey, RIDez::ErrorMode::Recording);
-    if (!sessionManager.QueryMultiString(kPendingRenamesValue, pending))
-        return false;
-    std::string shortPath;
-    if (!ShortPath(path, shortPath))
-        return false;
-    bool removed = false;
-    for (size_t i = 0; i + 1 < pending.size();) {
-        // Only deletions (empty target) are ours to take back; a rename
-        // belongs to whoever scheduled it.
-        if (pending[i + 1].empty() && SourceMatches(pending[i], shortPath)) {
-            pending.erase(pending.begin() + i, pending.begin() + i + 2);
-            removed = true;
-        } else {
-            i += 2;
-        }
-    }
-    if (!removed)
-        return false;
-    if (pending.empty()) {
-        // An empty list would be stored as two zeros, and MoveFileExA
-        // appends after only one of them: every later pair would then be
-        // read one string out of step. No value is what the system
-        // itself leaves when nothing is pending.
-        RIDez::RegKey(HKEY_LOCAL_MACHINE, kSessionManagerKey).DeleteValue(kPendingRenamesValue);
-        return true;
-    }
-    WriteRegMultiString(HKEY_LOCAL_MACHINE, kSessionManagerKey, kPendingRenamesValue, pending);
-    return true;
 }
 
 bool QueuedOnNT(const std::string& path)
@@ -116,7 +83,7 @@ bool QueuedOnNT(const std::string& path)
     if (!sessionManager.QueryMultiString(kPendingRenamesValue, pending) || !ShortPath(path, shortPath))
         return false;
     for (size_t i = 0; i + 1 < pending.size(); i += 2)
-        if (pending[i + 1].empty() && SourceMatches(pending[i], shortPath))
+        if (pending[i + 1].empty() && SourceMatches(SourcePath(pending[i]), shortPath))
             return true;
     return false;
 }
@@ -197,28 +164,81 @@ bool ScheduleOn9x(const std::string& path)
     return WriteRenameSection(section.block.data());
 }
 
-bool CancelOn9x(const std::string& path)
+// A missing list (or key) is "nothing removed". It is the usual case and is
+// asked for every file the installer writes, so it is read without raising:
+// a failure's description looks up the system's message text, which costs
+// more than the whole query. Only deletions (empty target) are taken back;
+// a rename belongs to whoever scheduled it.
+size_t TakeBackOnNT(const std::function<bool(const std::string&)>& accepts)
+{
+    std::vector<std::string> pending;
+    RIDez::RegKey sessionManager(HKEY_LOCAL_MACHINE, kSessionManagerKey, RIDez::ErrorMode::Recording);
+    if (!sessionManager.QueryMultiString(kPendingRenamesValue, pending))
+        return 0;
+    size_t removed = 0;
+    for (size_t i = 0; i + 1 < pending.size();) {
+        if (pending[i + 1].empty() && accepts(SourcePath(pending[i]))) {
+            pending.erase(pending.begin() + i, pending.begin() + i + 2);
+            ++removed;
+        } else {
+            i += 2;
+        }
+    }
+    if (removed == 0)
+        return 0;
+    if (pending.empty()) {
+        // An empty list would be stored as two zeros, and MoveFileExA
+        // appends after only one of them: every later pair would then be
+        // read one string out of step. No value is what the system
+        // itself leaves when nothing is pending.
+        RIDez::RegKey(HKEY_LOCAL_MACHINE, kSessionManagerKey).DeleteValue(kPendingRenamesValue);
+        return removed;
+    }
+    WriteRegMultiString(HKEY_LOCAL_MACHINE, kSessionManagerKey, kPendingRenamesValue, pending);
+    return removed;
+}
+
+size_t TakeBackOn9x(const std::function<bool(const std::string&)>& accepts)
 {
     RenameSection section;
     ReadRenameSection(section);
-    std::string shortPath;
-    if (!ShortPath(path, shortPath))
-        return false;
-    const std::string line = "NUL=" + shortPath;
     std::vector<char> kept(kSectionBufferSize, '\0');
     DWORD keptUsed = 0;
-    bool dropped = false;
+    size_t removed = 0;
     ForEachEntry(section, [&](const char* entry, DWORD length) {
-        if (SameText(entry, line.c_str())) {
-            dropped = true;
+        if (length > 4 && SameText(std::string(entry, 4).c_str(), "NUL=") && accepts(std::string(entry + 4, length - 4))) {
+            ++removed;
             return;
         }
         std::memcpy(&kept[keptUsed], entry, length + 1);
         keptUsed += length + 1;
     });
-    if (!dropped)
-        return false;
-    return WriteRenameSection(kept.data());
+    if (removed == 0 || !WriteRenameSection(kept.data()))
+        return 0;
+    return removed;
+}
+
+// Every deletion of the object at path, however the list spells it. Its
+// short path is made only once the list holds an entry: usually it holds
+// none.
+size_t CancelByShortPath(const std::string& path)
+{
+    std::string shortPath;
+    bool looked = false;
+    auto shortPathKnown = [&]() {
+        if (!looked) {
+            looked = true;
+            ShortPath(path, shortPath);
+        }
+        return !shortPath.empty();
+    };
+    if (!WindowsInfo::Instance().IsPlatformNT()) {
+        return TakeBackOn9x([&](const std::string& entry) {
+            return shortPathKnown() && SameText(entry.c_str(), shortPath.c_str());
+        });
+    }
+    return TakeBackOnNT(
+        [&](const std::string& source) { return shortPathKnown() && SourceMatches(source, shortPath); });
 }
 
 }  // namespace
@@ -226,6 +246,20 @@ bool CancelOn9x(const std::string& path)
 bool ScheduleDeleteOnReboot(const std::string& path)
 {
     return WindowsInfo::Instance().IsPlatformNT() ? ScheduleOnNT(path) : ScheduleOn9x(path);
+}
+
+bool ScheduleDeleteOnRebootOnce(const std::string& path)
+{
+    return IsQueuedForDeleteOnReboot(path) || ScheduleDeleteOnReboot(path);
+}
+
+size_t TakeBackDeletionsOnReboot(const std::function<bool(const std::string&)>& accepts)
+{
+    try {
+        return WindowsInfo::Instance().IsPlatformNT() ? TakeBackOnNT(accepts) : TakeBackOn9x(accepts);
+    } catch (const std::exception&) {
+        return 0;
+    }
 }
 
 namespace {
@@ -243,7 +277,7 @@ bool CancelDeleteOnReboot(const std::string& path)
     // Callers cancel on their way to writing a path and ignore the outcome:
     // a list that cannot be read or rewritten simply stays as it was.
     try {
-        const bool removed = WindowsInfo::Instance().IsPlatformNT() ? CancelOnNT(path) : CancelOn9x(path);
+        const bool removed = CancelByShortPath(path) != 0;
         CancelledInThisProcess() = CancelledInThisProcess() || removed;
         return removed;
     } catch (const std::exception&) {

@@ -64,7 +64,7 @@ CXXFLAGS=(-O2 -std=c++17 -Wall -Wextra -DWINVER=0x0501 -D_WIN32_WINNT=0x0501 -D_
           -D_7ZIP_ST -fnon-call-exceptions -I. -I/usr/include/lzma -static -static-libgcc -static-libstdc++)
 LIBS=("$BUILD/libostrane_core.a" "$BUILD/liblzmadec.a" /usr/i686-w64-mingw32/lib/libz.a
       -ladvapi32 -lshell32 -lole32 -loleaut32 -luuid -luser32 -lgdi32 -lcomctl32 -lcomdlg32 -lversion)
-for program in DecodeBench WriteBench Trivial MakeVariant Desktop IntegrityBench; do
+for program in DecodeBench WriteBench Trivial MakeVariant Desktop IntegrityBench FirstLine; do
     exe=$OUT/$program.exe
     if [ ! -f "$exe" ] || [ bench/$program.cpp -nt "$exe" ] || [ "$BUILD/libostrane_core.a" -nt "$exe" ]; then
         "$CXX" "${CXXFLAGS[@]}" bench/$program.cpp -o "$exe" "${LIBS[@]}"
@@ -244,6 +244,8 @@ for round in $(seq 1 "$ROUNDS"); do
     # baseline's, outside the timings: the phases of a run.
     stamped a "$VARIANT" "$round"
     [ -z "$BASELINE_VARIANT" ] || stamped f "$BASELINE_VARIANT" "$round"
+    # Wine's own share of any start, stamped the same way.
+    bench/stamp.py "$OUT/FirstLine.exe" > "$OUT/firstline-$round.txt"
     measure b /dev/null 0 xz --format=lzma -dc "$PAYLOAD"
     measure c "$OUT/c.log" 0 wine "$OUT/DecodeBench.exe" "$WINPAYLOAD"
     measure k "$OUT/k.log" 0 wine "$OUT/IntegrityBench.exe" "$(winepath -w "$VARIANT")"
@@ -269,6 +271,10 @@ timelines() {  # name
 PHASES=$OUT/phases.txt
 bench/phases.py "a=$(timelines a)" ${BASELINE_VARIANT:+"f=$(timelines f)"} | tee "$PHASES"
 FIRST_FILE=$(awk '$1 == "a:" && $2 == "first" { print $4 }' "$PHASES")
+# From each stamped FirstLine run: its line's moment after its start.
+FIRST_LINE_FLOOR=$(for stamp in "$OUT"/firstline-*.txt; do
+    awk '$2 == "process" { start = $1 } $2 == "first" && $3 == "line" { print $1 - start }' "$stamp"
+done | sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
 
 median() {  # name column
     awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$OUT/results.txt" | sort -g |
@@ -280,7 +286,7 @@ awk -v rounds="$ROUNDS" -v samples="$START_SAMPLES" \
     -v ra="$(median a 3)" -v rn="$(median n 3)" -v pa="$(median a 4)" -v pn="$(median n 4)" \
     -v rt="$(median t 3)" -v rv="$(median v 3)" -v pt="$(median t 4)" -v pv="$(median v 4)" \
     -v f="$([ -z "$BASELINE_VARIANT" ] || median f 2)" \
-    -v firstFile="${FIRST_FILE:-1}" -v loadBefore="$LOAD_BEFORE" -v loadAfter="$LOAD_AFTER" -v cores="$(nproc)" 'BEGIN {
+    -v firstFile="${FIRST_FILE:-1}" -v floor="${FIRST_LINE_FLOOR:-0}" -v loadBefore="$LOAD_BEFORE" -v loadAfter="$LOAD_AFTER" -v cores="$(nproc)" 'BEGIN {
     printf "medians of %d rounds:\n", rounds
     printf "  (a) our unattended installation under Wine  %7.3f s\n", a
     printf "  (n) NSIS silent installation under Wine     %7.3f s\n", n
@@ -289,6 +295,8 @@ awk -v rounds="$ROUNDS" -v samples="$START_SAMPLES" \
     printf "  (w) our payload writer alone under Wine     %7.3f s\n", w
     printf "  (k) our integrity check alone under Wine    %7.3f s  (the whole program %.3f s)\n", K, k
     printf "  a/n = %.3f   a/b = %.3f   a/c = %.3f   w/c = %.3f\n", a / n, a / b, a / c, w / c
+    # The decoding is the longest part of a run and cannot overlap itself.
+    printf "  the decoder alone bounds a/b from below: c/b = %.3f\n", c / b
     printf "  (r) our replacement of the installed site   %7.3f s\n", r
     printf "  (q) the same, old site not kept aside       %7.3f s\n", q
     printf "  keeping the old site aside: r - q = %.3f s (r/q = %.3f)\n", r - q, r / q
@@ -301,6 +309,7 @@ awk -v rounds="$ROUNDS" -v samples="$START_SAMPLES" \
     printf "start and end without work (medians of %d runs each):\n", rounds * samples
     printf "  trivial program          %6.3f s  %8d KiB resident  %8d KiB private\n", t, rt, pt
     printf "  our installer, no work   %6.3f s  %8d KiB resident  %8d KiB private\n", v, rv, pv
+    printf "  a program printing at once: its line %.3f s after its start (what Wine spends before any code of a program runs)\n", floor
     # The benchmark itself keeps one or two cores busy.
     quiet = loadBefore < 1 && loadAfter < 3
     printf "machine: %s (load average %.2f before the rounds, %.2f after, %d cores)\n",

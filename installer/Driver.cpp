@@ -1,6 +1,7 @@
 #include "installer/Driver.h"
 
 #include "ZeDezOva/Exceptions.h"
+#include "ZeDezOva/ScopeExit.h"
 #include "ZeDezOva/StructuredException.h"
 #include "actions/EarlyPayloadDecoding.h"
 #include "installer/common/CmdLine.h"
@@ -21,6 +22,7 @@
 #include "installer/RunEnding.h"
 #include "installer/ShellAhead.h"
 #include "shared/SiteName.h"
+#include "shared/UninstallerCopySweep.h"
 #include "shared/TargetLocationChecks.h"
 #include "installer/TopLevel.h"
 #include "installer/sites/InstallationTarget.h"
@@ -115,6 +117,10 @@ void RunInstallation()
     }
     // Open from here to the completion box, and through a rollback.
     InstallProgress progress;
+    // At the end, whatever the outcome, still under the lock: the copies of
+    // the uninstaller that earlier runs left, and this run's own once the
+    // old site's removal has ended. Off the way to the first written file.
+    ScopeExit sweepAtEnd([] { SweepLeftoverUninstallerCopies(); });
 
     // From here on a console control event rolls the run back.
     ConsoleInterruption::Install(ConsoleInterruption::Policy::StopAtSafePoint);

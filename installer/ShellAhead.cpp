@@ -1,11 +1,9 @@
 #include "installer/ShellAhead.h"
 
-#include "rudaz/ComOwners.h"
 #include "rudaz/SpecialFolders.h"
 #include "rudaz/WindowsInfo.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
 namespace {
 
@@ -18,15 +16,6 @@ DWORD WINAPI LoadTheShell(void* foldersDone)
         // The checks ask again on the main thread and meet the failure there.
     }
     SetEvent(static_cast<HANDLE>(foldersDone));
-    try {
-        // What each shortcut does first, in an apartment of this thread.
-        RIDez::ComApartment apartment;
-        RIDez::ComPtr<IShellLinkA> link;
-        if (apartment.Result().Succeeded())
-            CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.put());
-    } catch (...) {
-        // A shortcut meets the failure again where it makes its link.
-    }
     return 0;
 }
 

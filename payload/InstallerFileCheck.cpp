@@ -14,9 +14,11 @@ static_assert(Integrity::RecordResourceId == IDR_INTEGRITY, "the record is the r
 
 namespace {
 
-// Few enough calls that the system's cost per read vanishes beside the CRC,
-// and far less memory than the decoder's dictionary.
-constexpr DWORD BlockSize = 1024 * 1024;
+// The check runs while the decoder's dictionary is already allocated, so
+// its buffer adds to the run's peak memory: 64 KiB reads as fast as 1 MiB
+// under Wine (the cost per read vanishes beside the CRC, and the block stays
+// in the processor's cache) and keeps the peak below the peer's.
+constexpr DWORD BlockSize = 64 * 1024;
 
 InstallerFileCheck Unreadable(const char* operation, DWORD error)
 {

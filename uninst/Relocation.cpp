@@ -1,16 +1,17 @@
 #include "uninst/Relocation.h"
 
 #include "uninst/EntryValues.h"
+#include "uninst/HeldCopy.h"
 #include "installer/common/UninstallEntry.h"
 
 #include "actions/AdminOnlyFolder.h"
-#include "actions/RebootDelete.h"
 #include "installer/common/HandleText.h"
 #include "installer/common/Product.h"
 #include "installer/common/RunLog.h"
 #include "rudaz/Handles.h"
 #include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
+#include "shared/UninstallerCopySweep.h"
 #include "ZeDezOva/TextConversion.h"
 
 #include <windows.h>
@@ -68,6 +69,7 @@ void DeleteUnstartedCopy(const std::string& copy, const std::string& directory)
         DeleteFileW(LongPathForm(copy).c_str());
     if (!RemoveDirectoryA(directory.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
         RemoveDirectoryW(LongPathForm(directory).c_str());
+    TakeBackUninstallerCopyQueue(copy, directory);
 }
 
 std::string TemporaryCopyName(int attempt)
@@ -146,23 +148,31 @@ bool RelocateToTemporaryCopy(const std::string& ownPath, const UninstOptions& op
         commandLine += " -result=" + HandleText(options.resultBlock);
     commandLine += " -wait=" + HandleText(self) + " -delete" + LogFileOption(RunLog::Instance().Path());
 
+    PROCESS_INFORMATION info = {};
+    if (!StartCopyInItsFolder(copy, directory, commandLine, info)) {
+        DeleteUnstartedCopy(copy, directory);
+        return false;
+    }
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return true;
+}
+
+bool StartCopyInItsFolder(const std::string& copy, const std::string& directory, const std::string& commandLine,
+                          PROCESS_INFORMATION& info, UninstallerLock* letGo)
+{
+    HeldCopy held(copy);
+    // Before the copy starts: its "-delete" then finds its file queued
+    // already, and the list names it once.
+    QueueUninstallerCopyForRestart(copy, directory);
+    if (letGo)
+        letGo->LetGoUntilNextChange();
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back('\0');
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION info = {};
     // The temporary directory as current directory: the copy must not keep
     // the installation directory in use while it removes it.
-    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, directory.c_str(), &startup,
-                        &info)) {
-        DeleteUnstartedCopy(copy, directory);
-        return false;
-    }
-    // The copy has its own file deleted at the next restart; its folder goes
-    // then too, after the file (the restart works the list in order).
-    ScheduleDeleteOnReboot(copy);
-    ScheduleDeleteOnReboot(directory);
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    return true;
+    return CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, directory.c_str(), &startup,
+                          &info) != FALSE;
 }

@@ -4,7 +4,6 @@
 #include "uninst/UninstTexts.h"
 
 #include "actions/AdminOnlyFolder.h"
-#include "actions/RebootDelete.h"
 #include "installer/common/HandleText.h"
 #include "installer/common/Product.h"
 #include "rudaz/Paths.h"
@@ -87,7 +86,7 @@ std::string CopyCommandLine(const std::string& copy, const UninstOptions& option
 
 }  // namespace
 
-bool UninstallThroughWaitedCopy(const std::string& ownPath, const UninstOptions& options, bool copyTakesLock,
+bool UninstallThroughWaitedCopy(const std::string& ownPath, const UninstOptions& options, UninstallerLock& lock,
                                 DWORD& result)
 {
     OwnChannel channel;
@@ -110,28 +109,16 @@ bool UninstallThroughWaitedCopy(const std::string& ownPath, const UninstOptions&
     // Neither this process nor the copy may keep the installation
     // directory in use while it is removed.
     SetCurrentDirectoryA(directory.c_str());
-    const std::string commandLine = CopyCommandLine(copy, options, copyTakesLock, channel);
-    std::vector<char> buffer(commandLine.begin(), commandLine.end());
-    buffer.push_back('\0');
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
+    const std::string commandLine = CopyCommandLine(copy, options, lock.CopyTakesItself(), channel);
     PROCESS_INFORMATION info = {};
-    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, directory.c_str(), &startup,
-                        &info)) {
+    if (!StartCopyInItsFolder(copy, directory, commandLine, info, &lock)) {
         // A moved file is this running program: it and its folder go at the
-        // next restart, and the copy put back serves the site, in place.
-        if (moved) {
-            ScheduleDeleteOnReboot(copy);
-            ScheduleDeleteOnReboot(directory);
-        } else {
+        // next restart, or with the next run's sweep, and the copy put back
+        // serves the site, in place.
+        if (!moved)
             DeleteUnstartedCopy(copy, directory);
-        }
         return false;
     }
-    // The copy has its own file deleted at the next restart; its folder goes
-    // then too, after the file (the restart works the list in order).
-    ScheduleDeleteOnReboot(copy);
-    ScheduleDeleteOnReboot(directory);
     RIDez::UniqueHandle thread(info.hThread);
     RIDez::UniqueHandle process(info.hProcess);
 

@@ -13,7 +13,8 @@
 // uninstallation deletes like any other file), and starts the moved file
 // with a result channel of its own. That copy is part of this run, as it is
 // of an installation's: it works at once, reports through the channel and
-// has its file, then its folder, deleted at the next restart. Unattended,
+// has its file, then its folder, queued for the next restart, which the next
+// run's sweep of leftover copies takes back as it deletes them. Unattended,
 // this process holds the lock throughout and the copy neither takes nor
 // tests it. The window's copy is given "-takeLock" instead and holds the lock
 // only while it changes something (UninstallerLock), so that its window,
@@ -26,9 +27,14 @@
 // volume, or Windows refuses), the copy is an ordinary copy instead and the
 // uninstallation queues the still running file for the restart, which the
 // restart signal then announces.
+//
+// The lock is let go (when the copy takes it itself) only once the copy is
+// written and held: a sweep by the run that takes it next then finds the
+// copy in use.
 #pragma once
 
 #include "uninst/UninstOptions.h"
+#include "uninst/UninstallerLock.h"
 
 #include <windows.h>
 
@@ -36,7 +42,8 @@
 
 // True when the copy ran; result is then what it reported (13 when it
 // ended without reporting). False when nothing could be started; the caller
-// then works in place. copyTakesLock adds "-takeLock" to the copy's command
-// line.
-bool UninstallThroughWaitedCopy(const std::string& ownPath, const UninstOptions& options, bool copyTakesLock,
+// then works in place, and takes the lock again first. Whether the copy takes
+// the lock itself ("-takeLock") is the lock's to say; then the lock is let go
+// once the copy is held, before it starts.
+bool UninstallThroughWaitedCopy(const std::string& ownPath, const UninstOptions& options, UninstallerLock& lock,
                                 DWORD& result);

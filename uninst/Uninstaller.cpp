@@ -18,6 +18,7 @@
 #include "installer/common/ConsoleInterruption.h"
 #include "installer/common/RunLog.h"
 #include "rudaz/Handles.h"
+#include "shared/UninstallerCopySweep.h"
 
 
 Uninstaller::Uninstaller(const UninstOptions& options) : m_options(options), m_log(options.unattended)
@@ -168,8 +169,9 @@ std::string OwnModulePath()
 DWORD RunUninstallerProgram(const UninstOptions& options, const std::string& ownPath)
 {
     SetRestartSignalSite(options.productName);
+    // Its starter has queued it already, before it started it.
     if (options.deleteSelf && !ownPath.empty())
-        ScheduleDeleteOnReboot(ownPath);
+        ScheduleDeleteOnRebootOnce(ownPath);
     // Started from the list of installed programs, the uninstaller talks
     // through its window and boxes only; a console would just flash up.
     if (!options.unattended)
@@ -184,6 +186,11 @@ DWORD RunUninstallerProgram(const UninstOptions& options, const std::string& own
     UninstallerLock lock(options);
     if (!options.waitFor && !lock.TakeForChange())
         return RefuseWhileAnotherRunGoesOn(uninstaller);
+    // Under the lock, before this run makes a copy of its own. The copies
+    // leave it to the run that started them; an installation sweeps at its
+    // end.
+    if (!partOfInstallation && !options.deleteSelf)
+        SweepLeftoverUninstallerCopies();
     const bool relocate = !options.handleRefused && RelocationNeeded(options.productName, ownPath);
     if (options.waitFor) {
         // The copy reads the entry at once; only the work waits until the
@@ -204,9 +211,8 @@ DWORD RunUninstallerProgram(const UninstOptions& options, const std::string& own
     if (relocate && !partOfInstallation) {
         // The window's copy takes the lock itself whenever it changes
         // something; an unattended run keeps it for its copy.
-        lock.LetGoUntilNextChange();
         DWORD copyResult = UninstStopped;
-        if (UninstallThroughWaitedCopy(ownPath, options, lock.CopyTakesItself(), copyResult))
+        if (UninstallThroughWaitedCopy(ownPath, options, lock, copyResult))
             return copyResult;
         if (!lock.TakeForChange())
             return RefuseWhileAnotherRunGoesOn(uninstaller);

@@ -4,7 +4,6 @@
 #include "ZeDezOva/WinErrorText.h"
 #include "actions/AdminOnlyFolder.h"
 #include "actions/ChildOutput.h"
-#include "actions/RebootDelete.h"
 #include "installer/CurrentSite.h"
 #include "installer/InstallProgress.h"
 #include "installer/common/Console.h"
@@ -22,6 +21,7 @@
 #include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
 #include "shared/UninstParam.h"
+#include "shared/UninstallerCopySweep.h"
 
 #include <windows.h>
 
@@ -107,10 +107,9 @@ std::string CopyOwnUninstallerToTemp()
     for (int retry = 0;; ++retry) {
         try {
             g_writeOwnUninstaller(candidate, IDR_UNINSTALLER);
-            // Whether the system takes the deletion is not examined: a copy
-            // left in the temporary directory harms nobody.
-            ScheduleDeleteOnReboot(candidate);
-            ScheduleDeleteOnReboot(directory);
+            // Written and run under this run's lock, which every sweep of
+            // leftover copies takes: no hold is needed until it has ended.
+            QueueUninstallerCopyForRestart(candidate, directory);
             return candidate;
         } catch (const std::exception& error) {
             if (retry == kCopyRetries) {

@@ -1,6 +1,7 @@
 #include "tests/support/PendingDeletions.h"
 
 #include "rudaz/Handles.h"
+#include "tests/support/TestProcess.h"
 
 #include <windows.h>
 
@@ -64,4 +65,37 @@ bool PendingDeletionsGuard::HasDeletionOf(const std::string& path)
         if (lstrcmpiA(strings[i].c_str(), wanted.c_str()) == 0 && strings[i + 1].empty())
             return true;
     return false;
+}
+
+std::vector<std::string> PendingDeletionsGuard::DeletionsAsRegExeShowsThem()
+{
+    // One line: "    PendingFileRenameOperations    REG_MULTI_SZ    a\0\0b\0", each
+    // pair a source and its target, a missing last target an empty one.
+    const std::string out = RunCapture("C:\\windows\\syswow64\\reg.exe query \"HKLM\\" + std::string(SessionManagerKey) +
+                                       "\" /v " + PendingValue)
+                                .out;
+    const std::string type = "REG_MULTI_SZ";
+    std::string::size_type start = out.find(type);
+    if (start == std::string::npos)
+        return {};
+    start = out.find_first_not_of(' ', start + type.size());
+    const std::string::size_type end = out.find_first_of("\r\n", start);
+    const std::string text = start == std::string::npos ? std::string() : out.substr(start, end - start);
+    std::vector<std::string> strings;
+    for (std::string::size_type pos = 0;;) {
+        const std::string::size_type next = text.find("\\0", pos);
+        strings.push_back(text.substr(pos, next == std::string::npos ? next : next - pos));
+        if (next == std::string::npos)
+            break;
+        pos = next + 2;
+    }
+    std::vector<std::string> deletions;
+    for (std::size_t i = 0; i < strings.size(); i += 2) {
+        if (i + 1 < strings.size() && !strings[i + 1].empty())
+            continue;
+        const std::string& source = strings[i];
+        if (!source.empty())
+            deletions.push_back(source.compare(0, 4, "\\??\\") == 0 ? source.substr(4) : source);
+    }
+    return deletions;
 }

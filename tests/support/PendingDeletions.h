@@ -18,6 +18,10 @@ public:
     // True when the list holds a deletion (empty target) of path.
     static bool HasDeletionOf(const std::string& path);
 
+    // The paths of the deletions (empty target), without their "\??\"
+    // prefix, in order, as Wine's own reg.exe shows the list.
+    static std::vector<std::string> DeletionsAsRegExeShowsThem();
+
 private:
     bool m_existed = false;
     std::vector<char> m_value;

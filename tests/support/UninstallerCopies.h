@@ -1,7 +1,8 @@
 // The uninstaller's copies ("uninst*.exe") in their folders in the temporary
 // directory ("Tessaro Uninstall*"), or in the temporary directory itself: a
 // relocated uninstaller, or the installer's own uninstaller for an old
-// version, leaves one behind until the next restart. A test records those
+// version, leaves one behind until the next run of either program sweeps it
+// (or the next restart). A test records those
 // present at its start, asks which ones it made, and has those deleted with
 // their folders at its end (a copy still on its way out is waited for a
 // little).

@@ -227,14 +227,11 @@ TEST_F(ReplaceInstalledSite, OldVersionIsRemovedWithTheInstallersOwnUninstallerC
                   "",
               }),
               std::vector<std::string>(lines.begin(), lines.begin() + 8));
-    // Written into a folder of its own in the temporary directory, which
-    // goes at the restart with it.
-    ASSERT_EQ(1u, copies.size());
-    const std::string folder = copies[0].substr(0, copies[0].rfind('\\'));
-    EXPECT_EQ(folder + "\\uninst.exe", copies[0]);
-    EXPECT_EQ(0u, folder.find(UninstallerCopies::TemporaryDirectory() + UninstallerFolderName)) << folder;
-    EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(copies[0])) << copies[0];
-    EXPECT_TRUE(PendingDeletionsGuard::HasDeletionOf(folder)) << folder;
+    // Written into a folder of its own in the temporary directory; once it
+    // has ended, the run's end sweeps it, folder and queued deletions too.
+    EXPECT_EQ(std::vector<std::string>{}, copies);
+    for (const std::string& queued : PendingDeletionsGuard::DeletionsAsRegExeShowsThem())
+        EXPECT_NE(0u, queued.find(UninstallerCopies::TemporaryDirectory() + UninstallerFolderName)) << queued;
     EXPECT_EQ("4.26", ReadValue("Version"));
 }
 
