@@ -4,6 +4,7 @@
 #include "installer/common/Product.h"
 #include "rudaz/Handles.h"
 #include "rudaz/SpecialFolders.h"
+#include "rudaz/WindowsInfo.h"
 
 #include <windows.h>
 
@@ -33,11 +34,31 @@ bool IsGone(const std::string& path)
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
+// The folder itself, opened without following a reparse point and without
+// delete sharing: while it is held, nobody can put something else under its
+// name (a junction to a folder of the system's) between the look at it and
+// the deletions in it. Windows 9x opens no directory, and has no reparse
+// points: there the folder counts as held.
+bool HoldFolder(const std::string& folder, RIDez::UniqueFile& held)
+{
+    if (!WindowsInfo::Instance().IsPlatformNT())
+        return true;
+    held.reset(CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION information;
+    return held && GetFileInformationByHandle(held.get(), &information) &&
+           (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+           (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
 // Deletes the files of a copy's folder that nothing runs or holds, then the
 // folder when that left it empty. A subfolder is no copy of ours: it stays,
 // and the folder with it.
 void EmptyAndRemove(const std::string& folder)
 {
+    RIDez::UniqueFile held;
+    if (!HoldFolder(folder, held))
+        return;
     WIN32_FIND_DATAA data;
     RIDez::UniqueFind find(FindFirstFileA((folder + "\\*").c_str(), &data));
     for (bool more = static_cast<bool>(find); more; more = FindNextFileA(find.get(), &data) != FALSE) {
@@ -45,6 +66,7 @@ void EmptyAndRemove(const std::string& folder)
             DeleteFileA((folder + "\\" + data.cFileName).c_str());
     }
     find.reset();
+    held.reset();
     RemoveDirectoryA(folder.c_str());
 }
 
