@@ -175,11 +175,28 @@ precondition() {
 command_of() { case $1 in uninstall) echo uninstall_command ;; *) echo install_command ;; esac; }
 
 kill_run() { # model pid
-  local pids pid
+  local stopped="" new pid
   if [ "$1" = tree ]; then
-    pids=$(product_pids)
-    for pid in $pids; do kill -STOP "$pid" 2>/dev/null; done
-    for pid in $pids; do kill -9 "$pid" 2>/dev/null; done
+    # A process started between a listing and the stops would live on,
+    # which no power cut allows: list again until the stopped ones, who can
+    # start nothing more, are all there is; a child still on its way through
+    # Wine's loader takes its name a moment later, hence the second look.
+    local quiet_looks=0
+    while [ "$quiet_looks" -lt 2 ]; do
+      new=""
+      for pid in $(product_pids); do
+        case " $stopped " in *" $pid "*) ;; *) new="$new $pid" ;; esac
+      done
+      if [ -z "$new" ]; then
+        quiet_looks=$((quiet_looks + 1))
+        sleep 0.05
+        continue
+      fi
+      quiet_looks=0
+      for pid in $new; do kill -STOP "$pid" 2>/dev/null; done
+      stopped="$stopped$new"
+    done
+    for pid in $stopped; do kill -9 "$pid" 2>/dev/null; done
   else
     kill -9 "$2" 2>/dev/null
   fi
