@@ -1,13 +1,12 @@
 #include "actions/RebootDelete.h"
 
 #include "rudaz/Handles.h"
+#include "rudaz/Paths.h"
 #include "rudaz/Registry.h"
 #include "rudaz/RegistryValues.h"
 #include "rudaz/WindowsInfo.h"
 
 #include <windows.h>
-
-#include <mbstring.h>
 
 #include <cstring>
 #include <exception>
@@ -21,23 +20,12 @@ const char kWininit[] = "WININIT.INI";
 const char kRenameSection[] = "Rename";
 // The most the Windows 9x profile functions hand over for one section.
 const DWORD kSectionBufferSize = 0x7FFF;
-const DWORD kShortPathBufferSize = 261;
-
-bool SameText(const char* a, const char* b)
-{
-    return _mbsicmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b)) == 0;
-}
-
 // Entries are compared by short path, so that a long and a short spelling
 // of one file are the same entry.
 bool ShortPath(const std::string& path, std::string& shortPath)
 {
-    char buffer[kShortPathBufferSize];
-    DWORD length = GetShortPathNameA(path.c_str(), buffer, kShortPathBufferSize);
-    if (length == 0 || length >= kShortPathBufferSize)
-        return false;
-    shortPath.assign(buffer, length);
-    return true;
+    shortPath = ShortPathOf(path);
+    return !shortPath.empty();
 }
 
 // ---- Windows NT: MoveFileExA and "PendingFileRenameOperations" ----

@@ -3,6 +3,7 @@
 #include "actions/RebootDelete.h"
 #include "installer/common/Product.h"
 #include "rudaz/Handles.h"
+#include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
 #include "rudaz/WindowsInfo.h"
 
@@ -14,17 +15,6 @@
 #include <vector>
 
 namespace {
-
-const DWORD kShortPathBufferSize = 261;
-
-bool SameName(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
-
-std::string ShortPathOf(const std::string& path)
-{
-    char buffer[kShortPathBufferSize];
-    DWORD length = GetShortPathNameA(path.c_str(), buffer, kShortPathBufferSize);
-    return length == 0 || length >= kShortPathBufferSize ? std::string() : std::string(buffer, length);
-}
 
 bool IsGone(const std::string& path)
 {
@@ -89,7 +79,7 @@ public:
         for (size_t start = path.find('\\'); start != std::string::npos; start = path.find('\\', start + 1)) {
             const size_t end = path.find('\\', start + 1);
             const std::string name = path.substr(start + 1, end == std::string::npos ? end : end - start - 1);
-            if (IsCopyFolderName(name) && SameName(ShortPathOf(path.substr(0, start)), m_temporaryShort))
+            if (IsCopyFolderName(name) && SameText(ShortPathOf(path.substr(0, start)), m_temporaryShort))
                 return true;
         }
         return false;
@@ -101,7 +91,7 @@ private:
         if (IsUninstallerFolderName(name))
             return true;
         for (const std::string& shortName : m_shortNames)
-            if (SameName(name, shortName))
+            if (SameText(name, shortName))
                 return true;
         return false;
     }
@@ -117,7 +107,7 @@ bool IsUninstallerFolderName(const std::string& name)
     const size_t stem = std::strlen(UninstallerFolderName);
     if (name.size() != stem && name.size() != stem + 4)
         return false;
-    if (!SameName(name.substr(0, stem), UninstallerFolderName))
+    if (!SameText(name.substr(0, stem), UninstallerFolderName))
         return false;
     for (size_t i = stem; i < name.size(); ++i)
         if (name[i] < '0' || name[i] > '9')
@@ -166,6 +156,6 @@ void QueueUninstallerCopyForRestart(const std::string& copy, const std::string& 
 void TakeBackUninstallerCopyQueue(const std::string& copy, const std::string& folder)
 {
     TakeBackDeletionsOnReboot([&](const std::string& path) {
-        return (SameName(path, copy) || SameName(path, folder)) && IsGone(path);
+        return (SameText(path, copy) || SameText(path, folder)) && IsGone(path);
     });
 }

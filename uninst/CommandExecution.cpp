@@ -28,15 +28,8 @@
 #include <shlobj.h>
 
 #include <exception>
-#include <mbstring.h>
 
 namespace {
-
-bool SameText(const std::string& a, const std::string& b)
-{
-    return _mbsicmp(reinterpret_cast<const unsigned char*>(a.c_str()),
-                    reinterpret_cast<const unsigned char*>(b.c_str())) == 0;
-}
 
 // A file, value or key that is already gone is no failure of the removal;
 // nor is one whose directory is gone, as after a site's directory was

@@ -2,10 +2,9 @@
 
 #include "ZeDezOva/WinErrorText.h"
 #include "rudaz/Handles.h"
+#include "rudaz/Paths.h"
 
 #include <windows.h>
-
-#include <mbstring.h>
 
 #include <vector>
 
@@ -13,12 +12,6 @@ namespace {
 
 const char kClassesKey[] = "SOFTWARE\\Classes\\CLSID";
 const DWORD kStopWaitMs = 10000;
-
-bool SameText(const std::string& a, const std::string& b)
-{
-    return _mbsicmp(reinterpret_cast<const unsigned char*>(a.c_str()),
-                    reinterpret_cast<const unsigned char*>(b.c_str())) == 0;
-}
 
 std::string CallFailed(const char* call, const std::string& about, DWORD error)
 {

@@ -17,29 +17,13 @@
 
 #include <windows.h>
 
-#include <mbstring.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace {
 
-const DWORD kPathBufferSize = 265;
 const int kCopyAttempts = 10;
-
-bool SameText(const std::string& a, const std::string& b)
-{
-    return _mbsicmp(reinterpret_cast<const unsigned char*>(a.c_str()),
-                    reinterpret_cast<const unsigned char*>(b.c_str())) == 0;
-}
-
-std::string ShortPathOf(const std::string& path)
-{
-    char buffer[kPathBufferSize];
-    DWORD length = GetShortPathNameA(path.c_str(), buffer, kPathBufferSize);
-    return length == 0 || length >= kPathBufferSize ? std::string() : std::string(buffer, length);
-}
 
 // The first free name of the attempts; empty when every copy failed.
 std::string CopyIntoDirectory(const std::string& ownPath, const std::string& directory)

@@ -6,15 +6,7 @@
 #include "rudaz/Paths.h"
 #include "rudaz/Registry.h"
 
-#include <mbstring.h>
-
 namespace {
-
-bool SameKeyText(const std::string& a, const std::string& b)
-{
-    return _mbsicmp(reinterpret_cast<const unsigned char*>(a.c_str()),
-                    reinterpret_cast<const unsigned char*>(b.c_str())) == 0;
-}
 
 // Carried over from the loaded list whatever has run: they change nothing by
 // themselves and only tell the next run what is shared.
@@ -26,7 +18,7 @@ bool Holds(const std::string& directory, const std::string& path)
 {
     if (directory.empty() || path.size() <= directory.size() + 1 || path[directory.size()] != '\\')
         return false;
-    return SameKeyText(directory, path.substr(0, directory.size()));
+    return SameText(directory, path.substr(0, directory.size()));
 }
 
 }  // namespace
@@ -35,7 +27,7 @@ void DeferOwnEntryDeletion(UninstParam& commands, const std::string& productName
 {
     const std::string ownKey = EntryKeyText(productName);
     for (UninstCommand& command : commands.Entries()) {
-        if (command.kind == DelRegKey && SameKeyText(command.argument, ownKey))
+        if (command.kind == DelRegKey && SameText(command.argument, ownKey))
             command.kind = DelOwnEntry;
     }
 }
@@ -47,7 +39,7 @@ void DeferOwnUninstallerDeletion(UninstParam& commands, const std::string& unins
         return;
     for (UninstCommand& command : commands.Entries()) {
         const std::string argument = WithoutLongPathPrefix(command.argument);
-        if (command.kind == DelFile && SameKeyText(argument, path))
+        if (command.kind == DelFile && SameText(argument, path))
             command.kind = DelOwnUninstaller;
         else if (command.kind == DelDir && Holds(argument, path))
             command.kind = DelOwnDirectory;

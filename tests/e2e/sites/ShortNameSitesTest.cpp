@@ -4,6 +4,7 @@
 // installed into under a second site name, not even with -force: removing
 // one of the two would take the other's files and service.
 #include "installer/common/UninstallEntry.h"
+#include "rudaz/Paths.h"
 #include "tests/e2e/sites/SitesFixture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRegistry.h"
@@ -13,13 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-std::string ShortPathOf(const std::string& path)
-{
-    char buffer[MAX_PATH] = {};
-    DWORD length = GetShortPathNameA(path.c_str(), buffer, MAX_PATH);
-    return length == 0 || length >= MAX_PATH ? std::string() : std::string(buffer, length);
-}
 
 bool Listed(const std::string& siteName)
 {

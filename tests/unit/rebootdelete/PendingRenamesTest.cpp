@@ -125,7 +125,7 @@ TEST_F(PendingRenames, LongAndShortSpellingsOfOneFileMatch)
 {
     ScratchFiles files("spellings");
     const std::string longPath = files.Create("a file with a long name.txt");
-    const std::string shortPath = ShortPathOf(longPath);
+    const std::string shortPath = ExistingShortPath(longPath);
     ASSERT_NE(shortPath, longPath);
     struct Case {
         const char* what;

@@ -1,5 +1,6 @@
 #include "ScratchFiles.h"
 
+#include "rudaz/Paths.h"
 #include "tests/support/TestFiles.h"
 
 #include <windows.h>
@@ -28,10 +29,9 @@ std::string ScratchFiles::Create(const std::string& fileName) const
     return path;
 }
 
-std::string ShortPathOf(const std::string& path)
+std::string ExistingShortPath(const std::string& path)
 {
-    char buffer[MAX_PATH];
-    DWORD length = GetShortPathNameA(path.c_str(), buffer, MAX_PATH);
-    EXPECT_TRUE(length > 0 && length < MAX_PATH) << path;
-    return std::string(buffer, length);
+    const std::string shortPath = ShortPathOf(path);
+    EXPECT_FALSE(shortPath.empty()) << path;
+    return shortPath;
 }

@@ -21,4 +21,4 @@ private:
 };
 
 // The short form of an existing path; fails the test when there is none.
-std::string ShortPathOf(const std::string& path);
+std::string ExistingShortPath(const std::string& path);

@@ -91,7 +91,7 @@ TEST_F(Win9xRenameSection, SchedulingAppendsTheShortPathOnce)
 {
     ScratchFiles files("schedule");
     const std::string path = files.Create("a long file name.txt");
-    const std::string line = "NUL=" + ShortPathOf(path);
+    const std::string line = "NUL=" + ExistingShortPath(path);
     PutRenameSection({"NUL=C:\\OTHER1.TXT", "NUL=C:\\OTHER2.TXT"});
 
     ASSERT_TRUE(ScheduleDeleteOnReboot(path));
@@ -108,7 +108,7 @@ TEST_F(Win9xRenameSection, SchedulingAppendsTheShortPathOnce)
               INVALID_HANDLE_VALUE);
     EXPECT_TRUE(ScheduleDeleteOnReboot(path));
     // the short spelling in other letters is the same entry
-    std::string shortUpper = ShortPathOf(path);
+    std::string shortUpper = ExistingShortPath(path);
     CharUpperBuffA(&shortUpper[0], static_cast<DWORD>(shortUpper.size()));
     EXPECT_TRUE(ScheduleDeleteOnReboot(shortUpper));
     lock.reset();
@@ -119,7 +119,7 @@ TEST_F(Win9xRenameSection, CancellingDropsEveryEntryOfThePathAndKeepsTheOthersIn
 {
     ScratchFiles files("cancel");
     const std::string path = files.Create("a long file name.txt");
-    const std::string line = "NUL=" + ShortPathOf(path);
+    const std::string line = "NUL=" + ExistingShortPath(path);
     std::string lower = line;
     CharLowerBuffA(&lower[0], static_cast<DWORD>(lower.size()));
     PutRenameSection({"NUL=C:\\B.TXT", line, "NUL=C:\\A.TXT", lower, "NUL=C:\\C.TXT"});
@@ -137,7 +137,7 @@ TEST_F(Win9xRenameSection, AFullSectionFailsWithBufferOverflow)
 {
     ScratchFiles files("full");
     const std::string path = files.Create("a long file name.txt");
-    const size_t lineLength = ("NUL=" + ShortPathOf(path)).size();
+    const size_t lineLength = ("NUL=" + ExistingShortPath(path)).size();
     struct Case {
         const char* what;
         size_t used;
