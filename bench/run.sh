@@ -244,8 +244,11 @@ for round in $(seq 1 "$ROUNDS"); do
     # baseline's, outside the timings: the phases of a run.
     stamped a "$VARIANT" "$round"
     [ -z "$BASELINE_VARIANT" ] || stamped f "$BASELINE_VARIANT" "$round"
-    # Wine's own share of any start, stamped the same way.
-    bench/stamp.py "$OUT/FirstLine.exe" > "$OUT/firstline-$round.txt"
+    # Wine's own share of any start, stamped the same way: its line's moment
+    # after its start.
+    bench/stamp.py "$OUT/FirstLine.exe" > "$OUT/firstline.txt"
+    echo "L $(awk '$2 == "process" { start = $1 } $2 == "first" && $3 == "line" { print $1 - start }' "$OUT/firstline.txt")" \
+        >> "$OUT/results.txt"
     measure b /dev/null 0 xz --format=lzma -dc "$PAYLOAD"
     measure c "$OUT/c.log" 0 wine "$OUT/DecodeBench.exe" "$WINPAYLOAD"
     measure k "$OUT/k.log" 0 wine "$OUT/IntegrityBench.exe" "$(winepath -w "$VARIANT")"
@@ -271,10 +274,6 @@ timelines() {  # name
 PHASES=$OUT/phases.txt
 bench/phases.py "a=$(timelines a)" ${BASELINE_VARIANT:+"f=$(timelines f)"} | tee "$PHASES"
 FIRST_FILE=$(awk '$1 == "a:" && $2 == "first" { print $4 }' "$PHASES")
-# From each stamped FirstLine run: its line's moment after its start.
-FIRST_LINE_FLOOR=$(for stamp in "$OUT"/firstline-*.txt; do
-    awk '$2 == "process" { start = $1 } $2 == "first" && $3 == "line" { print $1 - start }' "$stamp"
-done | sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
 
 median() {  # name column
     awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$OUT/results.txt" | sort -g |
@@ -286,7 +285,7 @@ awk -v rounds="$ROUNDS" -v samples="$START_SAMPLES" \
     -v ra="$(median a 3)" -v rn="$(median n 3)" -v pa="$(median a 4)" -v pn="$(median n 4)" \
     -v rt="$(median t 3)" -v rv="$(median v 3)" -v pt="$(median t 4)" -v pv="$(median v 4)" \
     -v f="$([ -z "$BASELINE_VARIANT" ] || median f 2)" \
-    -v firstFile="${FIRST_FILE:-1}" -v floor="${FIRST_LINE_FLOOR:-0}" -v loadBefore="$LOAD_BEFORE" -v loadAfter="$LOAD_AFTER" -v cores="$(nproc)" 'BEGIN {
+    -v firstFile="${FIRST_FILE:-1}" -v floor="$(median L 2)" -v loadBefore="$LOAD_BEFORE" -v loadAfter="$LOAD_AFTER" -v cores="$(nproc)" 'BEGIN {
     printf "medians of %d rounds:\n", rounds
     printf "  (a) our unattended installation under Wine  %7.3f s\n", a
     printf "  (n) NSIS silent installation under Wine     %7.3f s\n", n
