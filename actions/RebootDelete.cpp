@@ -1,7 +1,7 @@
 #include "actions/RebootDelete.h"
 
 #include "rudaz/Handles.h"
-#include "rudaz/Paths.h"
+#include "rudaz/PathMatching.h"
 #include "rudaz/Registry.h"
 #include "rudaz/RegistryValues.h"
 #include "rudaz/WindowsInfo.h"

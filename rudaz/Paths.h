@@ -44,12 +44,3 @@ std::string WithoutLongPathPrefix(const std::string& path);
 // ("C:\"), a network share or server ("\\srv\share"), also in the "\\?\"
 // forms, or a device ("\\.\...").
 bool IsRootOrDevicePath(const std::string& fullPath);
-
-// Whether two paths, names or key texts are the same but for the case of
-// their letters, character by character in the ANSI code page (a second
-// byte 0x5C or a letter of a double-byte character is not folded).
-bool SameText(const std::string& a, const std::string& b);
-
-// The short form the system gives an existing path, at most MAX_PATH
-// characters; empty when it gives none.
-std::string ShortPathOf(const std::string& path);

@@ -3,7 +3,7 @@
 #include "actions/RebootDelete.h"
 #include "installer/common/Product.h"
 #include "rudaz/Handles.h"
-#include "rudaz/Paths.h"
+#include "rudaz/PathMatching.h"
 #include "rudaz/SpecialFolders.h"
 #include "rudaz/WindowsInfo.h"
 

@@ -20,6 +20,7 @@
 #include "installer/common/ConsoleInterruption.h"
 #include "rudaz/DescriptorText.h"
 #include "rudaz/Handles.h"
+#include "rudaz/PathMatching.h"
 #include "rudaz/Paths.h"
 #include "rudaz/Registry.h"
 #include "ZeDezOva/TextConversion.h"

@@ -2,7 +2,7 @@
 
 #include "ZeDezOva/WinErrorText.h"
 #include "rudaz/Handles.h"
-#include "rudaz/Paths.h"
+#include "rudaz/PathMatching.h"
 
 #include <windows.h>
 

@@ -10,6 +10,7 @@
 #include "installer/common/Product.h"
 #include "installer/common/RunLog.h"
 #include "rudaz/Handles.h"
+#include "rudaz/PathMatching.h"
 #include "rudaz/Paths.h"
 #include "rudaz/SpecialFolders.h"
 #include "shared/UninstallerCopySweep.h"

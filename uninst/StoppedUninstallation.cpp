@@ -3,6 +3,7 @@
 #include "uninst/EntryValues.h"
 
 #include "installer/common/UninstallEntry.h"
+#include "rudaz/PathMatching.h"
 #include "rudaz/Paths.h"
 #include "rudaz/Registry.h"
 

@@ -4,7 +4,7 @@
 // installed into under a second site name, not even with -force: removing
 // one of the two would take the other's files and service.
 #include "installer/common/UninstallEntry.h"
-#include "rudaz/Paths.h"
+#include "rudaz/PathMatching.h"
 #include "tests/e2e/sites/SitesFixture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRegistry.h"

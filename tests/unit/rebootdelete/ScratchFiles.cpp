@@ -1,6 +1,6 @@
 #include "ScratchFiles.h"
 
-#include "rudaz/Paths.h"
+#include "rudaz/PathMatching.h"
 #include "tests/support/TestFiles.h"
 
 #include <windows.h>
